@@ -1,0 +1,12 @@
+#include "engine/app/App.h"
+
+#include <cstdio>
+
+namespace bt
+{
+int runApp(int, char**)
+{
+    std::puts("blocktown");
+    return 0;
+}
+} // namespace bt

@@ -1,0 +1,388 @@
+// Field reflection: how a designer setting of a component (or of a value record inside one) is
+// read from content values and written back for dumps. Every field type has a FieldCodec.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Value.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace bt
+{
+class TypeInfo;
+class SceneObject;
+class Component;
+
+// What the content loader offers a codec while a file is read. Errors name the field being read;
+// the loader adds the file and object path.
+class LoadContext
+{
+public:
+    virtual ~LoadContext() = default;
+    virtual void error(std::string_view what) = 0;
+    // References are resolved once the whole tree is built.
+    virtual void deferObject(std::string path, std::function<void(SceneObject*)> set) = 0;
+    virtual void deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set) = 0;
+    // Loads (or finds already loaded) an asset of the given kind; null with an error on failure.
+    virtual std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) = 0;
+    // A named content resource that is not an asset file (a template); null when unknown.
+    virtual std::shared_ptr<const void> findResource(std::string_view kind, const std::string& name) = 0;
+
+    void pushField(std::string name) { _fieldPath.push_back(std::move(name)); }
+    void popField() { _fieldPath.pop_back(); }
+    std::string fieldPath() const;
+
+private:
+    std::vector<std::string> _fieldPath;
+};
+
+struct FieldInfo
+{
+    std::string name;
+    std::function<bool(void* owner, const Value&, LoadContext&)> read;
+    std::function<Value(const void* owner)> write;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec; // specialised per field type below (and by other layers for their own types)
+
+// Names of an enum's values, for content that writes enums by name.
+template <class E>
+struct EnumNames; // specialise: static constexpr std::pair<const char*, E> values[] = {...};
+
+// Collects the fields of a record or component type.
+template <class T>
+class RecordBuilder
+{
+public:
+    explicit RecordBuilder(std::vector<FieldInfo>& fields) : _fields(fields) {}
+
+    template <class F>
+    RecordBuilder& field(const char* name, F T::*member)
+    {
+        _fields.push_back(FieldInfo{
+            name,
+            [member](void* owner, const Value& v, LoadContext& ctx) {
+                return FieldCodec<F>::read(static_cast<T*>(owner)->*member, v, ctx);
+            },
+            [member](const void* owner) { return FieldCodec<F>::write(static_cast<const T*>(owner)->*member); }});
+        return *this;
+    }
+
+protected:
+    std::vector<FieldInfo>& _fields;
+};
+
+// Reads a record's members by name; unknown names are errors.
+bool readRecordFields(const std::vector<FieldInfo>& fields, void* owner, const Value& v, LoadContext& ctx,
+                      std::string_view typeName);
+Value writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner);
+// Absolute path of an object ("/Parent/Child"), as references are written.
+std::string objectPathOf(const SceneObject* obj);
+std::string componentPathOf(const Component* c);
+
+template <class T>
+concept Record = requires(RecordBuilder<T>& b) { T::describe(b); };
+
+// ---- Codecs of the basic kinds ---------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool>
+{
+    static bool read(bool& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isBool())
+        {
+            ctx.error(std::string("expected true or false, found ") + v.kindName());
+            return false;
+        }
+        out = v.asBool();
+        return true;
+    }
+    static Value write(bool b) { return b; }
+};
+
+template <>
+struct FieldCodec<int32_t>
+{
+    static bool read(int32_t& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
+            v.asNumber() < std::numeric_limits<int32_t>::min() || v.asNumber() > std::numeric_limits<int32_t>::max())
+        {
+            ctx.error(std::string("expected a 32-bit whole number, found ") +
+                      (v.isNumber() ? "a number out of range or with a fraction" : v.kindName()));
+            return false;
+        }
+        out = static_cast<int32_t>(v.asNumber());
+        return true;
+    }
+    static Value write(int32_t i) { return i; }
+};
+
+template <>
+struct FieldCodec<float>
+{
+    static bool read(float& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isNumber())
+        {
+            ctx.error(std::string("expected a number, found ") + v.kindName());
+            return false;
+        }
+        out = static_cast<float>(v.asNumber());
+        return true;
+    }
+    static Value write(float f) { return std::isfinite(f) ? Value(f) : Value(); }
+};
+
+template <>
+struct FieldCodec<std::string>
+{
+    static bool read(std::string& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isString())
+        {
+            ctx.error(std::string("expected text, found ") + v.kindName());
+            return false;
+        }
+        out = v.asString();
+        return true;
+    }
+    static Value write(const std::string& s) { return s; }
+};
+
+namespace detail
+{
+bool readFloats(float* out, int count, const Value& v, LoadContext& ctx);
+Value writeFloats(const float* in, int count);
+} // namespace detail
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>>
+{
+    using V = glm::vec<N, float, glm::defaultp>;
+    static bool read(V& out, const Value& v, LoadContext& ctx) { return detail::readFloats(&out[0], N, v, ctx); }
+    static Value write(const V& in) { return detail::writeFloats(&in[0], N); }
+};
+
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color>
+{
+    static bool read(Color& out, const Value& v, LoadContext& ctx);
+    static Value write(const Color& c);
+};
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldCodec<E>
+{
+    static bool read(E& out, const Value& v, LoadContext& ctx)
+    {
+        if (v.isString())
+        {
+            for (const auto& [name, value] : EnumNames<E>::values)
+            {
+                if (v.asString() == name)
+                {
+                    out = value;
+                    return true;
+                }
+            }
+        }
+        std::string names;
+        for (const auto& [name, value] : EnumNames<E>::values)
+        {
+            names += names.empty() ? "" : ", ";
+            names += name;
+        }
+        ctx.error("expected one of " + names + ", found " +
+                  (v.isString() ? "\"" + v.asString() + "\"" : std::string(v.kindName())));
+        return false;
+    }
+    static Value write(E e)
+    {
+        for (const auto& [name, value] : EnumNames<E>::values)
+        {
+            if (value == e)
+            {
+                return name;
+            }
+        }
+        return static_cast<int>(e);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>>
+{
+    static bool read(std::vector<T>& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isArray())
+        {
+            ctx.error(std::string("expected a list, found ") + v.kindName());
+            return false;
+        }
+        out.clear();
+        out.resize(v.asArray().size()); // sized once: deferred references point into it
+        bool ok = true;
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            ctx.pushField("[" + std::to_string(i) + "]");
+            if constexpr (std::is_same_v<T, bool>)
+            {
+                bool b = false;
+                ok = FieldCodec<bool>::read(b, v.asArray()[i], ctx) && ok;
+                out[i] = b;
+            }
+            else
+            {
+                ok = FieldCodec<T>::read(out[i], v.asArray()[i], ctx) && ok;
+            }
+            ctx.popField();
+        }
+        return ok;
+    }
+    static Value write(const std::vector<T>& in)
+    {
+        Value::Array a;
+        for (const auto& item : in)
+        {
+            a.push_back(FieldCodec<T>::write(item));
+        }
+        return a;
+    }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>>
+{
+    static bool read(std::array<T, N>& out, const Value& v, LoadContext& ctx)
+    {
+        if (!v.isArray() || v.asArray().size() != N)
+        {
+            ctx.error("expected a list of " + std::to_string(N) + " items");
+            return false;
+        }
+        bool ok = true;
+        for (size_t i = 0; i < N; ++i)
+        {
+            ctx.pushField("[" + std::to_string(i) + "]");
+            ok = FieldCodec<T>::read(out[i], v.asArray()[i], ctx) && ok;
+            ctx.popField();
+        }
+        return ok;
+    }
+    static Value write(const std::array<T, N>& in)
+    {
+        Value::Array a;
+        for (const auto& item : in)
+        {
+            a.push_back(FieldCodec<T>::write(item));
+        }
+        return a;
+    }
+};
+
+// Value records with a static describe(RecordBuilder<T>&): { "field": value, ... }.
+template <Record T>
+struct FieldCodec<T>
+{
+    static const std::vector<FieldInfo>& fields()
+    {
+        static const std::vector<FieldInfo> f = [] {
+            std::vector<FieldInfo> list;
+            RecordBuilder<T> b(list);
+            T::describe(b);
+            return list;
+        }();
+        return f;
+    }
+    static bool read(T& out, const Value& v, LoadContext& ctx) { return readRecordFields(fields(), &out, v, ctx, ""); }
+    static Value write(const T& in) { return writeRecordFields(fields(), &in); }
+};
+
+// Object references: an absolute path "/A/B" or null.
+template <>
+struct FieldCodec<Ref<SceneObject>>
+{
+    static bool read(Ref<SceneObject>& out, const Value& v, LoadContext& ctx);
+    static Value write(const Ref<SceneObject>& r);
+};
+
+// Component references: "/A/B:TypeName", or "/A/B" for the first component of the field's kind.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldCodec<Ref<T>>
+{
+    static bool read(Ref<T>& out, const Value& v, LoadContext& ctx)
+    {
+        out.reset();
+        if (v.isNull())
+        {
+            return true;
+        }
+        if (!v.isString())
+        {
+            ctx.error(std::string("expected a component reference (\"/Path:Kind\") or null, found ") + v.kindName());
+            return false;
+        }
+        Ref<T>* target = &out;
+        ctx.deferComponent(v.asString(), T::staticType(),
+                           [target](Component* c) { *target = Ref<T>(dynamic_cast<T*>(c)); });
+        return true;
+    }
+    static Value write(const Ref<T>& r)
+    {
+        const T* c = r.get();
+        return c ? Value(componentPathOf(c)) : Value();
+    }
+};
+
+// A shared asset (a texture, a sound clip) named by its path under content/.
+template <class T>
+struct Asset
+{
+    std::string path;
+    std::shared_ptr<T> data;
+    explicit operator bool() const { return data != nullptr; }
+    T* get() const { return data.get(); }
+    T* operator->() const { return data.get(); }
+};
+
+template <class T>
+struct FieldCodec<Asset<T>>
+{
+    static bool read(Asset<T>& out, const Value& v, LoadContext& ctx)
+    {
+        out = {};
+        if (v.isNull())
+        {
+            return true;
+        }
+        if (!v.isString())
+        {
+            ctx.error(std::string("expected an asset path, found ") + v.kindName());
+            return false;
+        }
+        out.path = v.asString();
+        // A kind without a loader in this program (sound in a tool) keeps just its path.
+        out.data = std::static_pointer_cast<T>(ctx.loadAsset(std::type_index(typeid(T)), out.path));
+        return true;
+    }
+    static Value write(const Asset<T>& a) { return a.path.empty() ? Value() : Value(a.path); }
+};
+} // namespace bt
