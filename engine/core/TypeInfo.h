@@ -98,6 +98,22 @@ class TypeBuilder : public RecordBuilder<T>
 public:
     TypeBuilder(TypeInfo& info) : RecordBuilder<T>(info._fields), _info(info) {}
 
+    // Component fields are read and written through a Component* owner, so base kinds' fields
+    // work on derived components.
+    template <class F>
+    TypeBuilder& field(const char* name, F T::*member)
+    {
+        _info._fields.push_back(FieldInfo{
+            name,
+            [member](void* owner, const Value& v, LoadContext& ctx) {
+                return FieldCodec<F>::read(static_cast<T*>(static_cast<Component*>(owner))->*member, v, ctx);
+            },
+            [member](const void* owner) {
+                return FieldCodec<F>::write(static_cast<const T*>(static_cast<const Component*>(owner))->*member);
+            }});
+        return *this;
+    }
+
     // A method callable by name: void f(), void f(A), Routine f(), Routine f(A).
     template <class R>
     TypeBuilder& method(const char* name, R (T::*fn)())

@@ -101,38 +101,49 @@ SceneObject& World::createDormantObject(std::string name, SceneObject* parent)
     return makeObject(std::move(name), parent, false);
 }
 
-void World::awaken(SceneObject& root)
+void World::awaken(SceneObject& root) { awaken(std::vector<SceneObject*>{&root}); }
+
+void World::awaken(const std::vector<SceneObject*>& roots)
 {
-    // Mark the whole tree awake and active first, so creation steps see every object of it.
-    std::vector<SceneObject*> all;
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty())
+    for (SceneObject* root : roots)
     {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->_awake = true;
-        const auto& kids = o->_transform.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        std::vector<SceneObject*> stack{root};
+        while (!stack.empty())
         {
-            stack.push_back(&(*it)->object());
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->_awake = true;
+            for (Transform* child : o->_transform.children())
+            {
+                stack.push_back(&child->object());
+            }
         }
     }
-    const bool parentActive = !root._transform.parent() || root._transform.parent()->object().activeInHierarchy();
-    if (parentActive)
+    std::vector<ObjectRef> waking;
+    for (SceneObject* root : roots)
     {
-        activateTree(root);
+        const bool parentActive = !root->_transform.parent() || root->_transform.parent()->object().activeInHierarchy();
+        if (parentActive)
+        {
+            collectWaking(*root, waking);
+        }
+    }
+    wakeObjects(waking);
+}
+
+void World::collectWaking(SceneObject& obj, std::vector<ObjectRef>& out)
+{
+    const size_t first = out.size();
+    collectActiveTree(obj, out);
+    for (size_t i = first; i < out.size(); ++i)
+    {
+        out[i]->_activeInHierarchy = true;
     }
 }
 
-void World::activateTree(SceneObject& obj)
+void World::wakeObjects(const std::vector<ObjectRef>& objects)
 {
-    std::vector<ObjectRef> woken;
-    collectActiveTree(obj, woken);
-    for (const ObjectRef& r : woken)
-    {
-        r->_activeInHierarchy = true;
-    }
-    for (const ObjectRef& r : woken)
+    for (const ObjectRef& r : objects)
     {
         SceneObject* o = r.get();
         if (!o || !o->_activeInHierarchy || o->_pendingDestroy)
@@ -151,6 +162,74 @@ void World::activateTree(SceneObject& obj)
                 wakeComponent(*live);
             }
         }
+    }
+}
+
+void World::activateTree(SceneObject& obj)
+{
+    std::vector<ObjectRef> woken;
+    collectWaking(obj, woken);
+    wakeObjects(woken);
+}
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays)
+{
+    _owner.world().reparent(*this, newParent, worldPositionStays);
+}
+
+void World::reparent(Transform& t, Transform* newParent, bool worldPositionStays)
+{
+    if (newParent == t._parent)
+    {
+        return;
+    }
+    if (newParent && newParent->isChildOf(t))
+    {
+        Log::error("cannot put " + objectPathOf(&t.object()) + " under its own descendant");
+        return;
+    }
+    SceneObject& obj = t.object();
+    const Vec3 worldPos = t.position();
+    const Quat worldRot = t.rotation();
+    const Vec3 worldScale = t.lossyScale();
+    const bool wasActive = obj._activeInHierarchy;
+    if (t._parent)
+    {
+        t.detachFromParent();
+    }
+    else
+    {
+        _roots.erase(std::find(_roots.begin(), _roots.end(), &obj));
+    }
+    if (newParent)
+    {
+        t._parent = newParent;
+        newParent->_children.push_back(&t);
+    }
+    else
+    {
+        _roots.push_back(&obj);
+    }
+    t.markDirty();
+    if (worldPositionStays)
+    {
+        t.setPosition(worldPos);
+        t.setRotation(worldRot);
+        const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
+        t.setLocalScale(glm::all(glm::notEqual(parentScale, Vec3(0.0f))) ? worldScale / parentScale : worldScale);
+    }
+    if (!obj._awake)
+    {
+        return;
+    }
+    const bool nowActive = obj._activeSelf && (!newParent || newParent->object()._activeInHierarchy);
+    if (nowActive && !wasActive)
+    {
+        activateTree(obj);
+    }
+    else if (!nowActive && wasActive)
+    {
+        deactivateTree(obj);
     }
 }
 

@@ -74,8 +74,10 @@ public:
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // For loaders: an object whose hooks wait until awaken() is called on its top-most new object.
     SceneObject& createDormantObject(std::string name, SceneObject* parent = nullptr);
-    // Runs creation and enable steps of a freshly built tree, object by object in tree order.
+    // Runs creation and enable steps of freshly built trees, object by object in tree order, after
+    // marking all of them awake and active (so a creation step finds objects later in the file).
     void awaken(SceneObject& root);
+    void awaken(const std::vector<SceneObject*>& roots);
 
     const std::vector<SceneObject*>& roots() const { return _roots; }
     size_t objectCount() const { return _objectCount; }
@@ -143,6 +145,7 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy;
@@ -151,6 +154,9 @@ private:
     void registerComponent(Component& c);
     void wakeComponent(Component& c);
     void activateTree(SceneObject& obj);
+    void reparent(Transform& t, Transform* newParent, bool worldPositionStays);
+    void collectWaking(SceneObject& obj, std::vector<ObjectRef>& out);
+    void wakeObjects(const std::vector<ObjectRef>& objects);
     void deactivateTree(SceneObject& obj);
     void enableComponent(Component& c);
     void disableComponent(Component& c);

@@ -1,0 +1,116 @@
+#include "engine/app/AppOptions.h"
+
+#include <charconv>
+
+namespace bt
+{
+namespace
+{
+bool toInt(const std::string& s, long long& out)
+{
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toFloat(const std::string& s, float& out)
+{
+    try
+    {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+} // namespace
+
+const char* usageText()
+{
+    return "usage: blocktown [options]\n"
+           "       blocktown settings list | get KEY | set KEY int|float|text VALUE | delete KEY\n"
+           "options:\n"
+           "  --scene NAME          start in this scene (default: the project's start scene)\n"
+           "  --headless            no window, no drawing; needs --frames\n"
+           "  --frames N            run N frames, then exit\n"
+           "  --fixed-dt S          every frame lasts S seconds (repeatable runs)\n"
+           "  --seed N              seed of the game's random numbers\n"
+           "  --input-script FILE   play keys, buttons, axes and touches from a script\n"
+           "  --watch PATH          print an object's active flag and position at exit (repeatable)\n"
+           "  --dump PATH           print an object's components and fields as JSON at exit (repeatable)\n"
+           "  --state-hash          print a hash over every object's active flag and pose at exit\n"
+           "  --screenshot FILE     render the last frame offscreen into a PNG and exit\n"
+           "  --width W --height H  window size (default 1280x720)\n"
+           "  --fullscreen          fullscreen window\n"
+           "  --check-content       validate every file under content/ and exit\n"
+           "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
+           "  --content-dir DIR     where content is read from\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+            {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        float f = 0.0f;
+        if (i == 0 && a == "settings")
+        {
+            o.settingsCommand = true;
+            o.settingsArgs.assign(args.begin() + 1, args.end());
+            return true;
+        }
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--state-hash") o.stateHash = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--help" || a == "-h") o.showHelp = true;
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--watch") { if (!value(v)) return false; o.watch.push_back(v); }
+        else if (a == "--dump") { if (!value(v)) return false; o.dump.push_back(v); }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--input-script") { if (!value(o.inputScript)) return false; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--content-dir") { if (!value(o.contentDir)) return false; }
+        else if (a == "--frames" || a == "--seed" || a == "--width" || a == "--height")
+        {
+            if (!value(v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL)
+            {
+                error = error.empty() ? a + " needs a whole number, not \"" + v + "\"" : error;
+                return false;
+            }
+            if (a == "--frames") o.frames = static_cast<int>(std::min(n, 2000000000LL));
+            else if (a == "--seed") o.seed = static_cast<uint32_t>(n);
+            else if (a == "--width") o.width = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
+            else o.height = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
+        }
+        else if (a == "--fixed-dt")
+        {
+            if (!value(v) || !toFloat(v, f) || !(f > 0.0f) || f > 1.0f)
+            {
+                error = error.empty() ? "--fixed-dt needs seconds between 0 and 1, not \"" + v + "\"" : error;
+                return false;
+            }
+            o.fixedDt = f;
+        }
+        else
+        {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace bt

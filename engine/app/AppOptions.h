@@ -1,0 +1,36 @@
+// The command line of the blocktown program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bt
+{
+struct AppOptions
+{
+    bool headless = false;
+    bool checkContent = false;
+    bool stateHash = false;
+    bool fullscreen = false;
+    bool showHelp = false;
+    std::string scene;              // empty: the project's start scene
+    int frames = 0;                 // 0: run until quit (a headless run needs a count)
+    std::optional<float> fixedDt;   // frame time in seconds instead of the clock
+    std::optional<uint32_t> seed;
+    std::vector<std::string> watch; // object paths or names
+    std::vector<std::string> dump;
+    std::string screenshot;         // PNG written after the last frame
+    std::string inputScript;
+    std::string dataDir;
+    std::string contentDir;
+    int width = 1280;
+    int height = 720;
+    std::vector<std::string> settingsArgs; // "settings ..." subcommand
+    bool settingsCommand = false;
+};
+
+// False with a message for an unknown or malformed option.
+bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+const char* usageText();
+} // namespace bt
