@@ -35,8 +35,14 @@ function(bt_test name dir)
     endif()
     add_executable(${name} ${srcs})
     bt_target_warnings(${name})
-    target_link_libraries(${name} PRIVATE test_support ${T_DEPS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE test_support ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(env "BT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    if("gl" IN_LIST T_LABELS)
+        # Mesa's GL driver leaks a few bytes at exit; everything else stays leak-checked.
+        set(env "${env};ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    # Tests get their own settings folder so they never touch a player's saved data.
+    set(env "${env};BLOCKTOWN_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "BT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-        LABELS "${T_LABELS}")
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
 endfunction()

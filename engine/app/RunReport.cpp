@@ -11,31 +11,6 @@ namespace bt
 {
 namespace
 {
-SceneObject* byPath(const World& world, std::string path)
-{
-    if (!path.empty() && path.front() == '/')
-    {
-        path.erase(0, 1);
-    }
-    const size_t slash = path.find('/');
-    for (SceneObject* r : world.roots())
-    {
-        if (r->name() != path.substr(0, slash))
-        {
-            continue;
-        }
-        if (slash == std::string::npos)
-        {
-            return r;
-        }
-        if (Transform* t = r->transform().find(path.substr(slash + 1)))
-        {
-            return &t->object();
-        }
-    }
-    return nullptr;
-}
-
 void mix(uint64_t& h, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -58,13 +33,13 @@ SceneObject* findForReport(const World& world, const std::string& pathOrName)
 {
     if (pathOrName.find('/') != std::string::npos)
     {
-        return byPath(world, pathOrName);
+        return world.findPath(pathOrName);
     }
     if (SceneObject* o = world.find(pathOrName))
     {
         return o;
     }
-    return byPath(world, pathOrName);
+    return world.findPath(pathOrName);
 }
 
 uint64_t stateHash(const World& world)

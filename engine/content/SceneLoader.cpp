@@ -502,25 +502,7 @@ private:
             Transform* t = base->transform().find(path.substr(1));
             return t ? &t->object() : nullptr;
         }
-        path.erase(0, 1);
-        const size_t slash = path.find('/');
-        const std::string head = path.substr(0, slash);
-        for (SceneObject* r : _world.roots())
-        {
-            if (r->name() != head)
-            {
-                continue;
-            }
-            if (slash == std::string::npos)
-            {
-                return r;
-            }
-            if (Transform* t = r->transform().find(path.substr(slash + 1)))
-            {
-                return &t->object();
-            }
-        }
-        return nullptr;
+        return _world.findPath(path);
     }
 
     Component* findComponent(const Deferred& d, SceneObject& target) const

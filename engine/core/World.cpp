@@ -458,6 +458,32 @@ SceneObject* World::find(std::string_view nameOrPath) const
     return nullptr;
 }
 
+SceneObject* World::findPath(std::string_view path) const
+{
+    if (!path.empty() && path.front() == '/')
+    {
+        path.remove_prefix(1);
+    }
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (SceneObject* r : _roots)
+    {
+        if (r->name() != head)
+        {
+            continue;
+        }
+        if (slash == std::string_view::npos)
+        {
+            return r;
+        }
+        if (Transform* t = r->transform().find(path.substr(slash + 1)))
+        {
+            return &t->object();
+        }
+    }
+    return nullptr;
+}
+
 std::vector<SceneObject*> World::findObjectsWithTag(std::string_view tag) const
 {
     std::vector<SceneObject*> out;

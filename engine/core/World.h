@@ -83,6 +83,9 @@ public:
     size_t objectCount() const { return _objectCount; }
     // Active objects only. A path with '/' walks from a top-level object ("/UI/Menu" or "UI/Menu").
     SceneObject* find(std::string_view nameOrPath) const;
+    // An object by its full path ("/A/B" or "A/B"), inactive objects included; for references
+    // in content and for tools.
+    SceneObject* findPath(std::string_view path) const;
     std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     SceneObject* findWithTag(std::string_view tag) const;
     template <class T>
