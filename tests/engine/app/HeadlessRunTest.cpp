@@ -1,0 +1,111 @@
+#include "engine/app/App.h"
+#include "engine/content/Assets.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+
+namespace bt
+{
+namespace
+{
+struct RunResult
+{
+    int code;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "blocktown");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+    {
+        argv.push_back(a.data());
+    }
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    const int code = runApp(static_cast<int>(argv.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    return {code, out.str(), err.str()};
+}
+
+std::string line(const std::string& text, const std::string& prefix)
+{
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+    {
+        if (l.rfind(prefix, 0) == 0)
+        {
+            return l;
+        }
+    }
+    return {};
+}
+
+TEST(HeadlessRun, SameSeedAndSceneGiveTheSameStateHashAndReportWatchedObjects)
+{
+    const RunResult a = run({"--headless", "--scene", "demo", "--frames", "30", "--seed", "7", "--state-hash",
+                             "--watch", "RedBox", "--watch", "/Nope"});
+    const RunResult b = run({"--headless", "--scene", "demo", "--frames", "30", "--seed", "7", "--state-hash"});
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_FALSE(line(a.out, "frames=30 objects=").empty()) << a.out;
+    EXPECT_EQ(line(a.out, "watch RedBox"), "watch RedBox active=1 pos=-2.000,0.500,6.000");
+    EXPECT_EQ(line(a.out, "watch /Nope"), "watch /Nope missing");
+    EXPECT_FALSE(line(a.out, "state-hash=").empty());
+    EXPECT_EQ(line(a.out, "state-hash="), line(b.out, "state-hash="));
+}
+
+TEST(HeadlessRun, BadOptionsAndUnknownScenesFailWithAMessage)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless"}, 2, "needs --frames"},
+        {{"--frames", "ten"}, 2, "--frames needs a whole number"},
+        {{"--fixed-dt", "-1"}, 2, "--fixed-dt needs seconds"},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--headless", "--frames", "1", "--scene", "atlantis"}, 1, "unknown scene \"atlantis\""},
+    };
+    for (const Case& c : cases)
+    {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(HeadlessRun, CheckContentPassesOnTheGamesContentAndNamesTheFaultInABrokenFolder)
+{
+    const RunResult ok = run({"--check-content"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+
+    const std::string dir = ::testing::TempDir() + "/bt_broken_content";
+    std::filesystem::create_directories(dir + "/scenes");
+    auto write = [&](const std::string& rel, const char* text) {
+        FILE* f = std::fopen((dir + "/" + rel).c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    write("project.json", R"({"scenes": ["broken"]})");
+    write("scenes/broken.json", R"({"objects": [{"name": "Box", "position": [1, 2]}]})");
+    const std::string saved = Content::directory();
+    const RunResult bad = run({"--check-content", "--content-dir", dir});
+    Content::setDirectory(saved);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("content/scenes/broken.json: /Box: position: expected a list of 3 numbers"),
+              std::string::npos)
+        << bad.err;
+}
+} // namespace
+} // namespace bt
