@@ -1,0 +1,222 @@
+#include "engine/core/SavedSettings.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/detail/SettingsDatabase.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace bt
+{
+namespace
+{
+struct StoreState
+{
+    detail::SettingsDatabase db;
+    std::string dataDir;         // set by the app's --data-dir; empty: the environment decides
+    bool open = false;           // db (or the memory fallback) is in use
+    bool persistent = false;
+};
+
+StoreState& state()
+{
+    static StoreState s;
+    return s;
+}
+
+std::string envDir(const char* name)
+{
+    const char* value = std::getenv(name);
+    // A relative XDG path is to be ignored, and an empty one means "unset".
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string homeDir()
+{
+    std::string home = envDir("HOME");
+    if (home.empty())
+    {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        {
+            home = pw->pw_dir;
+        }
+    }
+    return home;
+}
+
+// Opens `path`, or a memory store when that fails, so the game always has a store to talk to.
+bool openStore(const std::string& path)
+{
+    StoreState& s = state();
+    s.open = true;
+    const bool opened = s.db.open(path);
+    s.persistent = opened && path != ":memory:";
+    if (!opened)
+    {
+        Log::error("saved settings: changes made in this session will not be kept");
+        s.db.open(":memory:");
+    }
+    return opened;
+}
+
+detail::SettingsDatabase& db()
+{
+    StoreState& s = state();
+    if (!s.open)
+    {
+        const std::filesystem::path dir = SavedSettings::dataDir();
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+        {
+            Log::error("saved settings: cannot create the folder " + dir.string() + ": " + ec.message());
+        }
+        openStore((dir / SavedSettings::FILE_NAME).string());
+    }
+    return s.db;
+}
+
+template <class Fill>
+void write(std::string_view key, SavedSettings::Type type, Fill fill)
+{
+    SavedSettings::Entry e;
+    e.key.assign(key);
+    e.type = type;
+    fill(e);
+    db().write(e);
+}
+
+bool readAs(std::string_view key, SavedSettings::Type type, SavedSettings::Entry& out)
+{
+    return db().read(key, out) && out.type == type;
+}
+} // namespace
+
+const char* toString(SavedSettings::Type type)
+{
+    switch (type)
+    {
+    case SavedSettings::Type::Int:
+        return "int";
+    case SavedSettings::Type::Float:
+        return "float";
+    case SavedSettings::Type::Text:
+        return "text";
+    }
+    return "?";
+}
+
+int SavedSettings::getInt(std::string_view key, int defaultValue)
+{
+    Entry e;
+    return readAs(key, Type::Int, e) ? e.intValue : defaultValue;
+}
+
+float SavedSettings::getFloat(std::string_view key, float defaultValue)
+{
+    Entry e;
+    return readAs(key, Type::Float, e) ? e.floatValue : defaultValue;
+}
+
+std::string SavedSettings::getString(std::string_view key, std::string_view defaultValue)
+{
+    Entry e;
+    return readAs(key, Type::Text, e) ? std::move(e.textValue) : std::string(defaultValue);
+}
+
+void SavedSettings::setInt(std::string_view key, int value)
+{
+    write(key, Type::Int, [&](Entry& e) { e.intValue = value; });
+}
+
+void SavedSettings::setFloat(std::string_view key, float value)
+{
+    write(key, Type::Float, [&](Entry& e) { e.floatValue = value; });
+}
+
+void SavedSettings::setString(std::string_view key, std::string_view value)
+{
+    write(key, Type::Text, [&](Entry& e) { e.textValue.assign(value); });
+}
+
+bool SavedSettings::hasKey(std::string_view key)
+{
+    Entry e;
+    return db().read(key, e);
+}
+
+void SavedSettings::deleteKey(std::string_view key) { db().remove(key); }
+
+void SavedSettings::deleteAll() { db().removeAll(); }
+
+std::vector<std::string> SavedSettings::keys()
+{
+    std::vector<std::string> out;
+    for (Entry& e : db().readAll())
+    {
+        out.push_back(std::move(e.key));
+    }
+    return out;
+}
+
+std::optional<SavedSettings::Entry> SavedSettings::entry(std::string_view key)
+{
+    Entry e;
+    return db().read(key, e) ? std::optional<Entry>(std::move(e)) : std::nullopt;
+}
+
+std::vector<SavedSettings::Entry> SavedSettings::entries() { return db().readAll(); }
+
+bool SavedSettings::open(const std::string& path)
+{
+    close();
+    return openStore(path);
+}
+
+void SavedSettings::close()
+{
+    StoreState& s = state();
+    s.db.close();
+    s.open = false;
+    s.persistent = false;
+}
+
+std::string SavedSettings::path()
+{
+    const StoreState& s = state();
+    return s.open && s.db.isOpen() ? s.db.path() : std::string();
+}
+
+bool SavedSettings::isPersistent()
+{
+    db();
+    return state().persistent;
+}
+
+void SavedSettings::setDataDir(const std::string& dir)
+{
+    close();
+    state().dataDir = dir;
+}
+
+std::string SavedSettings::dataDir()
+{
+    if (!state().dataDir.empty())
+    {
+        return state().dataDir;
+    }
+    if (const char* own = std::getenv("BLOCKTOWN_DATA_DIR"); own && own[0])
+    {
+        return own;
+    }
+    if (std::string xdg = envDir("XDG_DATA_HOME"); !xdg.empty())
+    {
+        return xdg + "/blocktown";
+    }
+    const std::string home = homeDir();
+    // Without any home folder the store goes next to the game rather than nowhere.
+    return home.empty() ? std::string("blocktown-data") : home + "/.local/share/blocktown";
+}
+} // namespace bt

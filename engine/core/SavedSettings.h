@@ -1,0 +1,78 @@
+// The game's persistent key-value settings: 32-bit integers, floats and texts by key, one store per
+// user. Every change is written at once; there is no save call.
+//
+// A key holds one value of one type. Reading it with another type than it was stored with gives the
+// caller's default, as an absent key does (hasKey still says it is there). Setting a key with a new
+// type replaces the old value.
+//
+// The store opens itself on first use in dataDir(). A store that is not a database or fails its
+// integrity check is renamed aside (kept for support, with a timestamp), an error line is logged
+// and an empty store takes its place: the game goes on with defaults.
+//
+// Main thread only, like the rest of the game. Do not carry an open store across fork(): close()
+// first and let the child open its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt
+{
+class SavedSettings
+{
+public:
+    enum class Type
+    {
+        Int,
+        Float,
+        Text
+    };
+
+    struct Entry
+    {
+        std::string key;
+        Type type = Type::Int;
+        int intValue = 0;
+        float floatValue = 0.0f;
+        std::string textValue;
+    };
+
+    static int getInt(std::string_view key, int defaultValue = 0);
+    static float getFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string getString(std::string_view key, std::string_view defaultValue = {});
+    static void setInt(std::string_view key, int value);
+    static void setFloat(std::string_view key, float value);
+    static void setString(std::string_view key, std::string_view value);
+    static bool hasKey(std::string_view key);
+    static void deleteKey(std::string_view key);
+    static void deleteAll();
+
+    // The key's value whatever its type; nullopt when absent.
+    static std::optional<Entry> entry(std::string_view key);
+    // Every key, sorted.
+    static std::vector<std::string> keys();
+    // Every key with its type and value, sorted by key.
+    static std::vector<Entry> entries();
+
+    // Uses this file as the store from now on (tests; ":memory:" gives a throwaway store). False
+    // when it cannot be opened at all: the session then runs on a memory store that is not kept.
+    static bool open(const std::string& path);
+    // Closes the store; the next use opens the default store in dataDir() again.
+    static void close();
+    // The file in use ("" while closed), and whether changes reach it (false on the memory fallback).
+    static std::string path();
+    static bool isPersistent();
+
+    // Where the default store lives: the folder set here (the --data-dir flag), else the
+    // BLOCKTOWN_DATA_DIR environment variable, else $XDG_DATA_HOME/blocktown, else
+    // ~/.local/share/blocktown. Setting it closes the current store.
+    static void setDataDir(const std::string& dir);
+    static std::string dataDir();
+    // The store's file name inside dataDir().
+    static constexpr const char* FILE_NAME = "settings.db";
+};
+
+const char* toString(SavedSettings::Type type);
+} // namespace bt
