@@ -2,10 +2,12 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/RunReport.h"
+#include "engine/app/SettingsCommand.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
+#include "engine/core/SavedSettings.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +130,16 @@ int runApp(int argc, char** argv)
     if (!o.contentDir.empty())
     {
         Content::setDirectory(o.contentDir);
+    }
+    if (!o.dataDir.empty())
+    {
+        SavedSettings::setDataDir(o.dataDir);
+    }
+    if (o.settingsCommand)
+    {
+        const int code = runSettingsCommand(o.settingsArgs, std::cout, std::cerr);
+        SavedSettings::close();
+        return code;
     }
     if (o.seed)
     {

@@ -66,10 +66,11 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         std::string v;
         long long n = 0;
         float f = 0.0f;
-        if (i == 0 && a == "settings")
+        // Options such as --data-dir may come before the subcommand; everything after it is its own.
+        if (a == "settings")
         {
             o.settingsCommand = true;
-            o.settingsArgs.assign(args.begin() + 1, args.end());
+            o.settingsArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             return true;
         }
         if (a == "--headless") o.headless = true;

@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 #include "engine/content/Assets.h"
+#include "engine/core/SavedSettings.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,19 @@ TEST(HeadlessRun, CheckContentPassesOnTheGamesContentAndNamesTheFaultInABrokenFo
     EXPECT_NE(bad.err.find("content/scenes/broken.json: /Box: position: expected a list of 3 numbers"),
               std::string::npos)
         << bad.err;
+}
+TEST(HeadlessRun, DataDirBeforeTheSettingsSubcommandChoosesTheStore)
+{
+    const std::string dir = ::testing::TempDir() + "/bt_data_dir_option";
+    std::filesystem::remove_all(dir);
+    const std::string saved = SavedSettings::dataDir();
+    const RunResult set = run({"--data-dir", dir, "settings", "set", "CarNum", "int", "2"});
+    const RunResult get = run({"--data-dir", dir, "settings", "get", "CarNum"});
+    SavedSettings::setDataDir(saved);
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(get.out, "2\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + SavedSettings::FILE_NAME));
+    std::filesystem::remove_all(dir);
 }
 } // namespace
 } // namespace bt
