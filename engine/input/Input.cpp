@@ -254,9 +254,9 @@ void Input::removePad(int instanceId)
     if (p->controller && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
     {
         SDL_GameControllerClose(p->controller);
+        Log::info("gamepad disconnected");
     }
     _pads.erase(_pads.begin() + (p - _pads.data()));
-    Log::info("gamepad disconnected");
 }
 
 void Input::padButtonEvent(int instanceId, int button, bool pressed)
