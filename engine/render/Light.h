@@ -1,0 +1,27 @@
+// The scene's directional light: shines along its object's +Z. Surfaces get ambient light plus
+// diffuse light from it. With several lights enabled, the most recently enabled one is used;
+// with none, surfaces show their plain colour.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace bt
+{
+class Light : public Component
+{
+    BT_COMPONENT(Light, Component)
+public:
+    static void describe(TypeBuilder<Light>& t);
+
+    Color color = Color::white();
+    float intensity = 1.0f;
+    Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
+
+    Vec3 direction() const { return transform().forward(); }
+    // The light in use in the current world, or null.
+    static Light* active();
+
+    void onEnable() override;
+    void onDisable() override;
+};
+} // namespace bt

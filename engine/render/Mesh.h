@@ -1,0 +1,79 @@
+// Triangle meshes: the built-in shapes and simple indexed meshes made in code. Positions are in
+// the object's local space (left-handed, +Z forward); each triangle's cross(b - a, c - a) points
+// out of the surface. The GPU copy is made by the renderer when the mesh is first drawn.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bt
+{
+// Built-in shapes, sized as level designers expect: a 1 m cube, a sphere 1 m across, a cylinder
+// and a capsule 1 m across and 2 m tall (along Y), a plane 10 m x 10 m facing +Y.
+enum class MeshKind
+{
+    Box,
+    Sphere,
+    Cylinder,
+    Capsule,
+    Plane,
+    Quad, // 1 m x 1 m in the XY plane, facing -Z (toward a camera looking along +Z)
+    Custom
+};
+
+template <>
+struct EnumNames<MeshKind>
+{
+    static constexpr std::pair<const char*, MeshKind> values[] = {
+        {"Box", MeshKind::Box},         {"Sphere", MeshKind::Sphere}, {"Cylinder", MeshKind::Cylinder},
+        {"Capsule", MeshKind::Capsule}, {"Plane", MeshKind::Plane},   {"Quad", MeshKind::Quad},
+        {"Custom", MeshKind::Custom}};
+};
+
+class Mesh
+{
+public:
+    Mesh() = default;
+    ~Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals; // one per position; recalculateNormals() fills them
+    std::vector<Vec2> uvs;     // optional
+    std::vector<uint32_t> indices;
+
+    // Call after changing the arrays: recomputes the bounds and re-uploads on the next draw.
+    void markChanged();
+    // Flat-ish normals averaged per shared vertex.
+    void recalculateNormals();
+    Vec3 boundsMin() const { return _boundsMin; }
+    Vec3 boundsMax() const { return _boundsMax; }
+    uint64_t version() const { return _version; }
+
+    // A shared, immutable built-in shape (Custom gives an empty mesh).
+    static std::shared_ptr<const Mesh> builtin(MeshKind kind);
+    // A box of the given size centred on the origin, and a mesh joining several boxes (city blocks).
+    static Mesh box(Vec3 size, Vec3 centre = Vec3(0.0f));
+    void appendBox(Vec3 size, Vec3 centre);
+
+    // GPU side, owned by the renderer's context.
+    struct Gpu
+    {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        uint64_t context = 0; // which GL context made them (0: none)
+    };
+    Gpu& gpu() const { return _gpu; }
+
+private:
+    Vec3 _boundsMin{0.0f};
+    Vec3 _boundsMax{0.0f};
+    uint64_t _version = 1;
+    mutable Gpu _gpu;
+};
+} // namespace bt

@@ -1,0 +1,135 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/detail/Registry.h"
+
+#include <cmath>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(MeshRenderer)
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
+{
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("color", &MeshRenderer::color);
+    t.field("maskColor", &MeshRenderer::maskColor);
+    t.field("material", &MeshRenderer::materialName);
+    t.field("castShadows", &MeshRenderer::castShadows);
+}
+
+// The material is made on first use rather than at creation, so code that adds a renderer and
+// then sets its colour fields gets those colours.
+void MeshRenderer::ensureShared()
+{
+    if (_shared)
+    {
+        return;
+    }
+    if (materialName.empty())
+    {
+        _shared = std::make_shared<Material>();
+    }
+    else
+    {
+        _shared = Material::shared(materialName);
+        if (_shared->hasColor(Material::colorId()))
+        {
+            return; // another renderer already set the shared material up
+        }
+    }
+    _shared->setColor(Material::colorId(), color);
+    _shared->setColor(Material::maskColorId(), maskColor);
+}
+
+Material& MeshRenderer::material() { return *materialPtr(); }
+
+std::shared_ptr<Material> MeshRenderer::materialPtr()
+{
+    if (!_instance)
+    {
+        ensureShared();
+        _instance = std::make_shared<Material>(*_shared);
+    }
+    return _instance;
+}
+
+void MeshRenderer::setMaterial(std::shared_ptr<Material> m)
+{
+    if (m)
+    {
+        _instance = std::move(m);
+    }
+}
+
+Material& MeshRenderer::sharedMaterial()
+{
+    if (_instance)
+    {
+        return *_instance;
+    }
+    ensureShared();
+    return *_shared;
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m)
+{
+    if (m)
+    {
+        _shared = std::move(m);
+        _instance.reset();
+    }
+}
+
+const Mesh& MeshRenderer::meshData() const
+{
+    if (mesh == MeshKind::Custom)
+    {
+        if (_mesh)
+        {
+            return *_mesh;
+        }
+        return *Mesh::builtin(MeshKind::Custom);
+    }
+    return *Mesh::builtin(mesh);
+}
+
+void MeshRenderer::setMesh(std::shared_ptr<const Mesh> m)
+{
+    _mesh = std::move(m);
+    mesh = MeshKind::Custom;
+}
+
+void MeshRenderer::setMeshKind(MeshKind kind)
+{
+    mesh = kind;
+    if (kind != MeshKind::Custom)
+    {
+        _mesh.reset();
+    }
+}
+
+void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
+{
+    const Mesh& m = meshData();
+    const Mat4& w = transform().localToWorld();
+    const Vec3 centre = (m.boundsMin() + m.boundsMax()) * 0.5f;
+    const Vec3 extent = (m.boundsMax() - m.boundsMin()) * 0.5f;
+    const Vec3 c = Vec3(w * Vec4(centre, 1.0f));
+    Vec3 e;
+    for (int i = 0; i < 3; ++i)
+    {
+        e[i] = std::fabs(w[0][i]) * extent.x + std::fabs(w[1][i]) * extent.y + std::fabs(w[2][i]) * extent.z;
+    }
+    outMin = c - e;
+    outMax = c + e;
+}
+
+// A renderer never outlives its place in the draw list, whatever path destroyed it.
+MeshRenderer::~MeshRenderer() { detail::rendererList().remove(this); }
+
+void MeshRenderer::onCreate() {}
+
+void MeshRenderer::onEnable() { detail::rendererList().add(this); }
+
+void MeshRenderer::onDisable() { detail::rendererList().remove(this); }
+} // namespace bt

@@ -1,0 +1,317 @@
+#include "engine/render/detail/SceneRenderer.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Fog.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/detail/Gl.h"
+#include "engine/render/detail/Registry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace bt::detail
+{
+namespace
+{
+// Kept close to GLSL ES 3.0 so a phone port only changes the version line.
+const char* VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMatrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main()
+{
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* FRAGMENT = R"(#version 330 core
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform int u_lit;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+uniform int u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+void main()
+{
+    vec4 base = u_color * texture(u_texture, v_uv);
+    vec3 light = vec3(1.0);
+    if (u_lit == 1)
+    {
+        vec3 n = normalize(v_normal);
+        light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+    }
+    vec3 c = base.rgb * light;
+    if (u_fog == 1)
+    {
+        float d = length(v_world - u_cameraPos);
+        float f = clamp((u_fogRange.y - d) / max(u_fogRange.y - u_fogRange.x, 0.0001), 0.0, 1.0);
+        c = mix(u_fogColor, c, f);
+    }
+    o_color = vec4(c, base.a);
+}
+)";
+
+using Planes = std::array<Vec4, 6>;
+
+// Frustum planes (pointing inward) of a view-projection matrix, in world space.
+Planes frustumPlanes(const Mat4& m)
+{
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    return {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+}
+
+bool boxOutside(const Planes& planes, const Vec3& mn, const Vec3& mx)
+{
+    for (const Vec4& p : planes)
+    {
+        const Vec3 far(p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z);
+        if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.0f)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+Color drawColor(Material& m)
+{
+    Color c = m.color();
+    if (m.hasColor(Material::maskColorId()))
+    {
+        const Color mask = m.getColor(Material::maskColorId());
+        c.r *= mask.r;
+        c.g *= mask.g;
+        c.b *= mask.b;
+    }
+    return c;
+}
+} // namespace
+
+SceneRenderer::SceneRenderer()
+{
+    _program = buildProgram("scene", VERTEX, FRAGMENT);
+    if (!_program)
+    {
+        return;
+    }
+    const char* names[] = {"u_model",   "u_viewProj", "u_normalMatrix", "u_color", "u_lightDir",
+                           "u_lightColor", "u_ambient", "u_lit",        "u_cameraPos", "u_fogColor",
+                           "u_fogRange", "u_fog",     "u_texture"};
+    GLint* slots[] = {&_uModel, &_uViewProj, &_uNormal,   &_uColor,    &_uLightDir, &_uLightColor, &_uAmbient,
+                      &_uLit,   &_uCameraPos, &_uFogColor, &_uFogRange, &_uFog,      &_uTexture};
+    for (size_t i = 0; i < std::size(names); ++i)
+    {
+        *slots[i] = glGetUniformLocation(_program, names[i]);
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    if (_program)
+    {
+        glDeleteProgram(_program);
+    }
+    if (_whiteTexture)
+    {
+        glDeleteTextures(1, &_whiteTexture);
+    }
+}
+
+void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats)
+{
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ok())
+    {
+        return;
+    }
+    for (const Camera* camera : Camera::drawingCameras())
+    {
+        if (&camera->world() == &world)
+        {
+            drawCamera(world, *camera, width, height, stats);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, int height, RenderStats& stats)
+{
+    const Rect px = camera.pixelRect();
+    const int x = static_cast<int>(std::lround(px.x));
+    const int y = static_cast<int>(std::lround(px.y));
+    const int w = std::min(width - x, static_cast<int>(std::lround(px.width)));
+    const int h = std::min(height - y, static_cast<int>(std::lround(px.height)));
+    if (w <= 0 || h <= 0)
+    {
+        return;
+    }
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    if (camera.clear == CameraClear::Color)
+    {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    else if (camera.clear == CameraClear::Depth)
+    {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const Mat4 viewProj = camera.glProjectionMatrix() * camera.glViewMatrix();
+    const Planes planes = frustumPlanes(viewProj);
+    const Vec3 eye = camera.transform().position();
+    _opaque.clear();
+    _transparent.clear();
+    for (MeshRenderer* r : rendererList().items())
+    {
+        if (&r->world() != &world || !r->isActiveAndEnabled())
+        {
+            continue;
+        }
+        const Mesh& mesh = r->meshData();
+        if (mesh.indices.empty())
+        {
+            continue;
+        }
+        Vec3 mn, mx;
+        r->worldBounds(mn, mx);
+        if (boxOutside(planes, mn, mx))
+        {
+            ++stats.meshesCulled;
+            continue;
+        }
+        const float distance = glm::length((mn + mx) * 0.5f - eye);
+        Item item{r, &mesh, distance};
+        (drawColor(r->sharedMaterial()).a < 0.999f ? _transparent : _opaque).push_back(item);
+    }
+    std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::sort(_transparent.begin(), _transparent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glUseProgram(_program);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    setFrameUniforms(camera);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our triangles wind counter-clockwise in the left-handed world; the flip into GL's eye
+    // space mirrors them.
+    _frontCw = true;
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : _opaque)
+    {
+        drawItem(item, stats);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : _transparent)
+    {
+        drawItem(item, stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::setFrameUniforms(const Camera& camera)
+{
+    const Light* light = Light::active();
+    glUniform1i(_uLit, light ? 1 : 0);
+    if (light)
+    {
+        const Vec3 dir = math::normalized(light->direction());
+        const Vec3 lc = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        glUniform3f(_uLightDir, dir.x, dir.y, dir.z);
+        glUniform3f(_uLightColor, lc.x, lc.y, lc.z);
+        glUniform3f(_uAmbient, light->ambient.r, light->ambient.g, light->ambient.b);
+    }
+    const Fog* fog = Fog::active();
+    glUniform1i(_uFog, fog ? 1 : 0);
+    if (fog)
+    {
+        glUniform3f(_uFogColor, fog->color.r, fog->color.g, fog->color.b);
+        glUniform2f(_uFogRange, fog->start, fog->end);
+    }
+    const Vec3 eye = camera.transform().position();
+    glUniform3f(_uCameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(_uTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::drawItem(const Item& item, RenderStats& stats)
+{
+    MeshRenderer& r = *item.renderer;
+    const Mesh& mesh = *static_cast<const Mesh*>(item.mesh);
+    const Mat4& model = r.transform().localToWorld();
+    const glm::mat3 linear(model);
+    const float det = glm::determinant(linear);
+    if (std::fabs(det) < 1e-12f)
+    {
+        return; // scaled flat to nothing
+    }
+    const bool mirrored = det < 0.0f;
+    if (mirrored == _frontCw)
+    {
+        _frontCw = !mirrored;
+        glFrontFace(_frontCw ? GL_CW : GL_CCW);
+    }
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(_uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    Material& material = r.sharedMaterial();
+    const Color c = drawColor(material);
+    glUniform4f(_uColor, c.r, c.g, c.b, c.a);
+    const unsigned texture = material.mainTexture() ? material.mainTexture()->glTexture() : 0;
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
+    const Mesh::Gpu& gpu = meshOnGpu(mesh);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.meshesDrawn;
+}
+} // namespace bt::detail

@@ -1,0 +1,101 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/World.h"
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(Button)
+
+void ButtonAction::describe(RecordBuilder<ButtonAction>& b)
+{
+    b.field("target", &ButtonAction::target);
+    b.field("handler", &ButtonAction::handler);
+    b.field("argument", &ButtonAction::argument);
+    b.field("intArgument", &ButtonAction::intArgument);
+    b.field("textArgument", &ButtonAction::textArgument);
+}
+
+bool ButtonAction::invoke(const Component& from) const
+{
+    const std::string where = "button " + objectPathOf(&from.object());
+    Component* c = target.get();
+    if (!c || c->pendingDestroy())
+    {
+        Log::error(where + ": the target of handler \"" + handler + "\" is missing");
+        return false;
+    }
+    std::any arg;
+    if (argument == ButtonArgument::Int)
+    {
+        arg = intArgument;
+    }
+    else if (argument == ButtonArgument::Text)
+    {
+        arg = textArgument;
+    }
+    if (!c->world().callMethod(*c, handler, arg))
+    {
+        Log::error(where + ": " + c->type().name() + " has no handler \"" + handler + "\"");
+        return false;
+    }
+    return true;
+}
+
+void Button::describe(TypeBuilder<Button>& t)
+{
+    t.field("target", &Button::target);
+    t.field("handler", &Button::handler);
+    t.field("argument", &Button::argument);
+    t.field("intArgument", &Button::intArgument);
+    t.field("textArgument", &Button::textArgument);
+    t.field("onClick", &Button::onClick);
+    t.field("interactable", &Button::interactable);
+    t.method("Press", &Button::press);
+}
+
+void Button::press()
+{
+    if (!canPress())
+    {
+        return;
+    }
+    // A handler may switch the button off or destroy it; the rest of the press still runs, as
+    // a click is one event, but nothing here touches the button after it is gone.
+    Ref<Button> self(this);
+    std::vector<ButtonAction> actions;
+    if (!handler.empty())
+    {
+        actions.push_back({target, handler, argument, intArgument, textArgument});
+    }
+    actions.insert(actions.end(), onClick.begin(), onClick.end());
+    const auto listeners = _listeners;
+    for (const ButtonAction& a : actions)
+    {
+        if (!self)
+        {
+            return;
+        }
+        a.invoke(*this);
+    }
+    for (const auto& [id, listener] : listeners)
+    {
+        if (!self)
+        {
+            return;
+        }
+        listener();
+    }
+}
+
+int Button::addListener(std::function<void()> listener)
+{
+    const int id = _nextListener++;
+    _listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Button::removeListener(int id)
+{
+    std::erase_if(_listeners, [id](const auto& p) { return p.first == id; });
+}
+} // namespace bt

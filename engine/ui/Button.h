@@ -1,0 +1,68 @@
+// A pressable widget. A press calls the named handler of a component bound in content
+// ("target": "/UI/Menu:PauseMenu", "handler": "Resume"), with an optional int or text argument,
+// then every listener added in code. Further bindings go in "onClick" (a list of the same).
+// Pressing does nothing while the button is not interactable or not active and enabled.
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bt
+{
+enum class ButtonArgument
+{
+    None,
+    Int,
+    Text
+};
+
+template <>
+struct EnumNames<ButtonArgument>
+{
+    static constexpr std::pair<const char*, ButtonArgument> values[] = {
+        {"None", ButtonArgument::None}, {"Int", ButtonArgument::Int}, {"Text", ButtonArgument::Text}};
+};
+
+struct ButtonAction
+{
+    Ref<Component> target;
+    std::string handler;
+    ButtonArgument argument = ButtonArgument::None;
+    int intArgument = 0;
+    std::string textArgument;
+
+    static void describe(RecordBuilder<ButtonAction>& b);
+    // Calls the handler; false (with a log line) when the target is gone or has no such handler.
+    bool invoke(const Component& from) const;
+};
+
+class Button : public Component
+{
+    BT_COMPONENT(Button, Component)
+public:
+    static void describe(TypeBuilder<Button>& t);
+
+    // The first binding, written flat in content.
+    Ref<Component> target;
+    std::string handler;
+    ButtonArgument argument = ButtonArgument::None;
+    int intArgument = 0;
+    std::string textArgument;
+    std::vector<ButtonAction> onClick;
+    bool interactable = true;
+
+    // Presses the button as a click or a tap would.
+    void press();
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
+    void setInteractable(bool on) { interactable = on; }
+    bool canPress() const { return interactable && isActiveAndEnabled(); }
+
+private:
+    std::vector<std::pair<int, std::function<void()>>> _listeners;
+    int _nextListener = 1;
+};
+} // namespace bt

@@ -1,0 +1,37 @@
+// Draws the widgets after the 3D scene, in hierarchy order, runs the overlay pass, and answers
+// which widget is under a screen point. Created by the first widget of a world, or by the app.
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/render/Rect.h"
+
+#include <vector>
+
+namespace bt
+{
+class RectTransform;
+
+class UiSystem : public System
+{
+public:
+    explicit UiSystem(World& world) : _world(world) {}
+
+    // The top-most widget under a screen point (pixels, y up) that catches presses: one with a
+    // button or a graphic marked raycastTarget. None when the point is over no widget.
+    Ref<RectTransform> hitTest(Vec2 screenPoint) const;
+    // Presses the button of the widget under the point (or of its nearest parent with a button).
+    // True when a widget caught the point, so the game should not also treat it as a world tap.
+    bool pressAt(Vec2 screenPoint);
+    bool isOverUi(Vec2 screenPoint) const { return static_cast<bool>(hitTest(screenPoint)); }
+
+    // Active widgets in drawing order (parents before children, siblings in order).
+    std::vector<RectTransform*> widgetsInOrder() const;
+
+    int order() const override { return 1100; } // after the display's 3D pass
+    void render(World& world) override;
+    void overlay(World& world) override;
+
+private:
+    World& _world;
+};
+} // namespace bt
