@@ -1,0 +1,6 @@
+#include "kits/shooter/CharacterBrain.h"
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(CharacterBrain)
+} // namespace bt

@@ -1,0 +1,213 @@
+// A third-person combat character: a capsule body that walks, runs, crouches, takes cover, aims
+// and fires its guns. The player's controller and the soldiers' brains drive it the same way: they
+// set intents every frame (move, aim, fire, keep cover...) and the character's own update carries
+// them out and clears them. Commands (look and fire targets, reload, place) take effect at once.
+// On "OnDead" it falls, leaves the registry and stops acting; its object stays active.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "kits/shooter/CharacterSettings.h"
+#include "kits/shooter/CoverObject.h"
+
+#include <optional>
+#include <vector>
+
+namespace bt
+{
+class KitGun;
+class RigidBody;
+class CapsuleCollider;
+
+class CombatCharacter : public Component
+{
+    BT_COMPONENT(CombatCharacter, Component)
+public:
+    static void describe(TypeBuilder<CombatCharacter>& t);
+
+    // ---- designer settings
+    int side = -1; // side number; negative: none (then brains decide who is a friend)
+    CharacterMoveSettings move = CharacterMoveSettings::defaults();
+    CharacterCoverSettings coverSettings = CharacterCoverSettings::defaults();
+    CharacterAimSettings aim = CharacterAimSettings::defaults();
+    // Weapon slots 1..n; empty: the guns found below the character, in tree order.
+    std::vector<Ref<KitGun>> weapons;
+    int startWeapon = 0;
+    // The visible body that falls over on death. None and makeFigure: a simple figure is built.
+    ObjectRef figure;
+    bool makeFigure = true;
+    Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
+
+    // ---- state
+    bool isAlive() const { return _alive; }
+    int currentWeapon() const { return _weapon; }
+    int weaponCount() const { return static_cast<int>(_guns.size()); }
+    bool isChangingWeapon() const { return _changeTimer > 0.0f; }
+    bool isGrounded() const { return _grounded; }
+    bool isCrouching() const { return _crouching; }
+    float standingHeight() const { return move.standingHeight; }
+    float currentHeight() const { return _height; }
+    bool isMoving() const { return _moving; }
+    // The gun in the current slot; null when unarmed.
+    KitGun* gun() const;
+    // Armed, a gun present, not changing weapon, not reloading.
+    bool isGunReady() const;
+
+    // ---- cover
+    bool isInCover() const { return static_cast<bool>(_cover); }
+    bool isInTallCover() const { return isInCover() && _tallCover; }
+    bool isInLowCover() const { return isInCover() && !_tallCover; }
+    CoverObject* cover() const { return _cover.get(); }
+    CoverObject* leftAdjacentCover() const { return _leftAdjacent.get(); }
+    CoverObject* rightAdjacentCover() const { return _rightAdjacent.get(); }
+    // Facing along the cover toward its left end (-1) or its right end (+1).
+    int coverDirection() const { return _coverDirection; }
+    bool isStandingLeft() const { return isInCover() && _coverDirection < 0; }
+    bool isNearLeftCorner() const { return _nearLeft; }
+    bool isNearRightCorner() const { return _nearRight; }
+    bool canPeekLeftCorner() const { return _nearLeft && _coverDirection < 0; }
+    bool canPeekRightCorner() const { return _nearRight && _coverDirection > 0; }
+    bool canAimOverWall() const { return isInLowCover(); }
+    bool isAimingBackFromCover() const { return _aimingBack; }
+    bool isCornerAiming() const { return _cornerAiming; }
+    bool isClimbing() const { return false; }
+    // The cover height above which the character calls a cover tall.
+    bool isTall(const CoverObject& c) const { return c.height() > coverSettings.tallThreshold; }
+
+    // ---- aiming
+    bool isZoomed() const { return _zoomed; }
+    bool isAiming() const { return _aiming; }
+    bool isIntendingToAim() const { return _intendingToAim; }
+    bool isAimingPrecisely() const { return _precise; }
+    float recoilIntensity() const { return _recoil; }
+
+    // ---- geometry
+    Vec3 position() const;
+    Vec3 pivotPosition() const { return position(); }
+    Quat pivotRotation() const;
+    Vec3 topPosition() const { return position() + math::up() * _height; }
+    Vec3 gunOrigin() const;
+    // Where the muzzle points (recoil included), and the clean direction to the fire target.
+    Vec3 gunDirection() const { return _gunDirection; }
+    Vec3 gunTargetDirection() const;
+    Vec3 lookTarget() const { return _lookTarget; }
+    Vec3 fireTarget() const { return _fireTarget; }
+
+    // ---- commands
+    void setLookTarget(const Vec3& target);
+    void setFireTarget(const Vec3& target);
+    // This frame's shots are traced from `origin` (a camera) toward the fire target, so what is
+    // under the crosshair is hit; things between the origin and the character are passed.
+    void fireFrom(const Vec3& origin);
+    bool startReloading();
+    void placeAt(const Vec3& position);
+
+    // ---- intents, consumed by the next update of the character
+    void inputWeapon(int slot);
+    void inputFace(int coverDirection); // -1 left, +1 right along the cover
+    void inputKeepCover() { _in.keepCover = true; }
+    void inputCornerPeek() { _in.cornerPeek = true; }
+    void inputZoom() { _in.zoom = true; }
+    void inputFire() { _in.fire = true; }
+    // World direction (flattened) and strength 0..1 of walking speed.
+    void inputMovement(const Vec3& direction, float strength = 1.0f);
+    void inputSprint() { _in.sprint = true; }
+    void inputCrouch() { _in.crouch = true; }
+    void inputTakeCover() { _in.takeCover = true; }
+    void inputLeaveCover() { _in.leaveCover = true; }
+
+    // ---- messages
+    void OnDead();
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void onUpdate() override;
+
+private:
+    struct Intents
+    {
+        int weapon = -1;
+        int face = 0;
+        bool keepCover = false;
+        bool cornerPeek = false;
+        bool zoom = false;
+        bool fire = false;
+        bool sprint = false;
+        bool crouch = false;
+        bool takeCover = false;
+        bool leaveCover = false;
+        Vec3 move{0.0f};
+        float strength = 0.0f;
+    };
+
+    // CombatCharacter.cpp
+    void collectGuns();
+    void updateWeapon(float dt);
+    void showHeldGun();
+    void updateAimState(float dt);
+    void updateGun(float dt);
+    void shoot(KitGun& g);
+    Routine fall();
+
+    // CombatCharacterCover.cpp
+    void updateCover();
+    bool tryTakeCover();
+    CoverObject* findCoverToTake(bool wantsCover) const;
+    void enterCover(CoverObject& c);
+    void leaveCover();
+    void findAdjacentCovers();
+    void updateCornerState();
+    float alongCover(const CoverObject& c, const Vec3& p) const;
+    Vec3 coverVelocity(float dt);
+
+    // CombatCharacterMotion.cpp
+    void setupBody();
+    void updateGround();
+    void updateHeight(float dt);
+    void updateMovement(float dt);
+    void updateFacing(float dt);
+    void applyVelocity(const Vec3& v, float dt);
+    bool bodyIsKinematic() const;
+    void buildFigure();
+
+    Intents _in;
+    Ref<RigidBody> _body;
+    Ref<CapsuleCollider> _capsule;
+    std::vector<Ref<KitGun>> _guns;
+    bool _alive = true;
+    int _weapon = 0;
+    int _nextWeapon = 0;
+    float _changeTimer = 0.0f;
+    bool _grounded = true;
+    bool _crouching = false;
+    bool _moving = false;
+    float _height = 2.0f;
+    float _yaw = 0.0f;
+
+    Ref<CoverObject> _cover;
+    Ref<CoverObject> _leftAdjacent;
+    Ref<CoverObject> _rightAdjacent;
+    bool _tallCover = false;
+    int _coverDirection = 1;
+    bool _nearLeft = false;
+    bool _nearRight = false;
+    bool _aimingBack = false;
+    bool _cornerAiming = false;
+    int _peekSide = 0;
+
+    bool _zoomed = false;
+    bool _aiming = false;
+    bool _intendingToAim = false;
+    bool _precise = false;
+    float _aimTime = 0.0f;
+    float _recoil = 0.0f;
+    Vec3 _lookTarget{0.0f};
+    Vec3 _fireTarget{0.0f};
+    bool _hasLookTarget = false;
+    bool _hasFireTarget = false;
+    std::optional<Vec3> _fireFrom;
+    Vec3 _gunDirection{0, 0, 1};
+    Vec3 _velocity{0.0f};
+};
+} // namespace bt

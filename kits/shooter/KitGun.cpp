@@ -1,0 +1,167 @@
+#include "kits/shooter/KitGun.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "kits/shooter/CombatCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(KitGun)
+
+void KitGun::describe(TypeBuilder<KitGun>& t)
+{
+    t.field("clipSize", &KitGun::clipSize)
+        .field("rounds", &KitGun::rounds)
+        .field("reloadTime", &KitGun::reloadTime)
+        .field("fireRate", &KitGun::fireRate)
+        .field("damage", &KitGun::damage)
+        .field("spread", &KitGun::spread)
+        .field("preciseSpread", &KitGun::preciseSpread)
+        .field("range", &KitGun::range)
+        .field("recoil", &KitGun::recoil)
+        .field("muzzleLength", &KitGun::muzzleLength)
+        .field("makeVisuals", &KitGun::makeVisuals)
+        .field("flashColor", &KitGun::flashColor)
+        .field("impactColor", &KitGun::impactColor)
+        .method("startReload", &KitGun::startReload);
+}
+
+namespace
+{
+// A direction scattered uniformly inside a cone of the given half-angle.
+Vec3 scatter(const Vec3& dir, float degrees)
+{
+    if (degrees <= 0.0f)
+    {
+        return dir;
+    }
+    const Vec2 disc = Random::insideUnitCircle() * std::tan(degrees * math::DEG2RAD);
+    const Quat frame = math::lookRotation(dir);
+    return math::normalized(frame * Vec3(disc.x, disc.y, 1.0f));
+}
+} // namespace
+
+void KitGun::onCreate()
+{
+    clipSize = std::max(clipSize, 1);
+    rounds = std::clamp(rounds, 0, clipSize);
+    _aimOrigin = muzzlePosition();
+    _aimDirection = transform().forward();
+    if (makeVisuals)
+    {
+        buildVisuals();
+    }
+}
+
+void KitGun::onUpdate()
+{
+    const float dt = Time::deltaTime();
+    _cooldown = std::max(0.0f, _cooldown - dt);
+    if (_reloadLeft > 0.0f)
+    {
+        _reloadLeft -= dt;
+        if (_reloadLeft <= 0.0f)
+        {
+            _reloadLeft = 0.0f;
+            rounds = clipSize;
+        }
+    }
+    if (_flashLeft > 0.0f)
+    {
+        _flashLeft -= dt;
+        if (_flashLeft <= 0.0f)
+        {
+            if (SceneObject* f = _flash.get())
+            {
+                f->setActive(false);
+            }
+        }
+    }
+}
+
+float KitGun::reloadProgress() const
+{
+    if (!isReloading() || reloadTime <= 0.0f)
+    {
+        return 1.0f;
+    }
+    return std::clamp(1.0f - _reloadLeft / reloadTime, 0.0f, 1.0f);
+}
+
+bool KitGun::startReload()
+{
+    if (isReloading() || rounds >= clipSize)
+    {
+        return false;
+    }
+    if (reloadTime <= 0.0f)
+    {
+        rounds = clipSize;
+        return true;
+    }
+    _reloadLeft = reloadTime;
+    return true;
+}
+
+bool KitGun::canFire() const { return rounds > 0 && !isReloading() && _cooldown <= 0.0f; }
+
+Vec3 KitGun::muzzlePosition() const { return transform().position() + transform().forward() * muzzleLength; }
+
+void KitGun::setAim(const Vec3& origin, const Vec3& direction)
+{
+    _aimOrigin = origin;
+    const Vec3 d = math::normalized(direction);
+    _aimDirection = d == Vec3(0.0f) ? transform().forward() : d;
+}
+
+bool KitGun::fire(const Vec3& origin, const Vec3& direction, float minDistance, bool precise)
+{
+    const Vec3 aimed = math::normalized(direction);
+    if (!canFire() || aimed == Vec3(0.0f))
+    {
+        return false;
+    }
+    --rounds;
+    _cooldown = fireRate > 0.0f ? 1.0f / fireRate : 0.0f;
+    const Vec3 dir = scatter(aimed, precise ? preciseSpread : spread);
+    Shot shot{origin, origin + dir * range, {}};
+    RaycastHit* none = nullptr;
+    (void)none;
+    _lastShot = shot;
+    showFlash();
+    (void)minDistance;
+    return true;
+}
+
+SceneObject* KitGun::holder() const
+{
+    // The character holding the gun; a gun lying about is its own holder.
+    if (CombatCharacter* c = getComponentInParent<CombatCharacter>(true))
+    {
+        return &c->object();
+    }
+    return &object();
+}
+
+bool KitGun::isHolderPart(const SceneObject& obj) const
+{
+    const SceneObject* h = holder();
+    return h && obj.transform().isChildOf(h->transform());
+}
+
+void KitGun::buildVisuals() {}
+
+void KitGun::showFlash()
+{
+    _flashLeft = 0.05f;
+    if (SceneObject* f = _flash.get())
+    {
+        f->setActive(true);
+    }
+}
+
+void KitGun::spawnImpact(const Vec3&, const Vec3&) {}
+} // namespace bt
