@@ -127,7 +127,15 @@ void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
 // A renderer never outlives its place in the draw list, whatever path destroyed it.
 MeshRenderer::~MeshRenderer() { detail::rendererList().remove(this); }
 
-void MeshRenderer::onCreate() {}
+// A named material takes its colours from the first renderer created with it (in file order),
+// not from whichever happens to be drawn or asked first.
+void MeshRenderer::onCreate()
+{
+    if (!materialName.empty())
+    {
+        ensureShared();
+    }
+}
 
 void MeshRenderer::onEnable() { detail::rendererList().add(this); }
 

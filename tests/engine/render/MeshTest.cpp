@@ -1,0 +1,79 @@
+#include "engine/render/Mesh.h"
+
+#include <gtest/gtest.h>
+
+namespace bt
+{
+namespace
+{
+TEST(Mesh, BuiltInShapesHaveTheSizesDesignersExpect)
+{
+    struct Case
+    {
+        MeshKind kind;
+        Vec3 size;
+    };
+    const Case cases[] = {{MeshKind::Box, {1, 1, 1}},      {MeshKind::Sphere, {1, 1, 1}},
+                          {MeshKind::Cylinder, {1, 2, 1}}, {MeshKind::Capsule, {1, 2, 1}},
+                          {MeshKind::Plane, {10, 0, 10}},  {MeshKind::Quad, {1, 1, 0}}};
+    for (const Case& c : cases)
+    {
+        const auto m = Mesh::builtin(c.kind);
+        const Vec3 size = m->boundsMax() - m->boundsMin();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(size[i], c.size[i], 1e-4f) << static_cast<int>(c.kind) << " axis " << i;
+        }
+        EXPECT_NEAR(glm::length(m->boundsMax() + m->boundsMin()), 0.0f, 1e-4f); // centred
+        EXPECT_EQ(m->normals.size(), m->positions.size());
+        EXPECT_EQ(m->indices.size() % 3, 0u);
+    }
+    EXPECT_TRUE(Mesh::builtin(MeshKind::Custom)->indices.empty());
+}
+
+// Back faces are culled, so a triangle wound the wrong way is a hole in the shape.
+TEST(Mesh, EveryTriangleOfTheSolidShapesFacesOutward)
+{
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule})
+    {
+        const auto m = Mesh::builtin(kind);
+        int inward = 0;
+        for (size_t i = 0; i < m->indices.size(); i += 3)
+        {
+            const Vec3& a = m->positions[m->indices[i]];
+            const Vec3& b = m->positions[m->indices[i + 1]];
+            const Vec3& c = m->positions[m->indices[i + 2]];
+            const Vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) > 1e-9f && glm::dot(n, (a + b + c) / 3.0f) <= 0.0f)
+            {
+                ++inward;
+            }
+        }
+        EXPECT_EQ(inward, 0) << static_cast<int>(kind);
+    }
+    const auto plane = Mesh::builtin(MeshKind::Plane);
+    const Vec3 n = glm::cross(plane->positions[plane->indices[1]] - plane->positions[plane->indices[0]],
+                              plane->positions[plane->indices[2]] - plane->positions[plane->indices[0]]);
+    EXPECT_GT(n.y, 0.0f); // the ground faces up
+}
+
+TEST(Mesh, ACodeMadeMeshOfBoxesGetsBoundsNormalsAndANewVersionOnChange)
+{
+    Mesh m = Mesh::box({2, 1, 2});
+    m.appendBox({1, 1, 1}, {5, 0, 0});
+    EXPECT_EQ(m.boundsMin(), Vec3(-1, -0.5f, -1));
+    EXPECT_EQ(m.boundsMax(), Vec3(5.5f, 0.5f, 1));
+    const uint64_t v = m.version();
+    m.positions.push_back({0, 9, 0});
+    m.markChanged();
+    EXPECT_GT(m.version(), v);
+    EXPECT_EQ(m.boundsMax().y, 9.0f);
+
+    Mesh tri;
+    tri.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    tri.indices = {0, 1, 2};
+    tri.recalculateNormals();
+    EXPECT_NEAR(tri.normals[0].z, -1.0f, 1e-5f); // cross(b - a, c - a)
+}
+} // namespace
+} // namespace bt

@@ -1,0 +1,247 @@
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Fog.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace bt
+{
+namespace
+{
+const Color RED{1, 0, 0, 1};
+const Color GREEN{0, 1, 0, 1};
+const Color BLUE{0, 0, 1, 1};
+constexpr int W = 320;
+constexpr int H = 240;
+
+// Draws a rectangle in the 2D pass, after the 3D scene (as the UI does).
+struct RectPainter : System
+{
+    explicit RectPainter(World&) {}
+    int order() const override { return 1050; }
+    void render(World&) override { Draw2D::rect(area, YELLOW); }
+    Rect area{10, 10, 40, 20};
+    static constexpr Color YELLOW{1, 1, 0, 1};
+};
+
+bool near(Color a, Color b, float eps = 0.06f)
+{
+    return std::fabs(a.r - b.r) < eps && std::fabs(a.g - b.g) < eps && std::fabs(a.b - b.b) < eps;
+}
+
+::testing::AssertionResult looksLike(Color actual, Color expected)
+{
+    if (near(actual, expected))
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ")";
+}
+
+class RenderSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!displayAvailable())
+        {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+        }
+        display = &world.system<Display>();
+        DisplayOptions o;
+        o.width = W;
+        o.height = H;
+        o.hidden = true;
+        o.vsync = false;
+        if (!display->open(o))
+        {
+            GTEST_SKIP() << "the display does not open here";
+        }
+    }
+
+    MeshRenderer& shape(const char* name, Vec3 position, Color color, MeshKind kind = MeshKind::Box)
+    {
+        SceneObject& o = world.createObject(name);
+        o.transform().setPosition(position);
+        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        r.mesh = kind;
+        r.color = color;
+        return r;
+    }
+
+    Camera& camera(Vec3 position, Vec3 euler, const char* name = "Camera")
+    {
+        SceneObject& o = world.createObject(name);
+        o.transform().setPosition(position);
+        o.transform().setEulerAngles(euler);
+        return o.addComponent<Camera>();
+    }
+
+    // The ground, a red box ahead and a blue box to its right, seen from behind and above.
+    void demoScene()
+    {
+        SceneObject& ground = shape("Ground", {0, 0, 0}, GREEN, MeshKind::Plane).object();
+        ground.transform().setLocalScale({4, 1, 4});
+        shape("Red", {0, 0.5f, 5}, RED);
+        shape("Blue", {2, 0.5f, 5}, BLUE);
+        camera({0, 2, -1}, {15, 0, 0});
+    }
+
+    Color at(Vec3 worldPoint)
+    {
+        const Vec3 s = Camera::main()->worldToScreenPoint(worldPoint);
+        EXPECT_GT(s.z, 0.0f);
+        return display->readPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    void frame() { world.frame(1.0f / 60.0f); }
+
+    World world;
+    Display* display = nullptr;
+};
+
+TEST_F(RenderSceneTest, ShapesAppearWhereTheCameraProjectsThemLeftHanded)
+{
+    demoScene();
+    frame();
+    EXPECT_EQ(Screen::width(), W);
+    EXPECT_TRUE(looksLike(at({0, 0.5f, 5}), RED));
+    EXPECT_TRUE(looksLike(at({2, 0.5f, 5}), BLUE));
+    EXPECT_GT(Camera::main()->worldToScreenPoint({2, 0.5f, 5}).x, W / 2.0f); // +X is on the right
+    EXPECT_TRUE(looksLike(at({-3, 0, 3}), GREEN));
+    EXPECT_TRUE(looksLike(display->readPixel(W / 2, H - 2), Camera::main()->clearColor)); // sky
+    EXPECT_EQ(display->stats().meshesDrawn, 3);
+    EXPECT_EQ(display->stats().drawCalls, 3);
+}
+
+TEST_F(RenderSceneTest, HiddenCulledAndOffscreenRenderersDrawNothing)
+{
+    demoScene();
+    MeshRenderer& behind = shape("Behind", {0, 1, -10}, RED);
+    MeshRenderer& blue = *world.find("Blue")->getComponent<MeshRenderer>();
+    blue.setEnabled(false);
+    world.find("Red")->setActive(false);
+    frame();
+    EXPECT_TRUE(looksLike(at({0, 0.5f, 5}), Camera::main()->clearColor) || looksLike(at({0, 0.5f, 5}), GREEN));
+    EXPECT_FALSE(looksLike(at({2, 0.5f, 5}), BLUE));
+    EXPECT_EQ(display->stats().meshesDrawn, 1); // the ground
+    EXPECT_EQ(display->stats().meshesCulled, 1);
+    (void)behind;
+}
+
+TEST_F(RenderSceneTest, TheLightShadesFacesAndFogHidesTheDistance)
+{
+    shape("Near", {0, 0, 4}, Color::white());
+    shape("Far", {0, 0, 60}, Color::white()).object().transform().setLocalScale({20, 20, 1});
+    camera({0, 2, 0}, {20, 0, 0});
+    SceneObject& sun = world.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0}); // shining straight down
+    Light& light = sun.addComponent<Light>();
+    light.ambient = {0.3f, 0.3f, 0.3f, 1};
+    Fog& fog = world.createObject("Fog").addComponent<Fog>();
+    fog.color = {0.5f, 0, 0.5f, 1};
+    fog.start = 20;
+    fog.end = 40;
+    frame();
+    const Color top = at({0, 0.5f, 4});
+    const Color front = at({0, 0, 3.5f});
+    EXPECT_TRUE(looksLike(top, Color::white())) << "the top faces the light";
+    EXPECT_TRUE(looksLike(front, {0.3f, 0.3f, 0.3f, 1})) << "the front only gets ambient light";
+    EXPECT_TRUE(looksLike(at({0, 3, 60}), fog.color)) << "beyond the fog's end only fog is seen";
+}
+
+TEST_F(RenderSceneTest, PaintChangesAPerRendererInstanceAndTheMaskColourTintsIt)
+{
+    MeshRenderer& a = shape("A", {-1, 0, 5}, Color::white());
+    MeshRenderer& b = shape("B", {1, 0, 5}, Color::white());
+    a.materialName = b.materialName = "Paint";
+    b.setSharedMaterial(Material::shared("Paint"));
+    a.setSharedMaterial(Material::shared("Paint"));
+    camera({0, 0, 0}, {0, 0, 0});
+    a.material().setColor(Material::maskColorId(), RED);
+    frame();
+    EXPECT_TRUE(looksLike(at({-1, 0, 4.5f}), RED));
+    EXPECT_TRUE(looksLike(at({1, 0, 4.5f}), Color::white()));
+    Material::clearShared();
+}
+
+TEST_F(RenderSceneTest, TheEnabledCameraDrawsAndViewportsSplitTheScreen)
+{
+    shape("Left", {-10, 0, 0}, RED);
+    shape("Right", {10, 0, 0}, BLUE);
+    Camera& west = camera({0, 0, 0}, {0, -90, 0}, "West");
+    Camera& east = camera({0, 0, 0}, {0, 90, 0}, "East");
+    frame();
+    EXPECT_EQ(Camera::main().get(), &east);
+    west.setEnabled(false);
+    frame();
+    EXPECT_TRUE(looksLike(display->readPixel(W / 2, H / 2), BLUE));
+    east.setEnabled(false);
+    west.setEnabled(true);
+    frame();
+    EXPECT_TRUE(looksLike(display->readPixel(W / 2, H / 2), RED));
+
+    // A second camera drawn on top in the right half only.
+    east.setEnabled(true);
+    east.viewport = {0.5f, 0, 0.5f, 1};
+    east.depth = 1;
+    frame();
+    EXPECT_TRUE(looksLike(display->readPixel(W / 4, H / 2), west.clearColor));
+    EXPECT_TRUE(looksLike(display->readPixel(3 * W / 4, H / 2), BLUE));
+}
+
+TEST_F(RenderSceneTest, TwoDDrawingUsesTopLeftPixelsAndTheScreenshotMatchesTheFrame)
+{
+    demoScene();
+    world.system<RectPainter>();
+    frame();
+    // (10, 10)-(50, 30) from the top left is rows H-30..H-10 from the bottom.
+    EXPECT_TRUE(looksLike(display->readPixel(30, H - 20), RectPainter::YELLOW));
+    EXPECT_FALSE(looksLike(display->readPixel(30, 20), RectPainter::YELLOW));
+    EXPECT_GE(display->stats().drawCalls, 4);
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bt_shot_" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(display->saveScreenshot(path));
+    std::string error;
+    const auto shot = Texture::loadPng(path, error);
+    if (const char* keep = std::getenv("BT_KEEP_SCREENSHOT"))
+    {
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width(), W);
+    ASSERT_EQ(shot->height(), H);
+    for (const Vec3& p : {Vec3(0, 0.5f, 5), Vec3(2, 0.5f, 5), Vec3(-3, 0, 3)})
+    {
+        const Vec3 s = Camera::main()->worldToScreenPoint(p);
+        const int x = static_cast<int>(s.x);
+        const int y = static_cast<int>(s.y);
+        EXPECT_TRUE(looksLike(shot->pixel(x, H - 1 - y), display->readPixel(x, y)));
+    }
+    EXPECT_TRUE(looksLike(shot->pixel(30, 20), RectPainter::YELLOW)); // PNG rows start at the top
+}
+
+TEST_F(RenderSceneTest, ANewContextRedrawsMeshesAndTexturesMadeInTheOldOne)
+{
+    demoScene();
+    frame();
+    display->close();
+    ASSERT_TRUE(display->open({W, H, false, false, true, true, "again"}));
+    frame();
+    EXPECT_TRUE(looksLike(at({0, 0.5f, 5}), RED));
+}
+} // namespace
+} // namespace bt

@@ -1,0 +1,68 @@
+#include "engine/content/Assets.h"
+#include "engine/render/Texture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+namespace bt
+{
+namespace
+{
+class TextureTest : public ::testing::Test
+{
+protected:
+    TextureTest()
+    {
+        _previous = Content::directory();
+        dir = std::filesystem::temp_directory_path() / ("bt_texture_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "ui");
+        Content::setDirectory(dir.string());
+        AssetLoaders::clearCache();
+    }
+    ~TextureTest() override
+    {
+        AssetLoaders::clearCache();
+        Content::setDirectory(_previous);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+
+private:
+    std::string _previous;
+};
+
+TEST_F(TextureTest, APngUnderContentLoadsThroughTheAssetCacheWithItsPixels)
+{
+    // 2 x 2: red, green / blue, half-transparent white (top row first).
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    ASSERT_TRUE(stbi_write_png((dir / "ui/cross.png").c_str(), 2, 2, 4, pixels, 8));
+    std::string error;
+    auto first = AssetLoaders::load(typeid(Texture), "ui/cross.png", error);
+    ASSERT_TRUE(first) << error;
+    auto second = AssetLoaders::load(typeid(Texture), "ui/cross.png", error);
+    EXPECT_EQ(first, second);
+    const auto& t = *std::static_pointer_cast<Texture>(first);
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(t.height(), 2);
+    EXPECT_EQ(t.pixel(1, 0), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(t.pixel(0, 1), (Color{0, 0, 1, 1}));
+    EXPECT_NEAR(t.pixel(1, 1).a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(t.pixel(2, 0), Color::clear()); // outside
+    EXPECT_EQ(t.glTexture(), 0u);              // no display: pixels only
+}
+
+TEST_F(TextureTest, MissingOrBrokenFilesAreRefusedWithAMessage)
+{
+    std::ofstream(dir / "ui/broken.png") << "not a picture";
+    std::string error;
+    EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/missing.png", error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+    error.clear();
+    EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/broken.png", error));
+    EXPECT_NE(error.find("broken.png"), std::string::npos);
+}
+} // namespace
+} // namespace bt
