@@ -1,5 +1,6 @@
 #include "kits/shooter/CharacterRecord.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "kits/shooter/CombatCharacter.h"
 
@@ -38,7 +39,7 @@ Vec3 CharacterRecord::position() const
 
 Vec3 CharacterRecord::viewportPoint() const
 {
-    return Vec3(0.0f); // filled in with the main camera's projection
+    return MainCamera::worldToViewportPoint(position());
 }
 
 bool CharacterRecord::isOnScreen(float margin) const

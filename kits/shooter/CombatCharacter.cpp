@@ -1,6 +1,8 @@
 #include "kits/shooter/CombatCharacter.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "kits/shooter/CharacterRegistry.h"
 #include "kits/shooter/KitGun.h"
 
@@ -104,7 +106,16 @@ void CombatCharacter::OnDead()
     _zoomed = _aiming = _intendingToAim = _precise = false;
     _moving = false;
     onDisable(); // out of the registry: nobody aims at a corpse
-    applyVelocity(Vec3(0.0f), 0.0f);
+    // The body stays where it fell; bullets and walkers pass through it.
+    if (RigidBody* b = _body.get())
+    {
+        b->setVelocity(Vec3(0.0f));
+        b->setKinematic(true);
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->setTrigger(true);
+    }
     startRoutine(fall());
 }
 
@@ -160,7 +171,11 @@ bool CombatCharacter::startReloading()
 void CombatCharacter::placeAt(const Vec3& p)
 {
     transform().setPosition(p);
-    applyVelocity(Vec3(0.0f), 0.0f);
+    _velocity = Vec3(0.0f);
+    if (RigidBody* b = _body.get(); b && !b->isKinematic())
+    {
+        b->setVelocity(Vec3(0.0f));
+    }
 }
 
 void CombatCharacter::inputWeapon(int slot) { _in.weapon = slot; }

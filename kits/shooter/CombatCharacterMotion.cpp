@@ -2,25 +2,117 @@
 #include "kits/shooter/CombatCharacter.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bt
 {
-void CombatCharacter::setupBody() {}
+namespace
+{
+constexpr float BODY_MASS = 70.0f;
 
-bool CombatCharacter::bodyIsKinematic() const { return false; }
+SceneObject& addPart(SceneObject& parent, const char* name, MeshKind mesh, Vec3 position, Vec3 size, Color color)
+{
+    SceneObject& part = parent.world().createObject(name, &parent);
+    part.transform().setLocalPosition(position);
+    part.transform().setLocalScale(size);
+    MeshRenderer& r = part.addComponent<MeshRenderer>();
+    r.setMeshKind(mesh);
+    r.material().setColor("_Color", color);
+    return part;
+}
+} // namespace
 
-void CombatCharacter::updateGround() { _grounded = true; }
+void CombatCharacter::setupBody()
+{
+    RigidBody* body = getComponent<RigidBody>();
+    if (!body)
+    {
+        body = &object().addComponent<RigidBody>();
+        body->setMass(BODY_MASS);
+    }
+    // An upright capsule: the character turns itself, physics never tips it over.
+    body->setFreezeRotation(true);
+    _body = Ref<RigidBody>(body);
+    CapsuleCollider* capsule = getComponent<CapsuleCollider>();
+    if (!capsule)
+    {
+        capsule = &object().addComponent<CapsuleCollider>();
+        capsule->radius = move.radius;
+    }
+    capsule->height = std::max(_height, capsule->radius * 2.0f);
+    capsule->center = Vec3(0.0f, capsule->height * 0.5f, 0.0f);
+    _capsule = Ref<CapsuleCollider>(capsule);
+}
+
+bool CombatCharacter::bodyIsKinematic() const
+{
+    const RigidBody* b = _body.get();
+    return b && b->isKinematic();
+}
+
+void CombatCharacter::updateGround()
+{
+    const RigidBody* b = _body.get();
+    if (!b || !b->isActiveAndEnabled())
+    {
+        _grounded = true; // nothing simulates the fall: the character stands where it is put
+        return;
+    }
+    // From inside the capsule's foot straight down; the capsule itself is never hit from inside.
+    const float lift = move.radius;
+    std::array<RaycastHit, 8> hits;
+    const int n = Physics::raycastNonAlloc(position() + math::up() * lift, -math::up(), hits,
+                                           lift + move.groundProbe, Layers::defaultRayMask(), QueryTriggers::Ignore);
+    _grounded = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const SceneObject* o = hits[static_cast<size_t>(i)].object();
+        if (o && !o->transform().isChildOf(transform()))
+        {
+            _grounded = true;
+            return;
+        }
+    }
+}
 
 void CombatCharacter::applyVelocity(const Vec3& v, float dt)
 {
     _velocity = v;
+    RigidBody* b = _body.get();
+    if (b && b->isActiveAndEnabled())
+    {
+        if (!b->isKinematic())
+        {
+            // Walking sets the horizontal speed; gravity keeps the vertical one.
+            b->setVelocity(Vec3(v.x, b->velocity().y, v.z));
+        }
+        return;
+    }
     transform().translate(v * dt, Space::World);
 }
 
-void CombatCharacter::buildFigure() {}
+void CombatCharacter::buildFigure()
+{
+    if (figure || !makeFigure)
+    {
+        return;
+    }
+    // A blocky stand-in for a soldier: legs, torso, head, pivot at the feet so it can fall over.
+    SceneObject& f = world().createObject("Figure", &object());
+    const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
+    const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
+    addPart(f, "Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, dark);
+    addPart(f, "Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 0.3f}, figureColor);
+    addPart(f, "Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, skin);
+    figure = f.ref();
+}
 
 void CombatCharacter::updateHeight(float dt)
 {
@@ -31,7 +123,22 @@ void CombatCharacter::updateHeight(float dt)
     _crouching = ducking || (_in.crouch && !sprinting);
     const float wanted = _crouching ? move.crouchHeight : move.standingHeight;
     const float stepSize = move.heightChangeSpeed * dt;
+    const float before = _height;
     _height = _height < wanted ? std::min(wanted, _height + stepSize) : std::max(wanted, _height - stepSize);
+    if (_height == before)
+    {
+        return;
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->height = std::max(_height, c->radius * 2.0f);
+        c->center = Vec3(0.0f, c->height * 0.5f, 0.0f);
+    }
+    if (SceneObject* f = figure.get(); f && _alive)
+    {
+        const Vec3 s = f->transform().localScale();
+        f->transform().setLocalScale(Vec3(s.x, _height / std::max(move.standingHeight, 0.01f), s.z));
+    }
 }
 
 void CombatCharacter::updateMovement(float dt)

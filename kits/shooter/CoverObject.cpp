@@ -1,6 +1,7 @@
 #include "kits/shooter/CoverObject.h"
 
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +40,17 @@ void CoverObject::describe(TypeBuilder<CoverObject>& t)
 
 void CoverObject::onCreate()
 {
-    if (size == Vec3(0.0f))
+    if (size != Vec3(0.0f))
     {
-        size = Vec3(1.0f);
+        return;
     }
+    if (const BoxCollider* box = getComponent<BoxCollider>())
+    {
+        center = box->center;
+        size = box->size;
+        return;
+    }
+    size = Vec3(1.0f);
 }
 
 Vec3 CoverObject::forward() const

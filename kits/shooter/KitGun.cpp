@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "kits/shooter/CombatCharacter.h"
+#include "engine/physics/RaycastHit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +106,8 @@ bool KitGun::startReload()
     return true;
 }
 
+bool KitGun::aimRay(RaycastHit& hit) const { return trace(_aimOrigin, _aimDirection, 0.0f, hit); }
+
 bool KitGun::canFire() const { return rounds > 0 && !isReloading() && _cooldown <= 0.0f; }
 
 Vec3 KitGun::muzzlePosition() const { return transform().position() + transform().forward() * muzzleLength; }
@@ -128,40 +130,19 @@ bool KitGun::fire(const Vec3& origin, const Vec3& direction, float minDistance, 
     _cooldown = fireRate > 0.0f ? 1.0f / fireRate : 0.0f;
     const Vec3 dir = scatter(aimed, precise ? preciseSpread : spread);
     Shot shot{origin, origin + dir * range, {}};
-    RaycastHit* none = nullptr;
-    (void)none;
+    RaycastHit hit;
+    if (trace(origin, dir, minDistance, hit))
+    {
+        shot.to = hit.point;
+        shot.hit = hit.object() ? hit.object()->ref() : ObjectRef();
+    }
     _lastShot = shot;
     showFlash();
-    (void)minDistance;
+    if (shot.hit)
+    {
+        spawnImpact(hit.point, hit.normal);
+        deliver(hit, dir);
+    }
     return true;
 }
-
-SceneObject* KitGun::holder() const
-{
-    // The character holding the gun; a gun lying about is its own holder.
-    if (CombatCharacter* c = getComponentInParent<CombatCharacter>(true))
-    {
-        return &c->object();
-    }
-    return &object();
-}
-
-bool KitGun::isHolderPart(const SceneObject& obj) const
-{
-    const SceneObject* h = holder();
-    return h && obj.transform().isChildOf(h->transform());
-}
-
-void KitGun::buildVisuals() {}
-
-void KitGun::showFlash()
-{
-    _flashLeft = 0.05f;
-    if (SceneObject* f = _flash.get())
-    {
-        f->setActive(true);
-    }
-}
-
-void KitGun::spawnImpact(const Vec3&, const Vec3&) {}
 } // namespace bt

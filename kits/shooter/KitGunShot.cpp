@@ -1,0 +1,105 @@
+// What a KitGun's bullet meets, what it tells the struck object, and how the shot looks.
+#include "kits/shooter/KitGun.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Queries.h"
+#include "engine/render/MeshRenderer.h"
+#include "kits/shooter/CombatCharacter.h"
+
+#include <array>
+
+namespace bt
+{
+namespace
+{
+constexpr size_t MAX_HITS = 32; // triggers and the shooter's own parts before the first solid thing
+
+SceneObject& addMark(World& world, const char* name, SceneObject* parent, MeshKind mesh, Vec3 scale, Color color)
+{
+    SceneObject& o = world.createObject(name, parent);
+    o.transform().setLocalScale(scale);
+    MeshRenderer& r = o.addComponent<MeshRenderer>();
+    r.setMeshKind(mesh);
+    r.castShadows = false;
+    r.material().setColor("_Color", color);
+    return o;
+}
+} // namespace
+
+SceneObject* KitGun::holder() const
+{
+    // The character holding the gun; a gun lying about is its own holder.
+    if (CombatCharacter* c = getComponentInParent<CombatCharacter>(true))
+    {
+        return &c->object();
+    }
+    return &object();
+}
+
+bool KitGun::isHolderPart(const SceneObject& obj) const
+{
+    const SceneObject* h = holder();
+    return h && obj.transform().isChildOf(h->transform());
+}
+
+bool KitGun::trace(const Vec3& origin, const Vec3& direction, float minDistance, RaycastHit& out) const
+{
+    std::array<RaycastHit, MAX_HITS> hits;
+    const int n = Physics::raycastNonAlloc(origin, direction, hits, range, Layers::defaultRayMask(),
+                                           QueryTriggers::Collide);
+    for (int i = 0; i < n; ++i)
+    {
+        const RaycastHit& h = hits[static_cast<size_t>(i)];
+        const SceneObject* o = h.object();
+        // Bullets fly through trigger volumes and out of the shooter's own body.
+        if (h.isTrigger || !o || h.distance < minDistance || isHolderPart(*o))
+        {
+            continue;
+        }
+        out = h;
+        return true;
+    }
+    return false;
+}
+
+void KitGun::deliver(const RaycastHit& hit, const Vec3& direction)
+{
+    SceneObject* target = hit.object();
+    if (!target)
+    {
+        return;
+    }
+    HitRecord record;
+    record.position = hit.point;
+    record.normal = hit.normal == Vec3(0.0f) ? -direction : hit.normal;
+    record.damage = damage;
+    record.attacker = holder()->ref();
+    sendMessage(*target, ON_HIT_MESSAGE, record, Receiver::Optional);
+}
+
+void KitGun::buildVisuals()
+{
+    if (transform().find("Barrel"))
+    {
+        return;
+    }
+    SceneObject& barrel = addMark(world(), "Barrel", &object(), MeshKind::Box, {0.07f, 0.09f, muzzleLength},
+                                  {0.12f, 0.12f, 0.12f, 1.0f});
+    barrel.transform().setLocalPosition({0, 0, muzzleLength * 0.5f});
+    SceneObject& flash = addMark(world(), "Flash", &object(), MeshKind::Sphere, Vec3(0.14f), flashColor);
+    flash.transform().setLocalPosition({0, 0, muzzleLength + 0.05f});
+    flash.setActive(false);
+    _flash = flash.ref();
+}
+
+void KitGun::spawnImpact(const Vec3& point, const Vec3& normal)
+{
+    if (!makeVisuals)
+    {
+        return;
+    }
+    SceneObject& mark = addMark(world(), "Impact", nullptr, MeshKind::Sphere, Vec3(0.09f), impactColor);
+    mark.transform().setPosition(point + normal * 0.02f);
+    world().destroy(mark, 0.4f);
+}
+} // namespace bt

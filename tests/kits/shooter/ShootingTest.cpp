@@ -1,0 +1,93 @@
+#include "ShooterTestScene.h"
+
+#include "engine/physics/RaycastHit.h"
+
+#include <gtest/gtest.h>
+
+namespace bt::test
+{
+namespace
+{
+using Shooting = ShooterScene;
+
+TEST_F(Shooting, AShotPassesTriggersAndTheShootersBodyAndHitsTheFirstSolidObject)
+{
+    loadWith(character("Shooter", {0, 0, 0}, R"("startWeapon": 1)", gun("Gun", R"("damage": 12)")) + "," +
+             target("Fog", {0, 0, 4}, true) + "," + target("Dummy", {0, 0, 8}) + "," + target("Behind", {0, 0, 12}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Shooter");
+    const Vec3 aimPoint(0, 1.4f, 8);
+    c.setLookTarget(aimPoint);
+    c.setFireTarget(aimPoint);
+    run(0.6f, [&] {
+        c.inputZoom();
+        c.inputFire();
+    });
+    const auto& hits = component<HitCounter>("/Dummy").hits;
+    ASSERT_FALSE(hits.empty());
+    EXPECT_TRUE(component<HitCounter>("/Fog").hits.empty()) << "a trigger volume does not stop a bullet";
+    EXPECT_TRUE(component<HitCounter>("/Behind").hits.empty()) << "only the first solid object is hit";
+    EXPECT_TRUE(component<HitCounter>("/Shooter").hits.empty()) << "never the shooter's own body";
+    EXPECT_EQ(hits.front().attacker.get(), &object("/Shooter"));
+    EXPECT_FLOAT_EQ(hits.front().damage, 12.0f);
+    EXPECT_NEAR(hits.front().position.z, 7.5f, 0.05f) << "on the dummy's near face";
+    EXPECT_NEAR(hits.front().normal.z, -1.0f, 0.05f);
+    const KitGun& g = component<KitGun>("/Shooter/Gun");
+    EXPECT_EQ(g.loadedRounds(), g.clipSize - static_cast<int>(hits.size())) << "one round per hit";
+    EXPECT_GT(c.recoilIntensity(), 0.0f) << "firing builds recoil";
+
+    run(1.0f);
+    EXPECT_FLOAT_EQ(c.recoilIntensity(), 0.0f) << "and it recovers";
+    EXPECT_EQ(component<HitCounter>("/Dummy").hits.size(), hits.size()) << "no fire without the intent";
+}
+
+TEST_F(Shooting, FireRateAndAnEmptyClipLimitTheShots)
+{
+    loadWith(character("Shooter", {0, 0, 0}, R"("startWeapon": 1)",
+                       gun("Gun", R"("fireRate": 10, "clipSize": 5, "rounds": 5, "reloadTime": 0.5)")) + "," +
+             target("Dummy", {0, 0, 6}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Shooter");
+    c.setLookTarget({0, 1.4f, 6});
+    c.setFireTarget({0, 1.4f, 6});
+    run(1.0f, [&] {
+        c.inputZoom();
+        c.inputFire();
+    });
+    EXPECT_EQ(component<HitCounter>("/Dummy").hits.size(), 5u) << "the clip runs dry";
+    const KitGun& g = component<KitGun>("/Shooter/Gun");
+    EXPECT_TRUE(g.isReloading() || g.loadedRounds() == 5) << "pulling the trigger on an empty clip reloads";
+}
+
+TEST_F(Shooting, FiringFromTheCameraPassesWhatLiesBehindTheShooter)
+{
+    // A post between the camera and the shooter would block a ray traced from the camera.
+    loadWith(character("Shooter", {0, 0, 0}, R"("startWeapon": 1)", gun()) + "," + target("Post", {0, 0, -2}) +
+             "," + target("Dummy", {0, 0, 8}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Shooter");
+    c.setLookTarget({0, 1.5f, 8});
+    c.setFireTarget({0, 1.5f, 8});
+    run(0.5f, [&] {
+        c.fireFrom({0.5f, 2.0f, -4});
+        c.inputZoom();
+        c.inputFire();
+    });
+    EXPECT_FALSE(component<HitCounter>("/Dummy").hits.empty());
+    EXPECT_TRUE(component<HitCounter>("/Post").hits.empty());
+}
+
+TEST_F(Shooting, TheGunsAimRaySeesTheFirstSolidColliderAhead)
+{
+    loadWith(character("Shooter", {0, 0, 0}, R"("startWeapon": 1)", gun()) + "," + target("Fog", {0, 0, 3}, true) +
+             "," + target("Friend", {0, 0, 6}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Shooter");
+    c.setFireTarget({0, 1.4f, 6});
+    run(0.3f);
+    RaycastHit hit;
+    ASSERT_TRUE(c.gun()->aimRay(hit));
+    EXPECT_EQ(hit.object(), &object("/Friend"));
+}
+} // namespace
+} // namespace bt::test
