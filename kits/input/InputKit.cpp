@@ -1,0 +1,58 @@
+#include "kits/input/InputKit.h"
+
+#include "kits/input/InputKitSystem.h"
+
+namespace bt::InputKit
+{
+InputKitSystem* find() { return World::exists() ? &World::current().system<InputKitSystem>() : nullptr; }
+
+InputKitSystem& install(World& world) { return world.system<InputKitSystem>(); }
+
+float getAxis(std::string_view name)
+{
+    const InputKitSystem* k = find();
+    return k ? k->axis(name) : 0.0f;
+}
+
+bool getButton(std::string_view name)
+{
+    const InputKitSystem* k = find();
+    return k && k->button(name);
+}
+
+bool getButtonDown(std::string_view name)
+{
+    const InputKitSystem* k = find();
+    return k && k->buttonDown(name);
+}
+
+bool getButtonUp(std::string_view name)
+{
+    const InputKitSystem* k = find();
+    return k && k->buttonUp(name);
+}
+
+void setAxis(std::string_view name, float value)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->setAxis(name, value);
+    }
+}
+
+void pressButton(std::string_view name)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->pressButton(name);
+    }
+}
+
+void setButton(std::string_view name, bool held)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->setButton(name, held);
+    }
+}
+} // namespace bt::InputKit
