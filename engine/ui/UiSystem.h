@@ -4,13 +4,12 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Rect.h"
+#include "engine/ui/RectTransform.h"
 
 #include <vector>
 
 namespace bt
 {
-class RectTransform;
-
 class UiSystem : public System
 {
 public:
