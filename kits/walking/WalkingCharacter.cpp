@@ -1,5 +1,7 @@
 #include "kits/walking/WalkingCharacter.h"
 
+#include "engine/navigation/NavAgent.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,25 +22,9 @@ void WalkingCharacter::describe(TypeBuilder<WalkingCharacter>& t)
 
 bool WalkingCharacter::agentPlacesBody() const
 {
-    // The navigation agent is looked up by kind name, so this kit does not depend on the
-    // navigation module: an enabled agent that writes the position owns the translation.
-    static const TypeInfo* agentType = nullptr;
-    if (!agentType && !(agentType = TypeRegistry::find("NavAgent")))
-    {
-        return false;
-    }
-    Component* agent = object().getComponent(*agentType);
-    if (!agent || !agent->enabled())
-    {
-        return false;
-    }
-    const FieldInfo* field = agentType->findField("updatePosition");
-    if (!field)
-    {
-        return true;
-    }
-    const Value v = field->write(agent);
-    return !v.isBool() || v.asBool();
+    // An enabled agent that writes the position owns the translation.
+    const NavAgent* agent = getComponent<NavAgent>();
+    return agent && agent->enabled() && agent->updatePosition;
 }
 
 bool WalkingCharacter::translates() const { return translateBody && !agentPlacesBody(); }

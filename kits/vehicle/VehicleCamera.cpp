@@ -1,0 +1,130 @@
+#include "kits/vehicle/VehicleCamera.h"
+
+#include "engine/physics/RigidBody.h"
+#include "kits/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(VehicleCamera)
+
+namespace
+{
+Ref<VehicleCamera>& current()
+{
+    static Ref<VehicleCamera> camera;
+    return camera;
+}
+
+float headingOf(const Transform& t)
+{
+    const Vec3 f = t.forward();
+    return std::atan2(f.x, f.z) * math::RAD2DEG;
+}
+} // namespace
+
+void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t)
+{
+    t.field("target", &VehicleCamera::target)
+        .field("views", &VehicleCamera::views)
+        .field("followRate", &VehicleCamera::followRate)
+        .field("turnRate", &VehicleCamera::turnRate)
+        .field("lookRate", &VehicleCamera::lookRate)
+        .method("NextView", &VehicleCamera::nextView)
+        .method("Reset", &VehicleCamera::reset);
+}
+
+Ref<VehicleCamera> VehicleCamera::instance() { return current(); }
+
+void VehicleCamera::onCreate() { current() = Ref<VehicleCamera>(this); }
+
+void VehicleCamera::setTarget(Transform* t) { setTarget(t ? t->object().ref() : ObjectRef()); }
+
+void VehicleCamera::setTarget(ObjectRef obj)
+{
+    if (!(obj == target))
+    {
+        _snap = true; // a new car: start behind it rather than sweeping across the city
+    }
+    target = obj;
+}
+
+void VehicleCamera::setCar(SceneObject& car)
+{
+    VehicleController* controller = car.getComponentInParent<VehicleController>(true);
+    setTarget(controller ? controller->object().ref() : car.ref());
+}
+
+Transform* VehicleCamera::targetTransform() const
+{
+    SceneObject* o = target.get();
+    return o ? &o->transform() : nullptr;
+}
+
+void VehicleCamera::reset()
+{
+    _view = 0;
+    _snap = true;
+    if (targetTransform())
+    {
+        place(true, 0.0f);
+    }
+}
+
+void VehicleCamera::nextView()
+{
+    _view = views.empty() ? 0 : (_view + 1) % static_cast<int>(views.size());
+}
+
+const ChaseView& VehicleCamera::view() const
+{
+    static const ChaseView fallback;
+    if (views.empty())
+    {
+        return fallback;
+    }
+    return views[static_cast<size_t>(std::clamp(_view, 0, static_cast<int>(views.size()) - 1))];
+}
+
+void VehicleCamera::onLateUpdate()
+{
+    if (targetTransform())
+    {
+        place(_snap, Time::deltaTime());
+    }
+}
+
+void VehicleCamera::place(bool snap, float dt)
+{
+    const Transform& t = *targetTransform();
+    const ChaseView& v = view();
+    // Behind the car's heading on the ground plane, so a car on its side does not roll the view.
+    const float heading = headingOf(t);
+    _heading = snap ? heading : _heading + math::deltaAngle(_heading, heading) * math::clamp01(turnRate * dt);
+    const Quat yaw = math::fromEuler(0.0f, _heading, 0.0f);
+    const Vec3 back = yaw * Vec3(0, 0, -1);
+
+    float speed = 0.0f;
+    if (const RigidBody* body = t.object().getComponent<RigidBody>())
+    {
+        speed = math::length(body->velocity());
+    }
+    const Vec3 base = t.position();
+    const Vec3 wanted = base + back * v.distance + Vec3(0, v.height, 0);
+    // It aims ahead of the car (more so at speed), and past the nose for views in front of it.
+    const float ahead = std::max(0.0f, -v.distance) + v.lookAhead * (1.0f + speed * 3.6f / 100.0f);
+    const Vec3 aim = base + Vec3(0, v.lookHeight, 0) - back * ahead;
+
+    const Vec3 position = snap ? wanted : math::lerp(transform().position(), wanted, math::clamp01(followRate * dt));
+    _aim = snap ? aim : math::lerp(_aim, aim, math::clamp01(lookRate * dt));
+    Vec3 look = _aim - position;
+    if (math::sqrLength(look) < 1e-6f)
+    {
+        look = -back;
+    }
+    transform().setPositionAndRotation(position, math::lookRotation(look, Vec3(0, 1, 0)));
+    _snap = false;
+}
+} // namespace bt

@@ -1,0 +1,70 @@
+// The chase camera behind the car the player drives: it follows a transform (set directly, or by
+// handing it a car object), trails behind the car's heading, smooths its motion, and looks a little
+// ahead when the car is fast. It has a few views (chase, far chase, bumper) that nextView() cycles;
+// reset() returns to the first one, the chase view, and snaps to it. One per game scene: the last
+// one created is instance(), whether or not its object is switched on.
+#pragma once
+
+#include "engine/core/Core.h"
+
+#include <vector>
+
+namespace bt
+{
+class VehicleController;
+
+// One way of looking at the car, in the car's heading frame.
+struct ChaseView
+{
+    float distance = 6.0f;   // behind the target, metres
+    float height = 2.2f;     // above the target
+    float lookHeight = 1.0f; // the point looked at, above the target
+    float lookAhead = 2.0f;  // metres ahead of the target the camera looks at, doubled at 100 km/h
+
+    template <class B>
+    static void describe(B& t)
+    {
+        t.field("distance", &ChaseView::distance)
+            .field("height", &ChaseView::height)
+            .field("lookHeight", &ChaseView::lookHeight)
+            .field("lookAhead", &ChaseView::lookAhead);
+    }
+};
+
+class VehicleCamera : public Component
+{
+    BT_COMPONENT(VehicleCamera, Component)
+public:
+    ObjectRef target;                // the followed object (a car root, or any transform)
+    std::vector<ChaseView> views{{6.0f, 2.2f, 1.0f, 2.0f}, {10.0f, 3.6f, 1.0f, 3.0f}, {-2.2f, 1.2f, 1.1f, 10.0f}};
+    float followRate = 8.0f;         // clamped lerp rate of the position per second
+    float turnRate = 4.0f;           // how fast the camera swings round behind a turning car
+    float lookRate = 12.0f;          // how fast its aim follows
+
+    static void describe(TypeBuilder<VehicleCamera>& t);
+
+    static Ref<VehicleCamera> instance();
+
+    void setTarget(Transform* t);
+    void setTarget(ObjectRef obj);
+    // Follows the car's root (the object with the VehicleController, this object or a parent).
+    void setCar(SceneObject& car);
+    Transform* targetTransform() const;
+    // Back to the first (chase) view, placed behind the target at once.
+    void reset();
+    void nextView();
+    int viewIndex() const { return _view; }
+
+    void onCreate() override;
+    void onLateUpdate() override;
+
+private:
+    const ChaseView& view() const;
+    void place(bool snap, float dt);
+
+    int _view = 0;
+    bool _snap = true;
+    float _heading = 0.0f; // degrees, smoothed yaw the camera sits behind
+    Vec3 _aim{0.0f};
+};
+} // namespace bt

@@ -1,0 +1,403 @@
+#include "kits/vehicle/VehicleController.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "kits/vehicle/detail/DriverInput.h"
+#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/detail/WheelRaycaster.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(VehicleController)
+
+void VehicleController::describe(TypeBuilder<VehicleController>& t)
+{
+    t.field("frontLeftWheel", &VehicleController::frontLeftWheel)
+        .field("frontRightWheel", &VehicleController::frontRightWheel)
+        .field("rearLeftWheel", &VehicleController::rearLeftWheel)
+        .field("rearRightWheel", &VehicleController::rearRightWheel)
+        .field("tuning", &VehicleController::tuning)
+        .field("canControl", &VehicleController::canControl)
+        .field("engineRunning", &VehicleController::engineRunning)
+        .method("StartEngine", &VehicleController::startEngine)
+        .method("StopEngine", &VehicleController::stopEngine);
+}
+
+namespace
+{
+constexpr const char* WHEEL_NAMES[] = {"FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"};
+constexpr float STILL_SPEED = 1.0f;  // m/s: below this, reverse means backing up rather than braking
+constexpr float PARKED_SPEED = 0.5f; // m/s: a car without throttle holds still below this
+
+btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+SceneObject* findDescendant(const Transform& t, std::string_view name)
+{
+    for (const Transform* child : t.children())
+    {
+        if (child->object().name() == name)
+        {
+            return &child->object();
+        }
+        if (SceneObject* deeper = findDescendant(*child, name))
+        {
+            return deeper;
+        }
+    }
+    return nullptr;
+}
+
+bool isFront(int wheel) { return wheel < 2; }
+
+bool isDriven(DriveWheels drive, int wheel)
+{
+    return drive == DriveWheels::All || (drive == DriveWheels::Front) == isFront(wheel);
+}
+} // namespace
+
+VehicleController::VehicleController() : _drivetrain(std::make_unique<detail::Drivetrain>()) {}
+
+VehicleController::~VehicleController() = default;
+
+Transform* VehicleController::wheelTransform(WheelPosition wheel) const
+{
+    const ObjectRef* refs[] = {&frontLeftWheel, &frontRightWheel, &rearLeftWheel, &rearRightWheel};
+    SceneObject* o = refs[static_cast<int>(wheel)]->get();
+    return o ? &o->transform() : nullptr;
+}
+
+std::array<Transform*, 4> VehicleController::wheelTransforms() const
+{
+    return {wheelTransform(WheelPosition::FrontLeft), wheelTransform(WheelPosition::FrontRight),
+            wheelTransform(WheelPosition::RearLeft), wheelTransform(WheelPosition::RearRight)};
+}
+
+float VehicleController::speedKmh() const
+{
+    const RigidBody* rb = _body.get();
+    return rb ? math::length(rb->velocity()) * 3.6f : 0.0f;
+}
+
+float VehicleController::forwardSpeed() const
+{
+    const RigidBody* rb = _body.get();
+    return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
+}
+
+int VehicleController::gear() const { return _drivetrain->gear; }
+
+float VehicleController::engineRpm() const { return engineRunning ? _drivetrain->rpm : 0.0f; }
+
+bool VehicleController::wheelOnGround(WheelPosition wheel) const
+{
+    return _vehicle && _vehicle->getWheelInfo(static_cast<int>(wheel)).m_raycastInfo.m_isInContact;
+}
+
+void VehicleController::onCreate() { findParts(); }
+
+void VehicleController::findParts()
+{
+    _body = Ref<RigidBody>(getComponent<RigidBody>());
+    ObjectRef* refs[] = {&frontLeftWheel, &frontRightWheel, &rearLeftWheel, &rearRightWheel};
+    const Quat rootInverse = glm::inverse(transform().rotation());
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!*refs[i])
+        {
+            *refs[i] = ObjectRef(findDescendant(transform(), WHEEL_NAMES[i]));
+        }
+        WheelRest& rest = _rest[static_cast<size_t>(i)];
+        if (SceneObject* w = refs[i]->get())
+        {
+            rest.localPosition = transform().inverseTransformPoint(w->transform().position());
+            rest.localRotation = rootInverse * w->transform().rotation();
+            rest.ownLocalPosition = w->transform().localPosition();
+            rest.ownLocalRotation = w->transform().localRotation();
+            rest.found = true;
+        }
+    }
+    // A missing wheel still carries the car: mirror its partner on the axle, or guess a corner.
+    for (int i = 0; i < 4; ++i)
+    {
+        WheelRest& rest = _rest[static_cast<size_t>(i)];
+        const WheelRest& partner = _rest[static_cast<size_t>(i ^ 1)];
+        if (rest.found)
+        {
+            continue;
+        }
+        Log::error("VehicleController on '" + name() + "': no " + WHEEL_NAMES[i] + " wheel; it rolls unseen");
+        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+        rest.localPosition = partner.found ? Vec3(-partner.localPosition.x, partner.localPosition.y,
+                                                  partner.localPosition.z)
+                                           : Vec3(0.8f * side, tuning.wheelRadius, isFront(i) ? 1.3f : -1.3f);
+    }
+}
+
+void VehicleController::onEnable()
+{
+    if (_listener < 0)
+    {
+        _listener = world().system<PhysicsWorld>().addStepListener([this](float dt) { step(dt); });
+    }
+}
+
+void VehicleController::onDisable()
+{
+    if (_listener >= 0)
+    {
+        if (PhysicsWorld* physics = world().findSystem<PhysicsWorld>())
+        {
+            physics->removeStepListener(_listener);
+        }
+        _listener = -1;
+    }
+    if (_vehicle)
+    {
+        removeVehicle();
+        restoreWheels();
+    }
+    _steerAngle = 0.0f;
+}
+
+void VehicleController::onDestroy() { onDisable(); }
+
+bool VehicleController::ensureVehicle()
+{
+    RigidBody* rb = _body.get();
+    btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? rb->bulletBody() : nullptr;
+    if (_vehicle && chassis != _chassis)
+    {
+        // The body became kinematic or was rebuilt: let go of the old one first.
+        removeVehicle();
+        restoreWheels();
+    }
+    if (!chassis)
+    {
+        return false;
+    }
+    if (!_vehicle)
+    {
+        buildVehicle(*chassis);
+    }
+    return true;
+}
+
+void VehicleController::buildVehicle(btRigidBody& chassis)
+{
+    btDiscreteDynamicsWorld& dynamics = world().system<PhysicsWorld>().bulletWorld();
+    _raycaster = std::make_unique<detail::WheelRaycaster>(dynamics, chassis);
+    std::vector<const btCollisionObject*> ignored;
+    for (RigidBody* other : object().getComponentsInChildren<RigidBody>(true))
+    {
+        if (other != _body.get() && other->isActiveAndEnabled())
+        {
+            if (const btRigidBody* b = other->bulletBody())
+            {
+                ignored.push_back(b); // the driver's limbs and the like ride inside the car
+            }
+        }
+    }
+    _raycaster->setIgnored(std::move(ignored));
+
+    btRaycastVehicle::btVehicleTuning bt;
+    bt.m_suspensionStiffness = tuning.suspensionStiffness;
+    bt.m_suspensionCompression = tuning.dampingCompression;
+    bt.m_suspensionDamping = tuning.dampingRelaxation;
+    bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravelCm;
+    bt.m_frictionSlip = tuning.frictionSlip;
+    bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
+    _vehicle = std::make_unique<btRaycastVehicle>(bt, &chassis, _raycaster.get());
+    _vehicle->setCoordinateSystem(0, 1, 2);
+
+    // Wheel geometry in the chassis body's own frame, from the rest poses in the car's frame.
+    const btTransform bodyInverse = chassis.getWorldTransform().inverse();
+    const btMatrix3x3 basisInverse = bodyInverse.getBasis();
+    const Quat root = transform().rotation();
+    const btVector3 down = basisInverse * toBt(root * Vec3(0, -1, 0));
+    const btVector3 axle = basisInverse * toBt(root * Vec3(-1, 0, 0)); // makes the car's +Z forward
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vec3 hub = _rest[static_cast<size_t>(i)].localPosition + Vec3(0, tuning.suspensionRestLength, 0);
+        const btVector3 connection = bodyInverse * toBt(transform().transformPoint(hub));
+        btWheelInfo& w = _vehicle->addWheel(connection, down, axle, tuning.suspensionRestLength, tuning.wheelRadius,
+                                            bt, isFront(i));
+        w.m_rollInfluence = tuning.rollInfluence;
+    }
+    _vehicle->resetSuspension();
+    chassis.setActivationState(DISABLE_DEACTIVATION);
+    dynamics.addAction(_vehicle.get());
+    _chassis = &chassis;
+}
+
+void VehicleController::removeVehicle()
+{
+    if (_vehicle)
+    {
+        if (PhysicsWorld* physics = world().findSystem<PhysicsWorld>())
+        {
+            physics->bulletWorld().removeAction(_vehicle.get());
+        }
+    }
+    _vehicle.reset();
+    _raycaster.reset();
+    _chassis = nullptr;
+}
+
+DriveInput VehicleController::readInput() const { return canControl ? detail::readDriverInput() : _codeInput; }
+
+void VehicleController::step(float dt)
+{
+    if (!ensureVehicle())
+    {
+        return;
+    }
+    _input = readInput();
+    applySteering(dt);
+    applyDrive(dt);
+    applyResistance(*_chassis);
+    for (int i = 0; i < 4; ++i)
+    {
+        // The spin angle only matters modulo a turn; keep it small so it stays precise.
+        btWheelInfo& w = _vehicle->getWheelInfo(i);
+        w.m_rotation = std::fmod(w.m_rotation, 2.0f * math::PI);
+    }
+}
+
+void VehicleController::applySteering(float dt)
+{
+    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
+    const float lock = math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+    const float target = std::clamp(_input.steering, -1.0f, 1.0f) * lock;
+    const float maxStep = tuning.steerRate * dt;
+    _steerAngle += std::clamp(target - _steerAngle, -maxStep, maxStep);
+    _vehicle->setSteeringValue(_steerAngle * math::DEG2RAD, 0);
+    _vehicle->setSteeringValue(_steerAngle * math::DEG2RAD, 1);
+}
+
+void VehicleController::applyDrive(float dt)
+{
+    const float v = forwardSpeed();
+    const float throttle = std::clamp(_input.throttle, -1.0f, 1.0f);
+    float pedal = 0.0f;
+    float brake = 0.0f;
+    int wanted = _drivetrain->gear < 0 ? -1 : 1;
+    if (throttle > 0.05f)
+    {
+        // Forward while rolling backwards brakes first; the same the other way round.
+        (v < -STILL_SPEED ? brake : pedal) = throttle;
+        wanted = v < -STILL_SPEED ? wanted : 1;
+    }
+    else if (throttle < -0.05f)
+    {
+        (v > STILL_SPEED ? brake : pedal) = -throttle;
+        wanted = v > STILL_SPEED ? wanted : -1;
+    }
+    _drivetrain->update(tuning, v, wanted);
+    float force = engineRunning ? _drivetrain->wheelForce(tuning, v, pedal) : 0.0f;
+    if (_drivetrain->gear < 0)
+    {
+        force = -force;
+    }
+    const bool coasting = pedal == 0.0f && brake == 0.0f;
+    const bool parked = throttle == 0.0f && std::abs(v) < PARKED_SPEED;
+
+    int driven = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        driven += isDriven(tuning.drive, i) ? 1 : 0;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool drivenWheel = isDriven(tuning.drive, i);
+        const float share = isFront(i) ? tuning.frontBrakeShare : 1.0f - tuning.frontBrakeShare;
+        float wheelBrake = brake * tuning.brakeForce * share * 0.5f;
+        float wheelForce = drivenWheel ? force / static_cast<float>(driven) : 0.0f;
+        if (coasting && drivenWheel && engineRunning)
+        {
+            wheelBrake += tuning.engineBraking / static_cast<float>(driven);
+        }
+        if (parked)
+        {
+            wheelBrake += tuning.parkingBrakeForce * 0.25f;
+        }
+        btWheelInfo& w = _vehicle->getWheelInfo(i);
+        w.m_frictionSlip = tuning.frictionSlip;
+        if (_input.handbrake && !isFront(i))
+        {
+            wheelBrake += tuning.handbrakeForce * 0.5f;
+            wheelForce = 0.0f;
+            w.m_frictionSlip = tuning.frictionSlip * tuning.handbrakeRearGrip;
+        }
+        // Bullet ignores a wheel's brake while it has an engine force, so a wheel does one or the other.
+        _vehicle->applyEngineForce(wheelBrake > 0.0f && wheelForce == 0.0f ? 0.0f : wheelForce, i);
+        _vehicle->setBrake(wheelForce == 0.0f ? wheelBrake * dt : 0.0f, i); // an impulse per step
+    }
+}
+
+void VehicleController::applyResistance(btRigidBody& chassis)
+{
+    const btVector3 velocity = chassis.getLinearVelocity();
+    const float speed = velocity.length();
+    if (speed < 0.01f)
+    {
+        return;
+    }
+    bool grounded = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        grounded = grounded || _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    }
+    const float rolling = grounded ? tuning.rollingResistance : 0.0f;
+    chassis.applyCentralForce(velocity * (-(tuning.airDrag * speed * speed + rolling) / speed));
+    if (grounded)
+    {
+        chassis.applyCentralForce(toBt(transform().up()) * (-tuning.downforce * speed * speed));
+    }
+}
+
+void VehicleController::onUpdate()
+{
+    if (_vehicle)
+    {
+        placeWheels();
+    }
+}
+
+void VehicleController::placeWheels()
+{
+    const Quat root = transform().rotation();
+    for (int i = 0; i < 4; ++i)
+    {
+        const WheelRest& rest = _rest[static_cast<size_t>(i)];
+        Transform* wheel = wheelTransform(static_cast<WheelPosition>(i));
+        if (!rest.found || !wheel)
+        {
+            continue;
+        }
+        const btWheelInfo& w = _vehicle->getWheelInfo(i);
+        const float drop = w.m_raycastInfo.m_suspensionLength - tuning.suspensionRestLength;
+        const Vec3 centre = transform().transformPoint(rest.localPosition - Vec3(0, drop, 0));
+        const Quat turn = math::angleAxis(w.m_steering * math::RAD2DEG, Vec3(0, 1, 0)) *
+                          math::angleAxis(w.m_rotation * math::RAD2DEG, Vec3(1, 0, 0));
+        wheel->setPositionAndRotation(centre, root * turn * rest.localRotation);
+    }
+}
+
+void VehicleController::restoreWheels()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const WheelRest& rest = _rest[static_cast<size_t>(i)];
+        if (Transform* wheel = wheelTransform(static_cast<WheelPosition>(i)); wheel && rest.found)
+        {
+            wheel->setLocalPosition(rest.ownLocalPosition);
+            wheel->setLocalRotation(rest.ownLocalRotation);
+        }
+    }
+}
+} // namespace bt

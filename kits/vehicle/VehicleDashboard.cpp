@@ -1,0 +1,152 @@
+#include "kits/vehicle/VehicleDashboard.h"
+
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Overlay.h"
+#include "kits/input/InputKit.h"
+#include "kits/vehicle/VehicleKitSettings.h"
+
+#include <cmath>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(VehicleDashboard)
+
+void VehicleDashboard::describe(TypeBuilder<VehicleDashboard>& t)
+{
+    t.field("controller", &VehicleDashboard::controller)
+        .field("alwaysShowTouchControls", &VehicleDashboard::alwaysShowTouchControls)
+        .field("panelColor", &VehicleDashboard::panelColor)
+        .field("heldColor", &VehicleDashboard::heldColor)
+        .method("Show", &VehicleDashboard::show)
+        .method("Hide", &VehicleDashboard::hide);
+}
+
+namespace
+{
+constexpr const char* CONTROL_LABELS[] = {"<", ">", "BRAKE", "GAS", "HAND"};
+} // namespace
+
+bool VehicleDashboard::touchControlsShown() const
+{
+    return alwaysShowTouchControls || VehicleKitSettings::get().isMobile();
+}
+
+Rect VehicleDashboard::controlRect(Control c, float w, float h)
+{
+    // Thumb-sized buttons in the lower corners, scaled with the screen height (720 p reference).
+    const float s = h / 720.0f;
+    const float size = 130.0f * s;
+    const float margin = 24.0f * s;
+    const float bottom = h - margin - size;
+    switch (c)
+    {
+    case STEER_LEFT: return {margin, bottom, size, size};
+    case STEER_RIGHT: return {margin * 2 + size, bottom, size, size};
+    case BRAKE: return {w - margin * 2 - size * 2, bottom, size, size};
+    case THROTTLE: return {w - margin - size, bottom - size * 0.3f, size, size * 1.3f};
+    case HANDBRAKE: return {w - margin * 2 - size * 2, bottom - margin - size * 0.8f, size, size * 0.8f};
+    default: return {};
+    }
+}
+
+std::string VehicleDashboard::speedText() const
+{
+    const VehicleController* c = controller.get();
+    return std::to_string(static_cast<int>(std::lround(c ? c->speedKmh() : 0.0f))) + " km/h";
+}
+
+std::string VehicleDashboard::gearText() const
+{
+    const VehicleController* c = controller.get();
+    if (!c || !c->engineRunning)
+    {
+        return "-";
+    }
+    return c->gear() < 0 ? "R" : std::to_string(c->gear());
+}
+
+void VehicleDashboard::onUpdate()
+{
+    for (bool& h : _held)
+    {
+        h = false;
+    }
+    if (touchControlsShown())
+    {
+        const float w = static_cast<float>(Screen::width());
+        const float h = static_cast<float>(Screen::height());
+        for (const Touch& t : Input::touches())
+        {
+            if (!t.isDown())
+            {
+                continue;
+            }
+            const Vec2 p(t.position.x, h - t.position.y); // touches are y up, the layout y down
+            for (int c = 0; c < CONTROL_COUNT; ++c)
+            {
+                _held[c] = _held[c] || controlRect(static_cast<Control>(c), w, h).contains(p);
+            }
+        }
+    }
+    const float vertical = (_held[THROTTLE] ? 1.0f : 0.0f) - (_held[BRAKE] ? 1.0f : 0.0f);
+    const float horizontal = (_held[STEER_RIGHT] ? 1.0f : 0.0f) - (_held[STEER_LEFT] ? 1.0f : 0.0f);
+    feedInput(vertical, horizontal, _held[HANDBRAKE]);
+}
+
+void VehicleDashboard::feedInput(float vertical, float horizontal, bool handbrake)
+{
+    // Only changes are passed on: the kit keeps a set value until it is set again.
+    if (vertical != _vertical)
+    {
+        InputKit::setAxis("Vertical", vertical);
+        _vertical = vertical;
+    }
+    if (horizontal != _horizontal)
+    {
+        InputKit::setAxis("Horizontal", horizontal);
+        _horizontal = horizontal;
+    }
+    if (handbrake != _handbrake)
+    {
+        InputKit::setButton("Handbrake", handbrake);
+        _handbrake = handbrake;
+    }
+}
+
+void VehicleDashboard::onDisable()
+{
+    for (bool& h : _held)
+    {
+        h = false;
+    }
+    feedInput(0.0f, 0.0f, false);
+}
+
+void VehicleDashboard::onOverlay()
+{
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const float s = h / 720.0f;
+    const Rect speed{w * 0.5f - 110.0f * s, h - 96.0f * s, 220.0f * s, 72.0f * s};
+    Overlay::rect(speed, panelColor);
+    LabelStyle big;
+    big.fontSize = 30.0f * s;
+    big.alignment = TextAlign::MiddleCenter;
+    big.wrap = false;
+    Overlay::label({speed.x, speed.y, speed.width * 0.75f, speed.height}, speedText(), big);
+    Overlay::label({speed.x + speed.width * 0.75f, speed.y, speed.width * 0.25f, speed.height}, gearText(), big);
+    if (!touchControlsShown())
+    {
+        return;
+    }
+    LabelStyle small = big;
+    small.fontSize = 22.0f * s;
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+    {
+        const Rect r = controlRect(static_cast<Control>(c), w, h);
+        Overlay::rect(r, _held[c] ? heldColor : panelColor);
+        Overlay::label(r, CONTROL_LABELS[c], small);
+    }
+}
+} // namespace bt

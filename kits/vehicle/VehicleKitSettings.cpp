@@ -1,0 +1,53 @@
+#include "kits/vehicle/VehicleKitSettings.h"
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(VehicleKitSettings)
+
+namespace
+{
+Ref<VehicleKitSettings>& current()
+{
+    static Ref<VehicleKitSettings> settings;
+    return settings;
+}
+} // namespace
+
+void VehicleKitSettings::describe(TypeBuilder<VehicleKitSettings>& t)
+{
+    t.field("enterExitKey", &VehicleKitSettings::enterExitKey)
+        .field("controllerType", &VehicleKitSettings::controllerType)
+        .field("keepEnginesRunning", &VehicleKitSettings::keepEnginesRunning);
+}
+
+void VehicleKitSettings::onCreate()
+{
+    current() = Ref<VehicleKitSettings>(this);
+    if (keyFromName(enterExitKey) == Key::None)
+    {
+        Log::error("VehicleKitSettings: unknown enter/exit key \"" + enterExitKey + "\"");
+    }
+    if (controllerType < KEYBOARD || controllerType > CUSTOM)
+    {
+        Log::error("VehicleKitSettings: controller type " + std::to_string(controllerType) +
+                   " is not 0 (keyboard), 1 (mobile) or 2 (custom); keyboard is used");
+        controllerType = KEYBOARD;
+    }
+}
+
+Ref<VehicleKitSettings> VehicleKitSettings::instance() { return current(); }
+
+VehicleKitSettings& VehicleKitSettings::get()
+{
+    if (VehicleKitSettings* s = current().get())
+    {
+        return *s;
+    }
+    // Never attached to an object: only its fields are read, and they are the defaults every time.
+    static VehicleKitSettings defaults;
+    defaults.enterExitKey = "F";
+    defaults.controllerType = KEYBOARD;
+    defaults.keepEnginesRunning = false;
+    return defaults;
+}
+} // namespace bt
