@@ -1,0 +1,100 @@
+#include "kits/shooter/OnFootController.h"
+
+#include "engine/render/Camera.h"
+#include "kits/input/InputKit.h"
+#include "kits/shooter/CombatCharacter.h"
+
+#include <algorithm>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(OnFootController)
+
+void OnFootController::describe(TypeBuilder<OnFootController>& t)
+{
+    t.field("character", &OnFootController::character)
+        .field("horizontalAxis", &OnFootController::horizontalAxis)
+        .field("verticalAxis", &OnFootController::verticalAxis)
+        .field("sprintButton", &OnFootController::sprintButton)
+        .field("crouchButton", &OnFootController::crouchButton)
+        .field("coverButton", &OnFootController::coverButton)
+        .field("zoomButton", &OnFootController::zoomButton)
+        .field("fireButton", &OnFootController::fireButton)
+        .field("reloadButton", &OnFootController::reloadButton)
+        .field("weaponSlot", &OnFootController::weaponSlot)
+        .field("crouchToggles", &OnFootController::crouchToggles);
+}
+
+void OnFootController::onCreate()
+{
+    if (!character)
+    {
+        character = Ref<CombatCharacter>(getComponentInChildren<CombatCharacter>(true));
+    }
+}
+
+CombatCharacter* OnFootController::target() { return character.get(); }
+
+Vec3 OnFootController::viewRelative(Vec2 input)
+{
+    Vec3 forward = math::forward();
+    if (const Camera* cam = Camera::main().get())
+    {
+        const Vec3 f = math::normalized(Vec3(cam->forward().x, 0.0f, cam->forward().z));
+        forward = f == Vec3(0.0f) ? forward : f;
+    }
+    const Vec3 right = glm::cross(math::up(), forward);
+    return right * input.x + forward * input.y;
+}
+
+void OnFootController::onUpdate()
+{
+    CombatCharacter* c = target();
+    if (!c || !c->isAlive())
+    {
+        return;
+    }
+    const Vec2 stick(InputKit::getAxis(horizontalAxis), InputKit::getAxis(verticalAxis));
+    const float strength = std::min(1.0f, glm::length(stick));
+    if (strength > 0.05f)
+    {
+        c->inputMovement(viewRelative(stick), strength);
+    }
+    if (InputKit::getButton(sprintButton))
+    {
+        c->inputSprint();
+    }
+    if (crouchToggles)
+    {
+        _crouchOn = InputKit::getButtonDown(crouchButton) ? !_crouchOn : _crouchOn;
+    }
+    else
+    {
+        _crouchOn = InputKit::getButton(crouchButton);
+    }
+    if (_crouchOn)
+    {
+        c->inputCrouch();
+    }
+    if (InputKit::getButtonDown(coverButton))
+    {
+        c->isInCover() ? c->inputLeaveCover() : c->inputTakeCover();
+    }
+    if (weaponSlot != c->currentWeapon() && weaponSlot <= c->weaponCount())
+    {
+        c->inputWeapon(std::max(weaponSlot, 0));
+    }
+    if (InputKit::getButton(zoomButton))
+    {
+        c->inputZoom();
+    }
+    if (InputKit::getButton(fireButton))
+    {
+        c->inputFire();
+    }
+    if (InputKit::getButtonDown(reloadButton))
+    {
+        c->startReloading();
+    }
+}
+} // namespace bt

@@ -1,0 +1,44 @@
+// The player's hands on a combat character while on foot: walk relative to the main camera,
+// sprint, crouch, take and leave cover, aim while "Zoom" is held, fire while "Fire" is held, reload.
+// Switching the component off (as when the player sits in a car) leaves the character standing.
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace bt
+{
+class CombatCharacter;
+
+class OnFootController : public Component
+{
+    BT_COMPONENT(OnFootController, Component)
+public:
+    static void describe(TypeBuilder<OnFootController>& t);
+
+    // None: the character on this object or below it.
+    Ref<CombatCharacter> character;
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    std::string sprintButton = "Sprint";
+    std::string crouchButton = "Crouch";
+    std::string coverButton = "Cover";
+    std::string zoomButton = "Zoom";
+    std::string fireButton = "Fire";
+    std::string reloadButton = "Reload";
+    int weaponSlot = 1;       // the slot kept drawn (0: unarmed)
+    bool crouchToggles = true; // a press switches crouching; otherwise it is held
+
+    bool isCrouchOn() const { return _crouchOn; }
+    // The walk for stick input (x right, y forward) relative to the main camera's view.
+    static Vec3 viewRelative(Vec2 input);
+
+    void onCreate() override;
+    void onUpdate() override;
+
+private:
+    CombatCharacter* target();
+    bool _crouchOn = false;
+};
+} // namespace bt
