@@ -1,0 +1,101 @@
+#include "game/vehicles/CarComponents.h"
+
+#include "engine/physics/RigidBody.h"
+#include "kits/walking/WalkAnimation.h"
+
+namespace game
+{
+namespace
+{
+// Every rigid body of the tree, inactive parts included, made kinematic or driven by physics.
+void setTreeKinematic(bt::Transform& root, bool kinematic)
+{
+    if (bt::RigidBody* body = root.object().getComponent<bt::RigidBody>())
+    {
+        body->setKinematic(kinematic);
+    }
+    for (bt::Transform* child : root.children())
+    {
+        setTreeKinematic(*child, kinematic);
+    }
+}
+} // namespace
+
+BT_REGISTER_COMPONENT(CarComponents)
+
+void CarComponents::describe(bt::TypeBuilder<CarComponents>& t)
+{
+    t.field("sitPointDriver", &CarComponents::sitPointDriver)
+        .field("handleTriggerDriver", &CarComponents::handleTriggerDriver)
+        .field("driver", &CarComponents::driver)
+        .field("driving", &CarComponents::driving)
+        .field("init", &CarComponents::init)
+        .method("DisableDriver", &CarComponents::DisableDriver);
+}
+
+void CarComponents::onStart() { startRoutine(seatDriver()); }
+
+// Runs once in the component's life: switching the car off within the first second ends it for good.
+bt::Routine CarComponents::seatDriver()
+{
+    co_await bt::wait(SEAT_DELAY);
+    if (bt::SceneObject* figure = driver.get())
+    {
+        figure->setActive(true);
+        setTreeKinematic(figure->transform(), true);
+        driving = true;
+    }
+    init = true;
+}
+
+void CarComponents::onUpdate()
+{
+    bt::SceneObject* figure = driver.get();
+    if (figure && init && !driving && figure->transform().parent())
+    {
+        ejectDriver(*figure);
+    }
+}
+
+void CarComponents::ejectDriver(bt::SceneObject& figure)
+{
+    setDriverAnimated(figure, false);
+    figure.transform().setParent(nullptr);
+    if (const bt::SceneObject* exit = handleTriggerDriver.get())
+    {
+        figure.transform().setPositionAndRotation(exit->transform().position(), exit->transform().rotation());
+    }
+    setTreeKinematic(figure.transform(), false);
+    invoke("DisableDriver", RESEAT_DELAY);
+}
+
+void CarComponents::DisableDriver()
+{
+    bt::SceneObject* figure = driver.get();
+    if (!figure)
+    {
+        return;
+    }
+    setTreeKinematic(figure->transform(), true);
+    driving = true;
+    if (bt::SceneObject* seat = sitPointDriver.get())
+    {
+        figure->transform().setPositionAndRotation(seat->transform().position(), seat->transform().rotation());
+        setDriverAnimated(*figure, true);
+        figure->transform().setParent(&seat->transform());
+    }
+    else
+    {
+        setDriverAnimated(*figure, true);
+    }
+    figure->setActive(false);
+}
+
+void CarComponents::setDriverAnimated(bt::SceneObject& figure, bool animated)
+{
+    if (bt::WalkAnimation* animation = figure.getComponentInChildren<bt::WalkAnimation>(true))
+    {
+        animation->setEnabled(animated);
+    }
+}
+} // namespace game
