@@ -259,6 +259,8 @@ void Transform::setSiblingIndex(size_t index)
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
 }
 
+uint64_t Transform::globalChangeStamp() { return g_stamp; }
+
 uint64_t Transform::worldChangeStamp() const
 {
     uint64_t stamp = _changeStamp;

@@ -85,6 +85,8 @@ public:
 
     // Increases whenever this pose or a parent's pose changes (physics uses it to notice moves).
     uint64_t worldChangeStamp() const;
+    // Increases whenever any transform changes (lets physics skip a sync when nothing moved).
+    static uint64_t globalChangeStamp();
 
 private:
     friend class SceneObject;

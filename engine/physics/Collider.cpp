@@ -37,11 +37,11 @@ void Collider::markShapeChanged()
 
 Ref<RigidBody> Collider::attachedRigidBody() const
 {
-    if (_record)
+    if (_record && !_record->dirty)
     {
         return _record->body ? Ref<RigidBody>(_record->body->rigidBody) : Ref<RigidBody>();
     }
-    // Not in the world: the body it would join.
+    // Not built yet: the body it will join.
     for (const Transform* t = &transform(); t; t = t->parent())
     {
         if (RigidBody* rb = t->object().getComponent<RigidBody>())

@@ -29,7 +29,7 @@ public:
     static void describe(TypeBuilder<Collider>& t);
 
     // Offset of the shape from the object's origin, in the object's local space. Changes made by
-    // code are picked up before the next fixed step or query.
+    // code to this and the shape settings are picked up at the next fixed step (or syncTransforms).
     Vec3 center{0.0f};
 
     bool isTrigger() const { return _isTrigger; }
