@@ -43,6 +43,9 @@ function(bt_test name dir)
     endif()
     # Tests get their own settings folder so they never touch a player's saved data.
     set(env "${env};BLOCKTOWN_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+    # gtest_discover_tests flattens PROPERTIES into one list, so an ENVIRONMENT of several
+    # variables would set only the first: the tests run under `cmake -E env` instead.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+        PROPERTIES LABELS "${T_LABELS}")
 endfunction()
