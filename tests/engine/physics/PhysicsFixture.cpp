@@ -58,4 +58,14 @@ ContactRecorder& PhysicsFixture::recorder(SceneObject& obj)
     ContactRecorder* r = obj.getComponent<ContactRecorder>();
     return r ? *r : obj.addComponent<ContactRecorder>();
 }
+void PhysicsFixture::sweepX(SceneObject& obj, float from, float to, int moves)
+{
+    for (int i = 0; i <= moves; ++i)
+    {
+        const Vec3 p = obj.transform().position();
+        const float t = moves > 0 ? static_cast<float>(i) / static_cast<float>(moves) : 1.0f;
+        obj.transform().setPosition(Vec3(from + (to - from) * t, p.y, p.z));
+        steps(1);
+    }
+}
 } // namespace bt::test

@@ -17,12 +17,18 @@ public:
     std::vector<std::string> log; // "enter:Other", "exit:Other", "hit:Other"
     std::vector<Collision> collisions;
     int count(const std::string& entry) const;
-    void onTriggerEnter(Collider& other) override { log.push_back("enter:" + other.name()); }
-    void onTriggerExit(Collider& other) override { log.push_back("exit:" + other.name()); }
+    void onTriggerEnter(Collider& other) override { record("enter:" + other.name()); }
+    void onTriggerExit(Collider& other) override { record("exit:" + other.name()); }
     void onCollisionEnter(const Collision& c) override
     {
-        log.push_back("hit:" + (c.object() ? c.object()->name() : std::string("?")));
+        record("hit:" + (c.object() ? c.object()->name() : std::string("?")));
         collisions.push_back(c);
+    }
+    // Also into hookLog() as "Name:entry", which outlives the component.
+    void record(const std::string& entry)
+    {
+        log.push_back(entry);
+        hookLog().push_back(name() + ":" + entry);
     }
 };
 
@@ -47,5 +53,7 @@ protected:
                          const Vec3& size = Vec3(1.0f), bool trigger = false);
     SceneObject& ground(); // a wide static floor with its top at y = 0
     ContactRecorder& recorder(SceneObject& obj);
+    // Moves an object along x from `from` to `to` in equal moves, one fixed step after each.
+    void sweepX(SceneObject& obj, float from, float to, int moves);
 };
 } // namespace bt::test
