@@ -8,9 +8,10 @@
 // code set. Axis sources add up; movement axes are then held to -1..1. A button is held when any
 // source holds it; down and up are seen in exactly one frame each per press.
 //
-// A tap or click on an interface button (engine/ui Button) is also handled here: it presses the
-// button when the finger is lifted over it, and it is kept from the game (a click on "Pause" does
-// not fire).
+// A click that lands on an interface widget is kept from the game (a click on "Pause" does not
+// fire). The kit can also press interface buttons (engine/ui Button) itself, when the finger is
+// lifted over the button it came down on: InputKitSystem::setPressesUiButtons(true). That is off by
+// default because the app already presses buttons when a finger comes down; only one may do it.
 #pragma once
 
 #include <string_view>

@@ -56,7 +56,8 @@ public:
     void setDesktopMapping(bool on) { _desktop = on; }
     // Mouse movement feeds the look axes (on by default).
     void setMouseLook(bool on) { _mouseLook = on; }
-    // Taps and clicks press interface buttons (on by default).
+    // Taps and clicks press interface buttons when lifted over them (off by default: the app's
+    // pointer presses do it when the finger comes down; turn one of them on, never both).
     void setPressesUiButtons(bool on) { _uiButtons = on; }
 
     void addControl(OnScreenControl& c);
@@ -72,7 +73,7 @@ private:
     InputBindings _bindings = InputBindings::defaults();
     bool _desktop = true;
     bool _mouseLook = true;
-    bool _uiButtons = true;
+    bool _uiButtons = false;
     bool _routing = false;
     std::vector<Ref<OnScreenControl>> _controls;
     std::vector<std::pair<int, Ref<Button>>> _pendingClicks; // finger -> button pressed on lift

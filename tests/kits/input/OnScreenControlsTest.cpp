@@ -130,6 +130,7 @@ TEST_F(OnScreenControls, TheOnScreenButtonHoldsItsNameWhileTheFingerStaysDown)
 
 TEST_F(OnScreenControls, AnInterfaceButtonIsPressedWhenTheFingerIsLiftedOverIt)
 {
+    InputKit::find()->setPressesUiButtons(true);
     // Pause sits at (10..110, 610..710).
     play("1-2 touch 0 60 660\n"         // tap: pressed on lift
          "5-6 touch 0 60 660 > 400 400\n" // slid off before lifting: no press
@@ -149,6 +150,17 @@ TEST_F(OnScreenControls, AnInterfaceButtonIsPressedWhenTheFingerIsLiftedOverIt)
     play("1 touch 0 60 660\n");
     step(3);
     EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(OnScreenControls, InterfaceButtonsAreLeftToTheAppUnlessAskedAndClicksOnThemStillDoNotFire)
+{
+    play("1-2 touch 0 60 660\n4-5 mousebutton left\n4-5 mouse 60 660\n");
+    for (int i = 0; i < 6; ++i)
+    {
+        step();
+        EXPECT_FALSE(InputKit::getButton("Fire"));
+    }
+    EXPECT_EQ(clicks(), 0);
 }
 
 TEST_F(OnScreenControls, SwitchingAControlOffMidPressReleasesItsFinger)
