@@ -8,9 +8,9 @@ namespace
 {
 struct WheelRay : btCollisionWorld::ClosestRayResultCallback
 {
-    WheelRay(const btVector3& from, const btVector3& to, const btRigidBody& chassis,
-             const std::vector<const btCollisionObject*>& ignored)
-        : ClosestRayResultCallback(from, to), chassis(chassis), ignored(ignored)
+    WheelRay(const btVector3& from, const btVector3& to, const btRigidBody& ownChassis,
+             const std::vector<const btCollisionObject*>& ignoredObjects)
+        : ClosestRayResultCallback(from, to), chassis(ownChassis), ignored(ignoredObjects)
     {
     }
 
