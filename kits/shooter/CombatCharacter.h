@@ -153,7 +153,9 @@ private:
     // CombatCharacterCover.cpp
     void updateCover();
     bool tryTakeCover();
-    CoverObject* findCoverToTake(bool wantsCover) const;
+    CoverObject* findCoverToTake() const;
+    void declineCover();
+    void forgetDeclinedCover();
     void enterCover(CoverObject& c);
     void leaveCover();
     void findAdjacentCovers();
@@ -188,6 +190,7 @@ private:
     Ref<CoverObject> _cover;
     Ref<CoverObject> _leftAdjacent;
     Ref<CoverObject> _rightAdjacent;
+    Ref<CoverObject> _declined; // left on purpose; standing by it does not take it again
     bool _tallCover = false;
     int _coverDirection = 1;
     bool _nearLeft = false;
@@ -195,6 +198,7 @@ private:
     bool _aimingBack = false;
     bool _cornerAiming = false;
     int _peekSide = 0;
+    float _pushOutTime = 0.0f;
 
     bool _zoomed = false;
     bool _aiming = false;

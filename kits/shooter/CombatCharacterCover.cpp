@@ -11,6 +11,8 @@ namespace bt
 {
 namespace
 {
+constexpr float PUSH_OUT_TIME = 0.3f;
+
 float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 } // namespace
 
@@ -28,9 +30,10 @@ void CombatCharacter::updateCover()
         leaveCover();
         c = nullptr;
     }
+    forgetDeclinedCover();
     if (!c)
     {
-        if (!_grounded || !tryTakeCover())
+        if (!_grounded || _in.leaveCover || !tryTakeCover())
         {
             leaveCover();
             return;
@@ -42,7 +45,7 @@ void CombatCharacter::updateCover()
         const bool pullingAway = _in.strength > 0.0f && glm::dot(_in.move, -c->forward()) > 0.7f;
         if (_in.leaveCover || pullingAway)
         {
-            leaveCover();
+            declineCover();
             return;
         }
     }
@@ -63,12 +66,26 @@ void CombatCharacter::updateCover()
     updateCornerState();
 }
 
+void CombatCharacter::declineCover()
+{
+    _declined = _cover;
+    leaveCover();
+}
+
+void CombatCharacter::forgetDeclinedCover()
+{
+    // A cover the character chose to leave is not taken again just by standing next to it; once
+    // out of its reach it counts like any other.
+    const CoverObject* d = _declined.get();
+    if (d && flatDistance(d->closestPointOnFace(position()), position()) > move.radius + coverSettings.enterDistance)
+    {
+        _declined.reset();
+    }
+}
+
 bool CombatCharacter::tryTakeCover()
 {
-    const bool moving = _in.strength > 0.0f;
-    const bool asked = _in.takeCover || _in.keepCover;
-    // Standing still beside a wall, or walking into it, puts the back to it; walking past does not.
-    CoverObject* c = findCoverToTake(asked || !moving);
+    CoverObject* c = findCoverToTake();
     if (!c)
     {
         return false;
@@ -77,10 +94,12 @@ bool CombatCharacter::tryTakeCover()
     return true;
 }
 
-CoverObject* CombatCharacter::findCoverToTake(bool anyDirection) const
+CoverObject* CombatCharacter::findCoverToTake() const
 {
     const Vec3 p = position();
     const float reach = move.radius + coverSettings.enterDistance;
+    const bool asked = _in.takeCover || _in.keepCover;
+    const bool moving = _in.strength > 0.0f;
     CoverObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (const Ref<CoverObject>& ref : CoverObject::all())
@@ -100,7 +119,11 @@ CoverObject* CombatCharacter::findCoverToTake(bool anyDirection) const
         {
             continue;
         }
-        if (!anyDirection && glm::dot(_in.move, c->forward()) < 0.5f)
+        // Asked for, walking into the wall, or standing still beside it (unless just left);
+        // walking past does not stick.
+        const bool walksInto = moving && glm::dot(_in.move, c->forward()) >= 0.5f;
+        const bool standsBy = !moving && _declined.get() != c;
+        if (!asked && !walksInto && !standsBy)
         {
             continue;
         }
@@ -134,6 +157,7 @@ void CombatCharacter::leaveCover()
     _aimingBack = false;
     _cornerAiming = false;
     _peekSide = 0;
+    _pushOutTime = 0.0f;
 }
 
 void CombatCharacter::findAdjacentCovers()
@@ -233,11 +257,13 @@ Vec3 CombatCharacter::coverVelocity(float dt)
         const float hi = _rightAdjacent ? std::numeric_limits<float>::max() : w;
         const bool offLeft = s <= lo + 0.01f && lateralInput < -0.1f;
         const bool offRight = s >= hi - 0.01f && lateralInput > 0.1f;
-        if ((offLeft || offRight) && !_in.keepCover)
+        // Pushing on past a free end for a moment steps out of cover; the pause lets a player
+        // stop at the corner without walking round it.
+        _pushOutTime = (offLeft || offRight) && !_in.keepCover ? _pushOutTime + dt : 0.0f;
+        if (_pushOutTime > PUSH_OUT_TIME)
         {
-            // Walking on past a free end steps out of cover.
             const Vec3 free = _in.move * (move.walkSpeed * _in.strength);
-            leaveCover();
+            declineCover();
             return free;
         }
         target = std::clamp(s + lateralInput * speed * dt, lo, hi);

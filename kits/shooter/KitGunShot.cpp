@@ -92,6 +92,15 @@ void KitGun::buildVisuals()
     _flash = flash.ref();
 }
 
+void KitGun::showFlash()
+{
+    _flashLeft = 0.05f;
+    if (SceneObject* f = _flash.get())
+    {
+        f->setActive(true);
+    }
+}
+
 void KitGun::spawnImpact(const Vec3& point, const Vec3& normal)
 {
     if (!makeVisuals)

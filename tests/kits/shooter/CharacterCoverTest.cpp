@@ -43,12 +43,12 @@ TEST_F(InCover, WalkingPastAWallDoesNotStickToIt)
 
 TEST_F(InCover, SlidingToTheEndOfATallWallReachesItsCornerWhereTheCharacterCanPeek)
 {
-    loadWith(character("Hero", {0, 0, 1.3f}) + "," + wall("Tall", {0, 0, 2}, 4, 2.5f));
+    loadWith(character("Hero", {0, 0, 1.3f}, R"("startWeapon": 1)", gun()) + "," + wall("Tall", {0, 0, 2}, 4, 2.5f));
     run(0.3f);
     CombatCharacter& c = component<CombatCharacter>("/Hero");
     ASSERT_TRUE(c.isInTallCover()) << "standing still against a wall takes it";
     EXPECT_FALSE(c.isCrouching());
-    run(1.5f, [&] { c.inputMovement({-1, 0, 0}); });
+    run(1.1f, [&] { c.inputMovement({-1, 0, 0}); });
     ASSERT_TRUE(c.isInCover()) << "the wall's end stops the slide";
     EXPECT_NEAR(c.position().x, -2.0f, 0.1f);
     EXPECT_TRUE(c.isStandingLeft());
@@ -135,8 +135,11 @@ TEST_F(InCover, KeepCoverHoldsTheWallAgainstMovementThatWouldLeaveIt)
         c.inputKeepCover();
     });
     EXPECT_TRUE(c.isInCover());
-    run(0.5f, [&] { c.inputLeaveCover(); });
-    EXPECT_FALSE(c.isInCover());
+    run(0.1f, [&] { c.inputLeaveCover(); });
+    run(0.5f);
+    EXPECT_FALSE(c.isInCover()) << "a wall left on purpose is not taken again by standing beside it";
+    run(0.5f, [&] { c.inputMovement({0, 0, 1}); });
+    EXPECT_TRUE(c.isInCover()) << "but walking back into it is";
 }
 } // namespace
 } // namespace bt::test
