@@ -79,6 +79,8 @@ void CombatCharacter::onUpdate()
         _moving = false;
         return;
     }
+    // Whoever turned the object last (a car seat, a designer, a teleport) sets the heading.
+    _yaw = transform().eulerAngles().y;
     updateGround();
     updateWeapon(dt);
     _intendingToAim = gun() && (_in.zoom || _in.fire || _in.cornerPeek);

@@ -120,3 +120,28 @@ TEST_F(Registry, OnScreenTestKeepsAMarginOfTheScreenHeightOnEveryEdge)
 }
 } // namespace
 } // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+TEST_F(Registry, ViewportPointComesFromTheMainCameraAndReadsZeroWithoutOne)
+{
+    load("{\"objects\": [" + character("Ahead", -1, true) + "," + character("Behind", -1, true) + "]}");
+    object("/Ahead").transform().setPosition({0, 0, 10});
+    object("/Behind").transform().setPosition({0, 0, -10});
+    const CharacterRecord ahead = CharacterRecord::of(object("/Ahead"));
+    const CharacterRecord behind = CharacterRecord::of(object("/Behind"));
+    EXPECT_EQ(ahead.viewportPoint(), Vec3(0.0f)) << "no camera yet";
+    EXPECT_FALSE(ahead.isOnScreen(0.01f));
+
+    load(R"({"objects": [{"name": "Eye", "position": [0, 1, 0], "components": [{"type": "Camera"}]}]})");
+    const Vec3 vp = ahead.viewportPoint();
+    EXPECT_NEAR(vp.x, 0.5f, 1e-3f);
+    EXPECT_LT(vp.y, 0.5f) << "below the eye";
+    EXPECT_GT(vp.z, 0.0f);
+    EXPECT_TRUE(ahead.isOnScreen(0.01f));
+    EXPECT_FALSE(behind.isOnScreen(0.01f));
+}
+} // namespace
+} // namespace bt::test

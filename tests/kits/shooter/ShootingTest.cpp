@@ -91,3 +91,30 @@ TEST_F(Shooting, TheGunsAimRaySeesTheFirstSolidColliderAhead)
 }
 } // namespace
 } // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+using Shooting = ShooterScene;
+
+TEST_F(Shooting, AHitOnACarGoesToTheColliderObjectNotToTheCarsRoot)
+{
+    loadWith(character("Shooter", {0, 0, 0}, R"("startWeapon": 1)", gun()) + R"(,
+        {"name": "Car", "position": [0, 0, 8], "components": [{"type": "RigidBody", "isKinematic": true},
+            {"type": "HitCounter"}],
+         "children": [{"name": "Body", "tag": "VehicleCollider", "components": [
+            {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [2, 1.6, 4]}, {"type": "HitCounter"}]}]})");
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Shooter");
+    c.setLookTarget({0, 1.0f, 8});
+    c.setFireTarget({0, 1.0f, 8});
+    run(0.5f, [&] {
+        c.inputZoom();
+        c.inputFire();
+    });
+    EXPECT_FALSE(component<HitCounter>("/Car/Body").hits.empty());
+    EXPECT_TRUE(component<HitCounter>("/Car").hits.empty());
+}
+} // namespace
+} // namespace bt::test
