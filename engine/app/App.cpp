@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/app/AppOptions.h"
+#include "engine/app/PointerPresses.h"
 #include "engine/app/RunReport.h"
 #include "engine/app/SettingsCommand.h"
 #include "engine/content/Assets.h"
@@ -8,10 +9,15 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
+#include "engine/render/Display.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace bt
 {
@@ -63,6 +69,26 @@ bool startScene(World& world, const AppOptions& o)
     return SceneManager::loadSceneNow(world, scene);
 }
 
+// What every run sets up before the first scene: input (with the script, if any) and presses of
+// on-screen buttons.
+bool prepareWorld(World& world, const AppOptions& o)
+{
+    Input& input = world.system<Input>();
+    world.system<PointerPresses>();
+    if (!o.inputScript.empty())
+    {
+        std::string error;
+        std::optional<InputScript> script = InputScript::load(o.inputScript, error);
+        if (!script)
+        {
+            std::cerr << "blocktown: " << error << "\n";
+            return false;
+        }
+        input.play(std::move(*script));
+    }
+    return true;
+}
+
 int runHeadless(const AppOptions& o)
 {
     if (o.frames <= 0)
@@ -71,7 +97,7 @@ int runHeadless(const AppOptions& o)
         return 2;
     }
     World world;
-    if (!startScene(world, o))
+    if (!prepareWorld(world, o) || !startScene(world, o))
     {
         return 1;
     }
@@ -97,18 +123,106 @@ bool displayReachable()
     return (x && *x) || (wayland && *wayland);
 }
 
+// Screenshot runs render offscreen with no window, so they work on machines without a display.
+void preferOffscreenVideo()
+{
+    if (!std::getenv("SDL_VIDEODRIVER") && !displayReachable())
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+}
+
+// Pumps the platform's events to the window and to input. Returns false once the player quits.
+bool pumpEvents(Display& display, Input& input, bool waitIfUnfocused)
+{
+    SDL_Event e;
+    bool waited = false;
+    while (SDL_PollEvent(&e) || (waitIfUnfocused && !waited && !display.hasFocus() && SDL_WaitEvent(&e)))
+    {
+        waited = true;
+        display.handleEvent(e);
+        input.handleEvent(e);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        {
+            input.setScreenSize(e.window.data1, e.window.data2);
+        }
+    }
+    return !display.quitRequested();
+}
+
 int runWindowed(const AppOptions& o)
 {
-    if (!displayReachable() && o.screenshot.empty())
+    const bool screenshot = !o.screenshot.empty();
+    if (screenshot)
+    {
+        preferOffscreenVideo();
+    }
+    else if (!displayReachable())
     {
         std::cerr << "blocktown: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                     "  Run without a window:     blocktown --headless --frames 600 [--scene NAME]\n"
+                     "  Run without a window:       blocktown --headless --frames 600 [--scene NAME]\n"
                      "  Or under a virtual display: xvfb-run -a blocktown\n"
-                     "  Or render a picture:      blocktown --screenshot shot.png --frames 30\n";
+                     "  Or render a picture:        blocktown --screenshot shot.png --frames 30\n";
         return 2;
     }
-    std::cerr << "blocktown: the windowed build is not available in this version; use --headless\n";
-    return 2;
+    World world;
+    Display& display = world.system<Display>();
+    DisplayOptions d;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen && !screenshot;
+    d.hidden = screenshot;
+    d.vsync = !screenshot;
+    if (!display.open(d))
+    {
+        std::cerr << "blocktown: cannot open a window with OpenGL 3.3 here; try --headless\n";
+        return 1;
+    }
+    Input& input = world.system<Input>();
+    input.setScreenSize(display.width(), display.height());
+    if (!screenshot)
+    {
+        Input::initDevices();
+    }
+    if (!prepareWorld(world, o) || !startScene(world, o))
+    {
+        return 1;
+    }
+    // A screenshot is a repeatable picture: fixed frame time, a set number of frames.
+    const int frames = screenshot ? (o.frames > 0 ? o.frames : 30) : o.frames;
+    const float fixedDt = o.fixedDt.value_or(HEADLESS_FRAME);
+    uint64_t last = SDL_GetPerformanceCounter();
+    for (int i = 0; frames == 0 || i < frames; ++i)
+    {
+        if (!pumpEvents(display, input, !screenshot))
+        {
+            break;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const float elapsed = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        // The world caps a stalled frame's duration itself (Time maximumDeltaTime).
+        world.frame(screenshot || o.fixedDt ? fixedDt : elapsed);
+        if (!screenshot)
+        {
+            display.present();
+        }
+    }
+    int code = 0;
+    if (screenshot)
+    {
+        if (display.saveScreenshot(o.screenshot))
+        {
+            std::cout << "screenshot " << o.screenshot << " " << display.width() << "x" << display.height() << "\n";
+        }
+        else
+        {
+            std::cerr << "blocktown: could not write " << o.screenshot << "\n";
+            code = 1;
+        }
+    }
+    printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    return code;
 }
 } // namespace
 

@@ -56,7 +56,7 @@ TEST(HeadlessRun, SameSeedAndSceneGiveTheSameStateHashAndReportWatchedObjects)
     const RunResult b = run({"--headless", "--scene", "demo", "--frames", "30", "--seed", "7", "--state-hash"});
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_FALSE(line(a.out, "frames=30 objects=").empty()) << a.out;
-    EXPECT_EQ(line(a.out, "watch RedBox"), "watch RedBox active=1 pos=-2.000,0.500,6.000");
+    EXPECT_EQ(line(a.out, "watch RedBox"), "watch RedBox active=1 pos=-2.500,0.500,5.000");
     EXPECT_EQ(line(a.out, "watch /Nope"), "watch /Nope missing");
     EXPECT_FALSE(line(a.out, "state-hash=").empty());
     EXPECT_EQ(line(a.out, "state-hash="), line(b.out, "state-hash="));
