@@ -166,6 +166,15 @@ struct FieldCodec<std::string>
 
 namespace detail
 {
+// "[i]" for list items in error paths; built in steps because g++ 12 at -O3 reports a false
+// -Wrestrict for "[" + text + "]".
+inline std::string indexField(size_t i)
+{
+    std::string key(1, '[');
+    key += std::to_string(i);
+    key += ']';
+    return key;
+}
 bool readFloats(float* out, int count, const Value& v, LoadContext& ctx);
 Value writeFloats(const float* in, int count);
 } // namespace detail
@@ -241,7 +250,7 @@ struct FieldCodec<std::vector<T>>
         bool ok = true;
         for (size_t i = 0; i < out.size(); ++i)
         {
-            ctx.pushField("[" + std::to_string(i) + "]");
+            ctx.pushField(detail::indexField(i));
             if constexpr (std::is_same_v<T, bool>)
             {
                 bool b = false;
@@ -280,7 +289,7 @@ struct FieldCodec<std::array<T, N>>
         bool ok = true;
         for (size_t i = 0; i < N; ++i)
         {
-            ctx.pushField("[" + std::to_string(i) + "]");
+            ctx.pushField(detail::indexField(i));
             ok = FieldCodec<T>::read(out[i], v.asArray()[i], ctx) && ok;
             ctx.popField();
         }
