@@ -102,7 +102,7 @@ std::string keyName(Key key)
     {
         return {};
     }
-    return lower(SDL_GetScancodeName(static_cast<SDL_Scancode>(code)));
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
 }
 
 bool mouseButtonFromName(std::string_view name, MouseButton& out) { return fromTable(MOUSE_BUTTONS, name, out); }

@@ -41,7 +41,8 @@ constexpr int KEY_COUNT = 512;
 // Case does not matter.
 // Unknown names give Key::None.
 Key keyFromName(std::string_view name);
-// The lower-case name of a key ("f", "left shift"); empty for Key::None.
+// The key's name as players read it on screen ("F", "Left Shift", "Space"); keyFromName reads it
+// back. Empty for Key::None.
 std::string keyName(Key key);
 
 enum class MouseButton : int

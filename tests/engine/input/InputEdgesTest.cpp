@@ -163,3 +163,27 @@ TEST(InputWithoutWorld, ReadsAsNothingPressed)
 }
 } // namespace
 } // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+TEST(KeyNames, ReadBackWhateverTheCaseAndAliasesMeanTheUsualKeys)
+{
+    const std::vector<std::pair<const char*, Key>> cases = {
+        {"f", Key::F},           {"F", Key::F},          {"space", Key::Space},   {"Left Shift", Key::LeftShift},
+        {"shift", Key::LeftShift}, {"enter", Key::Return}, {"esc", Key::Escape},  {"back", Key::Back},
+        {"1", Key::Num1},        {"up arrow", Key::Up},  {"", Key::None},         {"no such key", Key::None},
+    };
+    for (const auto& [name, key] : cases)
+    {
+        EXPECT_EQ(keyFromName(name), key) << name;
+    }
+    EXPECT_EQ(keyName(Key::F), "F") << "shown to players in prompts";
+    EXPECT_EQ(keyName(Key::LeftShift), "Left Shift");
+    EXPECT_EQ(keyFromName(keyName(Key::Back)), Key::Back);
+    EXPECT_EQ(keyName(Key::None), "");
+    EXPECT_EQ(keyName(static_cast<Key>(100000)), "");
+}
+} // namespace
+} // namespace bt::test
