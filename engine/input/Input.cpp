@@ -50,7 +50,17 @@ const std::vector<Touch>& noTouches()
 }
 } // namespace
 
-Input::Input(World&) {}
+Input::Input(World&)
+{
+    // Pads already open in this process announce themselves only once; a new world looks for them.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        {
+            addPad(i);
+        }
+    }
+}
 
 Input::~Input()
 {
