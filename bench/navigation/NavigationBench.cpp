@@ -1,0 +1,348 @@
+// Navigation benchmarks: each measures our layer and the same work done with raw Detour calls on
+// the same mesh, and prints "ratio <name> <wrapper/raw>". The mesh is a 500 m x 500 m city.
+#include "bench/navigation/CityScene.h"
+
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMesh.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bt::bench
+{
+namespace
+{
+constexpr float CITY = 500.0f;
+constexpr int QUERIES = 1000;
+constexpr int AGENTS = 100;
+constexpr int STEPS = 600;
+constexpr float DT = 1.0f / 30.0f;
+
+struct City
+{
+    std::unique_ptr<World> world;
+    std::vector<Vec3> points;  // query points near the ground
+    std::vector<Vec3> starts;  // path and agent starts
+    std::vector<Vec3> goals;   // path and agent goals, 20 to 120 m from their starts
+};
+
+City& city()
+{
+    static City c = [] {
+        City made;
+        made.world = std::make_unique<World>();
+        buildCity(*made.world, CITY);
+        NavMesh& mesh = made.world->system<NavMesh>();
+        const auto start = std::chrono::steady_clock::now();
+        if (!mesh.bake())
+        {
+            std::fprintf(stderr, "the benchmark city did not bake\n");
+            std::exit(1);
+        }
+        std::printf("city %g m: %d tiles, baked in %.0f ms\n", CITY, mesh.tileCount(),
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> lift(0.0f, 1.5f);
+        for (const Vec3& p : cityPoints(mesh, CITY, QUERIES, 1))
+        {
+            made.points.push_back(p + Vec3(0.7f, lift(rng), -0.4f));
+        }
+        const std::vector<Vec3> a = cityPoints(mesh, CITY, 4 * QUERIES, 2);
+        for (size_t i = 0; i + 1 < a.size() && static_cast<int>(made.starts.size()) < QUERIES; i += 2)
+        {
+            const float d = glm::length(a[i] - a[i + 1]);
+            if (d > 20.0f && d < 120.0f)
+            {
+                made.starts.push_back(a[i]);
+                made.goals.push_back(a[i + 1]);
+            }
+        }
+        for (size_t i = 0; static_cast<int>(made.starts.size()) < QUERIES; ++i)
+        {
+            made.starts.push_back(a[i]);
+            made.goals.push_back(a[(i + 7) % a.size()]);
+        }
+        return made;
+    }();
+    return c;
+}
+
+dtQueryFilter allAreas()
+{
+    dtQueryFilter f;
+    f.setIncludeFlags(0xffff);
+    return f;
+}
+
+// ---- nearest point
+
+void NearestPointWrapper(benchmark::State& state)
+{
+    City& c = city();
+    NavMesh& mesh = c.world->system<NavMesh>();
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (const Vec3& p : c.points)
+        {
+            Vec3 out;
+            found += mesh.samplePosition(p, out, 5.0f, NavAreas::ALL) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void NearestPointRaw(benchmark::State& state)
+{
+    City& c = city();
+    dtNavMeshQuery& q = *c.world->system<NavMesh>().detourQuery();
+    const dtQueryFilter filter = allAreas();
+    const float ext[3] = {5, 5, 5};
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (const Vec3& p : c.points)
+        {
+            dtPolyRef ref = 0;
+            float out[3];
+            q.findNearestPoly(&p.x, ext, &filter, &ref, out);
+            const float dx = out[0] - p.x, dy = out[1] - p.y, dz = out[2] - p.z;
+            found += ref && dx * dx + dy * dy + dz * dz <= 25.0f ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// ---- paths
+
+void PathWrapper(benchmark::State& state)
+{
+    City& c = city();
+    NavMesh& mesh = c.world->system<NavMesh>();
+    NavPath path;
+    for (auto _ : state)
+    {
+        size_t corners = 0;
+        for (size_t i = 0; i < c.starts.size(); ++i)
+        {
+            mesh.calculatePath(c.starts[i], c.goals[i], NavAreas::ALL, path, 32);
+            corners += path.corners.size();
+        }
+        benchmark::DoNotOptimize(corners);
+    }
+}
+
+void PathRaw(benchmark::State& state)
+{
+    City& c = city();
+    dtNavMeshQuery& q = *c.world->system<NavMesh>().detourQuery();
+    const dtQueryFilter filter = allAreas();
+    const Vec3 ext = NavMesh::snapExtents();
+    std::vector<dtPolyRef> polys(4096);
+    std::vector<float> straight(32 * 3);
+    std::vector<Vec3> corners;
+    for (auto _ : state)
+    {
+        size_t total = 0;
+        for (size_t i = 0; i < c.starts.size(); ++i)
+        {
+            dtPolyRef a = 0, b = 0;
+            float pa[3], pb[3];
+            q.findNearestPoly(&c.starts[i].x, &ext.x, &filter, &a, pa);
+            q.findNearestPoly(&c.goals[i].x, &ext.x, &filter, &b, pb);
+            int n = 0, m = 0;
+            const dtStatus s = q.findPath(a, b, pa, pb, &filter, polys.data(), &n, 4096);
+            if (n > 0 && (polys[static_cast<size_t>(n - 1)] != b || dtStatusDetail(s, DT_PARTIAL_RESULT)))
+            {
+                q.closestPointOnPoly(polys[static_cast<size_t>(n - 1)], &c.goals[i].x, pb, nullptr);
+            }
+            q.findStraightPath(pa, pb, polys.data(), n, straight.data(), nullptr, nullptr, &m, 32);
+            corners.clear();
+            for (int k = 0; k < m; ++k)
+            {
+                corners.emplace_back(straight[static_cast<size_t>(k) * 3], straight[static_cast<size_t>(k) * 3 + 1],
+                                     straight[static_cast<size_t>(k) * 3 + 2]);
+            }
+            total += corners.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// ---- crowd
+
+void CrowdWrapper(benchmark::State& state)
+{
+    City& c = city();
+    World& world = *c.world;
+    NavMesh& mesh = world.system<NavMesh>();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<SceneObject*> objects;
+        for (int i = 0; i < AGENTS; ++i)
+        {
+            SceneObject& o = world.createObject("Agent");
+            o.transform().setPosition(c.starts[static_cast<size_t>(i)]);
+            NavAgent& a = o.addComponent<NavAgent>();
+            a.avoidanceQuality = 2;
+            a.setDestination(c.goals[static_cast<size_t>(i)]);
+            objects.push_back(&o);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < STEPS; ++s)
+        {
+            mesh.stepAgents(DT);
+        }
+        state.PauseTiming();
+        for (SceneObject* o : objects)
+        {
+            world.destroyNow(*o);
+        }
+        state.ResumeTiming();
+    }
+}
+
+void CrowdRaw(benchmark::State& state)
+{
+    City& c = city();
+    NavMesh& mesh = c.world->system<NavMesh>();
+    dtNavMeshQuery& q = *mesh.detourQuery();
+    const dtQueryFilter filter = allAreas();
+    const Vec3 ext = NavMesh::snapExtents();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        dtCrowd* crowd = dtAllocCrowd();
+        crowd->init(AGENTS, 1.0f, const_cast<dtNavMesh*>(mesh.detourMesh()));
+        dtObstacleAvoidanceParams op = *crowd->getObstacleAvoidanceParams(0);
+        op.velBias = 0.5f;
+        op.adaptiveDivs = 5;
+        op.adaptiveRings = 2;
+        op.adaptiveDepth = 2;
+        crowd->setObstacleAvoidanceParams(1, &op);
+        for (int i = 0; i < AGENTS; ++i)
+        {
+            dtCrowdAgentParams p{};
+            p.radius = 0.5f;
+            p.height = 2.0f;
+            p.maxAcceleration = 8.0f;
+            p.maxSpeed = 3.5f;
+            p.collisionQueryRange = 6.0f;
+            p.pathOptimizationRange = 15.0f;
+            p.separationWeight = 2.0f;
+            p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                            DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+            p.obstacleAvoidanceType = 1;
+            const int idx = crowd->addAgent(&c.starts[static_cast<size_t>(i)].x, &p);
+            dtPolyRef ref = 0;
+            float goal[3];
+            q.findNearestPoly(&c.goals[static_cast<size_t>(i)].x, &ext.x, &filter, &ref, goal);
+            crowd->requestMoveTarget(idx, ref, goal);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < STEPS; ++s)
+        {
+            crowd->update(DT, nullptr);
+        }
+        state.PauseTiming();
+        dtFreeCrowd(crowd);
+        state.ResumeTiming();
+    }
+}
+
+// ---- bake file of a 600 m city
+
+void LoadBakeFile600(benchmark::State& state)
+{
+    static const std::string file = [] {
+        World w;
+        buildCity(w, 600.0f);
+        NavMesh& m = w.system<NavMesh>();
+        const std::string path = (std::filesystem::temp_directory_path() / "bt-bench-city600.navbake").string();
+        if (!m.bake() || !m.saveBakeFile(path))
+        {
+            std::fprintf(stderr, "the 600 m city did not bake\n");
+            std::exit(1);
+        }
+        std::printf("city 600 m: %d tiles, baked in %.0f ms, file %.1f MB\n", m.tileCount(), m.lastBuildMilliseconds(),
+                    static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+        return path;
+    }();
+    for (auto _ : state)
+    {
+        World w;
+        const bool ok = w.system<NavMesh>().loadBakeFile(file);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+
+BENCHMARK(NearestPointWrapper)->Unit(benchmark::kMillisecond);
+BENCHMARK(NearestPointRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathWrapper)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdWrapper)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CrowdRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadBakeFile600)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+        {
+            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+} // namespace
+} // namespace bt::bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    bt::bench::city();
+    bt::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::pair<const char*, const char*> pairs[] = {{"nearest_point", "NearestPoint"},
+                                                         {"path", "Path"},
+                                                         {"crowd", "Crowd"}};
+    for (const auto& [name, prefix] : pairs)
+    {
+        auto w = reporter.seconds.find(std::string(prefix) + "Wrapper/iterations:3");
+        if (w == reporter.seconds.end())
+        {
+            w = reporter.seconds.find(std::string(prefix) + "Wrapper");
+        }
+        auto r = reporter.seconds.find(std::string(prefix) + "Raw/iterations:3");
+        if (r == reporter.seconds.end())
+        {
+            r = reporter.seconds.find(std::string(prefix) + "Raw");
+        }
+        if (w != reporter.seconds.end() && r != reporter.seconds.end() && r->second > 0)
+        {
+            std::printf("ratio %s %.3f\n", name, w->second / r->second);
+        }
+    }
+    auto crowd = reporter.seconds.find("CrowdWrapper/iterations:3");
+    if (crowd != reporter.seconds.end())
+    {
+        std::printf("crowd ms per agent-step %.5f (target 0.01)\n", crowd->second / (bt::bench::AGENTS * bt::bench::STEPS));
+    }
+    benchmark::Shutdown();
+    return 0;
+}
