@@ -1,0 +1,286 @@
+#include "game/cameras/ThirdPersonCamera.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Overlay.h"
+#include "game/cameras/CameraStanceRules.h"
+#include "kits/input/InputKit.h"
+#include "kits/shooter/CharacterRegistry.h"
+#include "kits/shooter/CombatCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game
+{
+namespace
+{
+using bt::math::lerp;
+
+// A per-frame angle step taken the short way round: (-180, 180].
+float shortStep(float degrees) { return bt::math::deltaAngle(0.0f, degrees); }
+} // namespace
+
+BT_REGISTER_COMPONENT(ThirdPersonCamera)
+
+void ThirdPersonCamera::describe(bt::TypeBuilder<ThirdPersonCamera>& t)
+{
+    t.field("Target", &ThirdPersonCamera::Target)
+        .field("HorizontalRotateSpeed", &ThirdPersonCamera::HorizontalRotateSpeed)
+        .field("VerticalRotateSpeed", &ThirdPersonCamera::VerticalRotateSpeed)
+        .field("IsCrosshairEnabled", &ThirdPersonCamera::IsCrosshairEnabled)
+        .field("Crosshair", &ThirdPersonCamera::Crosshair)
+        .field("CrosshairSize", &ThirdPersonCamera::CrosshairSize)
+        .field("States", &ThirdPersonCamera::States)
+        .field("Horizontal", &ThirdPersonCamera::Horizontal)
+        .field("Vertical", &ThirdPersonCamera::Vertical)
+        .field("angleLimitDown", &ThirdPersonCamera::angleLimitDown)
+        .field("angleLimitUp", &ThirdPersonCamera::angleLimitUp)
+        .field("AutoAimPrecision", &ThirdPersonCamera::AutoAimPrecision)
+        .field("AutoAimDistance", &ThirdPersonCamera::AutoAimDistance)
+        .field("dontClipTag", &ThirdPersonCamera::dontClipTag)
+        .field("headPosition", &ThirdPersonCamera::headPosition);
+}
+
+void ThirdPersonCamera::onCreate() { _offset = States.standing.offset; }
+
+void ThirdPersonCamera::onStart() { m_RayHitComparer = RayHitComparer{}; }
+
+bt::Camera* ThirdPersonCamera::camera() const { return getComponent<bt::Camera>(); }
+
+void ThirdPersonCamera::onLateUpdate()
+{
+    bt::CombatCharacter* character = Target.get();
+    if (!character)
+    {
+        return;
+    }
+    turn();
+    followPivot(*character);
+
+    const bt::Quat orbit = bt::math::fromEuler(Vertical, Horizontal, 0.0f);
+    const bt::Vec3 desired = _motorRotation * _pivot + _motorPosition + orbit * _offset;
+    const bt::Vec3 position = ProtectFromWallClip(desired);
+    const bt::Vec3 lookPoint = _motorPosition + _pivot + LOOK_DISTANCE * (orbit * bt::math::forward());
+    const bt::Vec3 aimPoint = position + bt::math::fromEuler(_orientation) * (lookPoint - position);
+    transform().setPosition(position);
+    transform().lookAt(aimPoint);
+
+    if (bt::InputKit::getButton("Zoom") || bt::InputKit::getButton("Fire"))
+    {
+        findTarget(position);
+    }
+    else
+    {
+        LookAndFireForward(position);
+    }
+    blendToStance(*character);
+}
+
+void ThirdPersonCamera::turn()
+{
+    // The time scale, not the frame time: the same turn per frame at any frame rate, none in a pause.
+    const float scale = bt::Time::timeScale();
+    Horizontal += shortStep(bt::InputKit::getAxis("CnMouse X") * HorizontalRotateSpeed * scale);
+    Vertical -= shortStep(bt::InputKit::getAxis("CnMouse Y") * VerticalRotateSpeed * scale);
+    Vertical = std::clamp(Vertical, angleLimitDown, std::max(angleLimitDown, angleLimitUp));
+}
+
+void ThirdPersonCamera::followPivot(const bt::CombatCharacter& character)
+{
+    const float dt = bt::Time::deltaTime();
+    _motorPivotSpeed = lerp(_motorPivotSpeed, 1.0f, dt * 5.0f);
+    if (character.isInCover() != _wasInCover)
+    {
+        _motorPivotSpeed = 0.0f; // entering or leaving cover glides instead of jumping
+    }
+    _motorPosition = lerp(_motorPosition, character.pivotPosition(), lerp(dt * 5.0f, 1.0f, _motorPivotSpeed));
+    const float turnFactor = bt::math::clamp01(lerp(dt * 3.0f, 1.0f, _motorPivotSpeed));
+    _motorRotation = turnFactor >= 1.0f ? character.pivotRotation()
+                                        : bt::math::slerp(_motorRotation, character.pivotRotation(), turnFactor);
+}
+
+bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
+{
+    const bt::CombatCharacter* character = Target.get();
+    if (!character)
+    {
+        return oldPosition;
+    }
+    const bt::Vec3 feet = character->transform().position();
+    const bt::Vec3 origin = feet + headPosition;
+    const bt::Vec3 direction = oldPosition - origin;
+    const float length = bt::math::length(oldPosition - (feet + bt::Vec3(0, 1, 0)));
+    if (bt::math::sqrLength(direction) <= 0.0f || !(length > 0.0f))
+    {
+        return oldPosition;
+    }
+    m_Hits = bt::Physics::raycastAll(origin, bt::math::normalized(direction), length);
+    std::sort(m_Hits.begin(), m_Hits.end(), m_RayHitComparer);
+    for (const bt::RaycastHit& hit : m_Hits)
+    {
+        if (hit.isTrigger)
+        {
+            continue;
+        }
+        const bt::Collider* collider = hit.collider.get();
+        const bt::RigidBody* body = collider ? collider->attachedRigidBody().get() : nullptr;
+        if (!body || !body->compareTag(dontClipTag))
+        {
+            return hit.point + WALL_PULL * transform().forward();
+        }
+    }
+    return oldPosition;
+}
+
+void ThirdPersonCamera::findTarget(bt::Vec3 cameraPosition)
+{
+    bt::CombatCharacter* self = Target.get();
+    if (!self)
+    {
+        return;
+    }
+    const float threshold = std::cos(AutoAimPrecision * bt::math::DEG2RAD);
+    const bt::Vec3 forward = transform().forward();
+    float best = -1.0f;
+    bool found = false;
+    bt::Vec3 candidate{0.0f};
+    for (const bt::CharacterRecord& record : bt::CharacterRegistry::get().records())
+    {
+        const bt::SceneObject* other = record.object.get();
+        const bt::CombatCharacter* character = record.character.get();
+        if (!other || other == &self->object() || !record.isOnScreen(0.01f))
+        {
+            continue;
+        }
+        bt::Vec3 v = record.position() - cameraPosition;
+        v.y = 0.0f;
+        const float m = bt::math::length(v);
+        if (!(m > 0.0f && m < AutoAimDistance))
+        {
+            continue;
+        }
+        const float d = glm::dot(forward, v / m);
+        if (d > threshold && d > best)
+        {
+            best = d;
+            found = true;
+            const float height = character ? character->currentHeight() : 0.0f;
+            candidate = record.position() + bt::Vec3(0, 1, 0) * (height * 0.8f);
+        }
+    }
+    if (!found)
+    {
+        LookAndFireForward(cameraPosition);
+        return;
+    }
+    self->setLookTarget(candidate);
+    self->setFireTarget(candidate);
+}
+
+void ThirdPersonCamera::LookAndFireForward(bt::Vec3 cameraPosition)
+{
+    bt::CombatCharacter* self = Target.get();
+    if (!self)
+    {
+        return;
+    }
+    const bt::Vec3 forward = transform().forward();
+    const bt::Vec3 lookPoint = cameraPosition + AIM_DISTANCE * forward;
+    self->setLookTarget(lookPoint);
+
+    // The nearest solid hit beyond the character's head; whatever lies between camera and head is ignored.
+    const float near = glm::distance(cameraPosition, self->topPosition());
+    float far = glm::distance(cameraPosition, lookPoint);
+    bt::Vec3 firePoint = lookPoint;
+    const int count = bt::Physics::raycastNonAlloc(cameraPosition, forward, _hits, bt::INFINITE_DISTANCE);
+    for (int i = 0; i < count; ++i)
+    {
+        const bt::RaycastHit& hit = _hits[static_cast<size_t>(i)];
+        const bt::SceneObject* hitObject = hit.object();
+        if (!hitObject || hitObject == &self->object() || hit.isTrigger)
+        {
+            continue;
+        }
+        const float e = glm::distance(cameraPosition, hit.point);
+        if (near < e && e < far)
+        {
+            firePoint = self->isAimingPrecisely() ? hit.point + forward : hit.point;
+            far = e;
+        }
+    }
+    _lastTargetDistance = glm::distance(cameraPosition, firePoint);
+    self->setFireTarget(firePoint);
+    self->fireFrom(cameraPosition);
+}
+
+void ThirdPersonCamera::blendToStance(const bt::CombatCharacter& character)
+{
+    const StanceChoice choice = chooseStance(stanceOf(character));
+    const bt::CameraPreset& preset = States.get(choice.stance);
+    const float k = bt::Time::deltaTime() * 6.0f;
+    if (bt::Camera* cam = camera())
+    {
+        cam->fieldOfView = lerp(cam->fieldOfView, preset.fov, k);
+    }
+    _crosshairAlpha = lerp(_crosshairAlpha, choice.crosshairAlpha, k);
+    _pivot = lerp(_pivot, preset.pivot, k);
+    _offset = lerp(_offset, preset.offset, k);
+    _orientation = lerp(_orientation, preset.orientation, k);
+    _wasInCover = character.isInCover();
+}
+
+bt::Vec2 ThirdPersonCamera::crosshairCentre() const
+{
+    bt::Vec2 c(static_cast<float>(bt::Screen::width()) / 2.0f, static_cast<float>(bt::Screen::height()) / 2.0f);
+    const bt::CombatCharacter* character = Target.get();
+    const bt::Camera* cam = camera();
+    if (!character || !cam)
+    {
+        return c;
+    }
+    const bt::Vec3 gun = character->gunOrigin();
+    const bt::Vec3 pt = cam->worldToScreenPoint(gun + character->gunTargetDirection() * _lastTargetDistance);
+    const bt::Vec3 pg = cam->worldToScreenPoint(gun + character->gunDirection() * _lastTargetDistance);
+    const float recoil = character->recoilIntensity();
+    c.x += (pg.x - pt.x) * recoil;
+    c.y -= (pg.y - pt.y) * recoil; // screen points run up, the overlay runs down
+    return c;
+}
+
+void ThirdPersonCamera::onOverlay()
+{
+    if (!Crosshair || !IsCrosshairEnabled)
+    {
+        return;
+    }
+    const bt::Vec2 c = crosshairCentre();
+    const float size = CrosshairSize * static_cast<float>(bt::Screen::height());
+    const bt::Color previous = bt::Overlay::tint();
+    bt::Overlay::setTint(bt::Color{1.0f, 1.0f, 1.0f, _crosshairAlpha});
+    bt::Overlay::texture(bt::Rect{c.x - size / 2.0f, c.y - size / 2.0f, size, size}, *Crosshair.get());
+    bt::Overlay::setTint(previous);
+}
+
+StanceFlags stanceOf(const bt::CombatCharacter& c)
+{
+    StanceFlags f;
+    f.alive = c.isAlive();
+    f.zoomed = c.isZoomed();
+    f.cornerAiming = c.isCornerAiming();
+    f.inCover = c.isInCover();
+    f.inTallCover = c.isInTallCover();
+    f.atLeftEdge = c.isStandingLeft();
+    f.aimingBack = c.isAimingBackFromCover();
+    f.climbing = c.isClimbing();
+    f.canPeekLeft = c.canPeekLeftCorner();
+    f.canPeekRight = c.canPeekRightCorner();
+    f.canAimOverWall = c.canAimOverWall();
+    f.crouching = c.isCrouching();
+    f.intendingToAim = c.isIntendingToAim();
+    return f;
+}
+} // namespace game

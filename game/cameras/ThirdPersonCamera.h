@@ -1,0 +1,99 @@
+// The camera behind the player on foot. After all updates it turns with the look axes, follows the
+// character's pivot, places itself by the preset of the character's stance, keeps out of walls, and
+// tells the character where to look and shoot (auto-aiming while "Zoom" or "Fire" is held). On the
+// overlay pass it draws the crosshair, moved by the gun's recoil and faded with the stance.
+#pragma once
+
+#include "engine/core/Core.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Texture.h"
+#include "kits/shooter/CameraStateSet.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace bt
+{
+class Camera;
+class CombatCharacter;
+} // namespace bt
+
+namespace game
+{
+struct StanceFlags;
+
+class ThirdPersonCamera : public bt::Component
+{
+    BT_COMPONENT(ThirdPersonCamera, bt::Component)
+public:
+    // Orders ray hits nearest first.
+    struct RayHitComparer
+    {
+        bool operator()(const bt::RaycastHit& a, const bt::RaycastHit& b) const { return a.distance < b.distance; }
+    };
+
+    static constexpr int FORWARD_HIT_CAPACITY = 64;
+    static constexpr float WALL_PULL = 0.21f;     // how far in front of a wall the camera stops
+    static constexpr float AIM_DISTANCE = 1000.0f; // look and fire point straight ahead
+    static constexpr float LOOK_DISTANCE = 100.0f; // the orbit looks at a point this far past the pivot
+
+    bt::Ref<bt::CombatCharacter> Target; // the player's character; unset, the camera does nothing
+    float HorizontalRotateSpeed = 0.9f;  // degrees of yaw per unit of "CnMouse X" per frame
+    float VerticalRotateSpeed = 1.0f;    // degrees of pitch per unit of "CnMouse Y" per frame
+    bool IsCrosshairEnabled = true;
+    bt::Asset<bt::Texture> Crosshair;
+    float CrosshairSize = 0.05f; // edge length, fraction of the screen height
+    bt::CameraStateSet States = bt::CameraStateSet::defaults();
+    float Horizontal = 0.0f; // yaw, degrees, not wrapped
+    float Vertical = 0.0f;   // pitch, degrees, positive looks down
+    float angleLimitDown = -35.0f;
+    float angleLimitUp = 70.0f;
+    float AutoAimPrecision = 30.0f;  // half-angle of the auto-aim cone, degrees
+    float AutoAimDistance = 100.0f;  // measured horizontally
+    std::string dontClipTag = "Player"; // rigid bodies with this tag never pull the camera in
+    bt::Vec3 headPosition{0.0f, 1.7f, 0.0f};
+
+    static void describe(bt::TypeBuilder<ThirdPersonCamera>& t);
+
+    // The wall-safe camera position for a desired one.
+    bt::Vec3 ProtectFromWallClip(bt::Vec3 oldPosition);
+    void findTarget(bt::Vec3 cameraPosition);
+    void LookAndFireForward(bt::Vec3 cameraPosition);
+
+    // Blended state, for tools and tests.
+    const bt::Vec3& currentPivot() const { return _pivot; }
+    const bt::Vec3& currentOffset() const { return _offset; }
+    float crosshairAlpha() const { return _crosshairAlpha; }
+    float lastTargetDistance() const { return _lastTargetDistance; }
+    // Centre of the crosshair in overlay pixels (y down), recoil applied.
+    bt::Vec2 crosshairCentre() const;
+
+    void onCreate() override;
+    void onStart() override;
+    void onLateUpdate() override;
+    void onOverlay() override;
+
+private:
+    void turn();
+    void followPivot(const bt::CombatCharacter& character);
+    void blendToStance(const bt::CombatCharacter& character);
+    bt::Camera* camera() const;
+
+    bt::Vec3 _pivot{0.0f};
+    bt::Vec3 _offset{0.0f};
+    bt::Vec3 _orientation{0.0f};
+    float _crosshairAlpha = 0.0f;
+    bt::Vec3 _motorPosition{0.0f};
+    bt::Quat _motorRotation{0, 0, 0, 0};
+    float _motorPivotSpeed = 1.0f;
+    bool _wasInCover = false;
+    float _lastTargetDistance = 0.0f;
+    std::array<bt::RaycastHit, FORWARD_HIT_CAPACITY> _hits;
+    std::vector<bt::RaycastHit> m_Hits;
+    RayHitComparer m_RayHitComparer;
+};
+
+// The stance flags of a character, as the camera's preset rules read them.
+StanceFlags stanceOf(const bt::CombatCharacter& character);
+} // namespace game

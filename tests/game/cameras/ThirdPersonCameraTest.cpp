@@ -1,0 +1,174 @@
+#include "game/cameras/ThirdPersonCamera.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "kits/input/InputKit.h"
+#include "kits/shooter/CombatCharacter.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace game
+{
+namespace
+{
+// A character held in place (kinematic) on a ground, and the camera following it.
+std::string scene(const std::string& extraObjects = "", const std::string& cameraFields = "")
+{
+    return R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+      {"name": "Player", "tag": "Player", "components": [{"type": "RigidBody", "isKinematic": true},
+        {"type": "CombatCharacter", "makeFigure": false}]},
+      {"name": "Cam", "position": [0, 5, -5], "components": [{"type": "Camera"},
+        {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter")" + cameraFields + R"(}]})" +
+           extraObjects + "]}";
+}
+
+class ThirdPersonCameraTest : public bt::test::SceneFixture
+{
+protected:
+    void start(const std::string& json)
+    {
+        load(json);
+        step();
+    }
+    ThirdPersonCamera& cam() { return component<ThirdPersonCamera>("/Cam"); }
+    bt::CombatCharacter& player() { return component<bt::CombatCharacter>("/Player"); }
+    bt::Vec3 camPosition() { return object("/Cam").transform().position(); }
+    // One frame with the look axes at these values.
+    void look(float x, float y)
+    {
+        bt::InputKit::setAxis("CnMouse X", x);
+        bt::InputKit::setAxis("CnMouse Y", y);
+        step();
+        bt::InputKit::setAxis("CnMouse X", 0);
+        bt::InputKit::setAxis("CnMouse Y", 0);
+    }
+};
+
+TEST_F(ThirdPersonCameraTest, WithoutATargetTheCameraNeitherMovesNorZooms)
+{
+    load(scene());
+    cam().Target.reset();
+    look(50, 50);
+    step(30);
+    EXPECT_EQ(camPosition(), bt::Vec3(0, 5, -5));
+    EXPECT_EQ(component<bt::Camera>("/Cam").fieldOfView, 60.0f);
+    EXPECT_EQ(cam().Horizontal, 0.0f);
+}
+
+TEST_F(ThirdPersonCameraTest, PitchStopsAtItsLimitsAndAYawStepOverHalfATurnGoesTheShortWay)
+{
+    start(scene("", R"(, "HorizontalRotateSpeed": 1)"));
+    look(270, 0);
+    EXPECT_FLOAT_EQ(cam().Horizontal, -90.0f);
+    look(0, -100);
+    EXPECT_FLOAT_EQ(cam().Vertical, 70.0f) << "looking down at most 70 degrees";
+    look(0, 100);
+    look(0, 10);
+    EXPECT_FLOAT_EQ(cam().Vertical, -35.0f) << "looking up at most 35 degrees";
+}
+
+TEST_F(ThirdPersonCameraTest, InAPauseTheViewNeitherTurnsNorBlendsButStaysPinnedToTheCharacter)
+{
+    start(scene());
+    step(20);
+    bt::Time::setTimeScale(0.0f);
+    step(); // places the camera by the blend of the last running frame
+    const bt::Vec3 before = camPosition();
+    const bt::Vec3 offset = cam().currentOffset();
+    player().placeAt(bt::Vec3(5, 0, 0));
+    look(40, 40);
+    EXPECT_EQ(cam().Horizontal, 0.0f);
+    EXPECT_EQ(cam().Vertical, 0.0f);
+    EXPECT_EQ(cam().currentOffset(), offset);
+    EXPECT_NEAR(glm::distance(camPosition(), before + bt::Vec3(5, 0, 0)), 0.0f, 1e-4f);
+}
+
+TEST_F(ThirdPersonCameraTest, ASolidWallPullsTheCameraInFrontOfItButTriggersAndThePlayersBodiesDoNot)
+{
+    start(scene());
+    step(180); // settled on the standing preset
+    const bt::Vec3 free = camPosition();
+    ASSERT_LT(free.z, -2.0f);
+
+    bt::SceneObject& wall = world->createObject("Wall");
+    wall.transform().setPosition(bt::Vec3(0, 1.5f, -1.5f));
+    auto& box = wall.addComponent<bt::BoxCollider>();
+    box.size = bt::Vec3(10, 10, 0.2f);
+    const bt::Vec3 forward = object("/Cam").transform().forward();
+    step();
+    const bt::Vec3 head = player().transform().position() + cam().headPosition;
+    bt::RaycastHit hit;
+    ASSERT_TRUE(bt::Physics::raycast(head, bt::math::normalized(free - head), hit));
+    EXPECT_NEAR(glm::distance(camPosition(), hit.point + ThirdPersonCamera::WALL_PULL * forward), 0.0f, 1e-3f);
+
+    struct Case
+    {
+        const char* what;
+        bool trigger;
+        const char* bodyTag;
+    };
+    for (const Case& c : {Case{"a trigger", true, nullptr}, Case{"a body tagged Player", false, "Player"}})
+    {
+        box.setTrigger(c.trigger);
+        if (c.bodyTag)
+        {
+            wall.addComponent<bt::RigidBody>().setKinematic(true);
+            wall.setTag(c.bodyTag);
+        }
+        step();
+        EXPECT_NEAR(glm::distance(camPosition(), free), 0.0f, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(ThirdPersonCameraTest, FireWithNobodyInTheConeAimsStraightAheadAsWithoutIt)
+{
+    // One soldier behind the camera, one far off to the side.
+    start(scene(R"(, {"name": "Behind", "position": [0, 0, -20], "components": [{"type": "RigidBody", "isKinematic": true},
+        {"type": "CombatCharacter", "makeFigure": false}]},
+      {"name": "Aside", "position": [40, 0, 10], "components": [{"type": "RigidBody", "isKinematic": true},
+        {"type": "CombatCharacter", "makeFigure": false}]})"));
+    step(60);
+    const bt::Vec3 fireTarget = player().fireTarget();
+    bt::InputKit::setButton("Fire", true);
+    step();
+    bt::InputKit::setButton("Fire", false);
+    const bt::Vec3 camPos = camPosition();
+    const bt::Vec3 ahead = camPos + ThirdPersonCamera::AIM_DISTANCE * object("/Cam").transform().forward();
+    EXPECT_NEAR(glm::distance(player().fireTarget(), ahead), 0.0f, 1e-2f);
+    EXPECT_NEAR(glm::distance(player().lookTarget(), ahead), 0.0f, 1e-2f);
+    EXPECT_NEAR(glm::distance(fireTarget, player().fireTarget()), 0.0f, 0.5f);
+    EXPECT_NEAR(cam().lastTargetDistance(), ThirdPersonCamera::AIM_DISTANCE, 1e-2f) << "the ray hit nothing";
+}
+
+TEST_F(ThirdPersonCameraTest, ZoomAimsAtTheAlignedCharacterAndTheEarlierOfTwoEquallyAlignedOnes)
+{
+    // Two soldiers on the very same spot ahead, told apart by their height.
+    const std::string soldier = R"({"type": "CombatCharacter", "makeFigure": false, "move": {"standingHeight": )";
+    start(scene(R"(, {"name": "Tall", "position": [0.6, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true},
+        )" + soldier + R"(2}}]},
+      {"name": "Short", "position": [0.6, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true},
+        )" + soldier + R"(1.5}}]})"));
+    step(60);
+    bt::InputKit::setButton("Zoom", true);
+    step();
+    bt::InputKit::setButton("Zoom", false);
+    const bt::CombatCharacter& tall = component<bt::CombatCharacter>("/Tall");
+    const bt::Vec3 expected = tall.position() + bt::Vec3(0, tall.currentHeight() * 0.8f, 0);
+    EXPECT_NEAR(glm::distance(player().lookTarget(), expected), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(player().fireTarget(), expected), 0.0f, 1e-4f);
+}
+
+TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadingIn)
+{
+    start(scene());
+    bt::sendMessage(object("/Player"), "OnDead");
+    step(240);
+    const bt::CameraPreset& dead = cam().States.dead;
+    EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.pivot), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.offset), 0.0f, 1e-3f);
+    EXPECT_NEAR(cam().crosshairAlpha(), 1.0f, 1e-3f);
+}
+} // namespace
+} // namespace game
