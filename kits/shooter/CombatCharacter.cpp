@@ -71,12 +71,21 @@ void CombatCharacter::onDestroy() { onDisable(); }
 void CombatCharacter::onUpdate()
 {
     const float dt = Time::deltaTime();
-    if (!_alive || bodyIsKinematic())
+    const bool carried = _alive && bodyIsKinematic();
+    if (carried != _carried)
+    {
+        // Seated in a car the gun goes away with the body; it comes back on getting out.
+        _carried = carried;
+        showHeldGun();
+    }
+    if (!_alive || carried)
     {
         // Dead, or carried (seated in a car): nothing to act on, and nothing carries over.
         _in = {};
         _fireFrom.reset();
         _moving = false;
+        _zoomed = _aiming = _intendingToAim = _precise = false;
+        leaveCover();
         return;
     }
     // Whoever turned the object last (a car seat, a designer, a teleport) sets the heading.
@@ -250,7 +259,7 @@ void CombatCharacter::showHeldGun()
         // A gun sitting on the character's own object is never switched: that would switch us off.
         if (g && &g->object() != &object() && !transform().isChildOf(g->transform()))
         {
-            g->object().setActive(static_cast<int>(i) + 1 == _weapon);
+            g->object().setActive(static_cast<int>(i) + 1 == _weapon && !_carried);
         }
     }
 }

@@ -32,7 +32,8 @@ public:
     // Weapon slots 1..n; empty: the guns found below the character, in tree order.
     std::vector<Ref<KitGun>> weapons;
     int startWeapon = 0;
-    // The visible body that falls over on death. None and makeFigure: a simple figure is built.
+    // The visible body that falls over on death and ducks when crouching. With makeFigure, a
+    // simple figure is built into it when it has no renderer (into a new child when it is none).
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
@@ -178,6 +179,7 @@ private:
     Ref<CapsuleCollider> _capsule;
     std::vector<Ref<KitGun>> _guns;
     bool _alive = true;
+    bool _carried = false;
     int _weapon = 0;
     int _nextWeapon = 0;
     float _changeTimer = 0.0f;

@@ -51,7 +51,15 @@ void CombatCharacter::updateCover()
     }
     // Past an end joined to another cover: that cover takes over.
     const float s = alongCover(*c, position());
-    CoverObject* next = s < -c->halfWidth() ? _leftAdjacent.get() : (s > c->halfWidth() ? _rightAdjacent.get() : nullptr);
+    CoverObject* next = nullptr;
+    if (s < -c->halfWidth())
+    {
+        next = _leftAdjacent.get();
+    }
+    else if (s > c->halfWidth())
+    {
+        next = _rightAdjacent.get();
+    }
     if (next && next->isInFront(position(), false))
     {
         enterCover(*next);
@@ -181,8 +189,10 @@ void CombatCharacter::findAdjacentCovers()
         {
             continue;
         }
-        const float toLeft = std::min(flatDistance(o->rightCorner(0.0f), myLeft), flatDistance(o->leftCorner(0.0f), myLeft));
-        const float toRight = std::min(flatDistance(o->leftCorner(0.0f), myRight), flatDistance(o->rightCorner(0.0f), myRight));
+        const Vec3 a = o->leftCorner(0.0f);
+        const Vec3 b = o->rightCorner(0.0f);
+        const float toLeft = std::min(flatDistance(a, myLeft), flatDistance(b, myLeft));
+        const float toRight = std::min(flatDistance(a, myRight), flatDistance(b, myRight));
         if (toLeft <= bestLeft)
         {
             bestLeft = toLeft;

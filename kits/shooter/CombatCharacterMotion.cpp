@@ -100,12 +100,17 @@ void CombatCharacter::applyVelocity(const Vec3& v, float dt)
 
 void CombatCharacter::buildFigure()
 {
-    if (figure || !makeFigure)
+    if (!makeFigure)
     {
         return;
     }
+    SceneObject* given = figure.get();
+    if (given && given->getComponentInChildren<MeshRenderer>(true))
+    {
+        return; // the level's own model
+    }
     // A blocky stand-in for a soldier: legs, torso, head, pivot at the feet so it can fall over.
-    SceneObject& f = world().createObject("Figure", &object());
+    SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
     addPart(f, "Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, dark);

@@ -27,7 +27,10 @@ void TouchController::onCreate()
     }
 }
 
-void TouchController::setForward(const Vec3& direction) { _forward = math::normalized(Vec3(direction.x, 0.0f, direction.z)); }
+void TouchController::setForward(const Vec3& direction)
+{
+    _forward = math::normalized(Vec3(direction.x, 0.0f, direction.z));
+}
 
 Vec3 TouchController::right() const { return glm::cross(math::up(), _forward); }
 

@@ -1,5 +1,6 @@
 #include "kits/shooter/CharacterRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "ShooterTestScene.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,37 @@ TEST_F(Character, DiesOnTheMessageFallsLeavesTheRegistryAndStopsActing)
     EXPECT_TRUE(object("/Hero").activeInHierarchy()) << "its object stays for the routines on it";
     EXPECT_NEAR(object("/Hero/Figure").transform().up().y, 0.0f, 0.05f) << "the figure lies on the ground";
     EXPECT_TRUE(object("/Hero").getComponent<CapsuleCollider>()->isTrigger()) << "bullets pass the body";
+}
+TEST_F(Character, SeatedWithAKinematicBodyItPutsItsGunAwayAndIgnoresIntentsUntilItGetsOut)
+{
+    loadWith(character("Hero", {0, 0, 0}, R"("startWeapon": 1)", gun()));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Hero");
+    RigidBody& body = *object("/Hero").getComponent<RigidBody>();
+    body.setKinematic(true); // what getting into a car does
+    run(0.5f, [&] {
+        c.inputMovement({0, 0, 1});
+        c.inputZoom();
+    });
+    EXPECT_NEAR(c.position().z, 0.0f, 0.01f);
+    EXPECT_FALSE(c.isZoomed());
+    EXPECT_FALSE(object("/Hero/Gun").activeSelf());
+    body.setKinematic(false);
+    run(0.5f, [&] { c.inputMovement({0, 0, 1}); });
+    EXPECT_GT(c.position().z, 1.0f);
+    EXPECT_TRUE(object("/Hero/Gun").activeSelf());
+    EXPECT_TRUE(c.isGunReady());
+}
+
+TEST_F(Character, ALevelFigureWithoutAModelGetsTheBuiltOneAndFallsWithIt)
+{
+    loadWith(character("Hero", {0, 0, 0}, R"("figure": "Body")", R"({"name": "Body"})"));
+    run(0.2f);
+    EXPECT_FALSE(object("/Hero").transform().find("Figure"));
+    EXPECT_TRUE(object("/Hero/Body").transform().find("Torso"));
+    sendMessage(object("/Hero"), "OnDead");
+    run(1.0f);
+    EXPECT_NEAR(object("/Hero/Body").transform().up().y, 0.0f, 0.05f);
 }
 } // namespace
 } // namespace bt::test
