@@ -63,6 +63,16 @@ TEST_F(Controllers, OnFootInputWalksAimsAndFiresAndNothingHappensWhenSwitchedOff
     EXPECT_TRUE(c.isCrouching()) << "a press toggles crouching on";
 }
 
+TEST_F(Controllers, TheStickWalksRelativeToTheMainCamerasHeading)
+{
+    load(R"({"objects": [{"name": "Eye", "rotation": [20, 90, 0], "components": [{"type": "Camera"}]}]})");
+    const Vec3 up = OnFootController::viewRelative({0, 1});
+    const Vec3 right = OnFootController::viewRelative({1, 0});
+    EXPECT_NEAR(up.x, 1.0f, 1e-4f) << "the camera looks along +X (pitched down, which does not matter)";
+    EXPECT_NEAR(up.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(right.z, -1.0f, 1e-4f) << "its right is -Z";
+}
+
 TEST_F(Controllers, TouchWalksRelativeToTheForwardItIsGiven)
 {
     loadWith(character("Hero", {0, 0, 0}));
