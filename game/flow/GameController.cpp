@@ -58,12 +58,12 @@ int GameController::selectedCarIndex() const
 
 void GameController::onStart()
 {
-    const int index = selectedCarIndex();
-    if (carTemplate.empty() || !carTemplate[static_cast<size_t>(index)])
+    if (carTemplate.empty())
     {
-        bt::Log::error("GameController on " + bt::objectPathOf(&object()) + " has no car template to spawn");
+        bt::Log::error("GameController on " + bt::objectPathOf(&object()) + " has no car templates to spawn");
         return;
     }
+    const int index = selectedCarIndex();
     const bt::SceneObject* spawn = spawnPoint.get();
     const bt::Transform& at = spawn ? spawn->transform() : transform();
     bt::SceneObject* car = bt::instantiate(carTemplate[static_cast<size_t>(index)], at.position(), at.rotation());

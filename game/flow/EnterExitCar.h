@@ -1,0 +1,47 @@
+// On every enterable car's root: takes the player in (the "Act2"/"Act" messages from the on-foot
+// player) and lets the player out again on the next press. Getting in hands control from the
+// on-foot controls and the third-person camera to the vehicle controls and camera, takes the car off
+// its traffic path and hides its own driver; getting out reverses the hand-over and leaves the car
+// parked as a physics object.
+#pragma once
+
+#include "engine/core/Core.h"
+
+namespace bt
+{
+class VehicleController;
+}
+
+namespace game
+{
+class EnterExitCar : public bt::Component
+{
+    BT_COMPONENT(EnterExitCar, bt::Component)
+public:
+    bt::Ref<bt::VehicleController> carController; // the car's own, found at creation
+    bt::ObjectRef player;         // the player's root object inside, set by Act
+    bt::ObjectRef mesh;           // the player's body object, set by Act2
+    bt::ObjectRef dashboard;      // the scene's driving panel, found at creation
+    bt::ObjectRef getOutPosition; // where the player is put on leaving; made at creation if unset
+    bool isPlayerIn = false;
+    bool opened = false;  // entered and not yet left
+    float waitTime = 1.0f; // seconds after entering during which leaving is refused
+    bool temp = false;     // inside that refusal window
+
+    static void describe(bt::TypeBuilder<EnterExitCar>& t);
+
+    bt::Routine Act(bt::ObjectRef fpsplayer);
+    void Act2(bt::ObjectRef bodyOfPlayer);
+    void GetIn();
+    void GetOut();
+    bt::Routine DisableDashboard();
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+private:
+    void setPlayerOnFoot(bt::SceneObject& playerObject, bool onFoot);
+    void leaveTraffic();
+};
+} // namespace game

@@ -1,0 +1,120 @@
+#include "game/flow/EnterExitPlayer.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Overlay.h"
+#include "game/flow/EnterExitCar.h"
+#include "game/flow/EnterExitInput.h"
+#include "game/flow/GameController.h"
+#include "kits/vehicle/VehicleCamera.h"
+#include "kits/vehicle/VehicleController.h"
+#include "kits/vehicle/VehicleKitSettings.h"
+
+namespace game
+{
+namespace
+{
+void setActive(const bt::ObjectRef& ref, bool active)
+{
+    // A scene being torn down disables its components; objects on their way out stay as they are.
+    bt::SceneObject* o = ref.get();
+    if (o && !o->pendingDestroy())
+    {
+        o->setActive(active);
+    }
+}
+} // namespace
+
+BT_REGISTER_COMPONENT(EnterExitPlayer)
+
+void EnterExitPlayer::describe(bt::TypeBuilder<EnterExitPlayer>& t)
+{
+    t.field("playerType", &EnterExitPlayer::playerType)
+        .field("rootOfPlayer", &EnterExitPlayer::rootOfPlayer)
+        .field("meshOfPlayer", &EnterExitPlayer::meshOfPlayer)
+        .field("maxRayDistance", &EnterExitPlayer::maxRayDistance)
+        .field("rayHeight", &EnterExitPlayer::rayHeight)
+        .field("TPSCamera", &EnterExitPlayer::TPSCamera)
+        .field("showGui", &EnterExitPlayer::showGui);
+}
+
+std::string EnterExitPlayer::promptText()
+{
+    const std::string key = bt::keyName(bt::VehicleKitSettings::get().enterExitKeyCode());
+    return "Press ''" + key + "'' key to Get In";
+}
+
+void EnterExitPlayer::onEnable() { setOnFootMode(true); }
+
+void EnterExitPlayer::onDisable() { setOnFootMode(false); }
+
+void EnterExitPlayer::setOnFootMode(bool onFoot)
+{
+    setActive(TPSCamera, onFoot);
+    if (GameController* controller = GameController::current(world()))
+    {
+        setActive(controller->tpsControls, onFoot);
+        setActive(controller->carControls, !onFoot);
+    }
+}
+
+void EnterExitPlayer::onStart()
+{
+    if (!rootOfPlayer)
+    {
+        rootOfPlayer = transform().root().object().ref();
+    }
+    // Play begins on foot: the vehicle camera comes on when the player gets into a car.
+    if (bt::VehicleCamera* camera = world().findObjectOfType<bt::VehicleCamera>())
+    {
+        camera->object().setActive(false);
+    }
+}
+
+void EnterExitPlayer::onUpdate()
+{
+    const bt::Vec3 lift = playerType == PlayerType::TPS ? bt::Vec3(0, rayHeight, 0) : bt::Vec3(0.0f);
+    bt::RaycastHit hit;
+    bt::SceneObject* hitObject = nullptr;
+    if (bt::Physics::raycast(transform().position() + lift, transform().forward(), hit, maxRayDistance,
+                             bt::Layers::defaultRayMask()))
+    {
+        hitObject = hit.object();
+    }
+    showGui = hitObject && hitObject->getComponentInParent<EnterExitCar>();
+    if (showGui && enterExitPressed())
+    {
+        tryEnter(*hitObject);
+    }
+    if (bt::VehicleKitSettings::get().isMobile())
+    {
+        if (GameController* controller = GameController::Instance.get())
+        {
+            setActive(controller->buttonGetInOutCar, showGui);
+        }
+    }
+}
+
+void EnterExitPlayer::tryEnter(bt::SceneObject& hitObject)
+{
+    bt::VehicleController* car = hitObject.getComponentInParent<bt::VehicleController>();
+    if (!car)
+    {
+        return;
+    }
+    // The body first, so the car knows what to hide when it takes the player in.
+    bt::sendMessage(car->object(), "Act2", meshOfPlayer, bt::Receiver::Optional);
+    bt::sendMessage(car->object(), "Act", rootOfPlayer, bt::Receiver::Optional);
+}
+
+void EnterExitPlayer::onOverlay()
+{
+    if (!showGui || !bt::VehicleKitSettings::get().isKeyboard())
+    {
+        return;
+    }
+    const float w = static_cast<float>(bt::Screen::width());
+    const float h = static_cast<float>(bt::Screen::height());
+    bt::Overlay::label(bt::Rect{w - w / 1.7f, h - h / 1.2f, 800.0f, 100.0f}, promptText());
+}
+} // namespace game

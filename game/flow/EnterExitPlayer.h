@@ -1,0 +1,53 @@
+// On the on-foot player's body object: looks for an enterable car straight ahead, shows the get-in
+// prompt (keyboard) or the on-screen get-in button (mobile), and asks the car to take the player in.
+// Being switched on and off is how play changes mode: on, the third-person camera and the on-foot
+// panel are on; off (the body hidden while driving), the driving panel takes over.
+#pragma once
+
+#include "engine/core/Core.h"
+
+#include <string>
+
+namespace game
+{
+enum class PlayerType
+{
+    FPS = 0, // the search ray starts at the object's own height
+    TPS = 1  // the search ray starts rayHeight above the feet
+};
+
+class EnterExitPlayer : public bt::Component
+{
+    BT_COMPONENT(EnterExitPlayer, bt::Component)
+public:
+    PlayerType playerType = PlayerType::FPS;
+    bt::ObjectRef rootOfPlayer; // the whole player object moved into the car; the hierarchy's root if unset
+    bt::ObjectRef meshOfPlayer; // the body hidden while driving; this component sits on it or below it
+    float maxRayDistance = 2.0f;
+    float rayHeight = 1.0f;
+    bt::ObjectRef TPSCamera;
+    bool showGui = false; // a car is within reach this frame
+
+    static void describe(bt::TypeBuilder<EnterExitPlayer>& t);
+
+    // "Press ''f'' key to Get In" for the kit's enter/exit key.
+    static std::string promptText();
+
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onOverlay() override;
+
+private:
+    void setOnFootMode(bool onFoot);
+    void tryEnter(bt::SceneObject& hitObject);
+};
+} // namespace game
+
+template <>
+struct bt::EnumNames<game::PlayerType>
+{
+    static constexpr std::pair<const char*, game::PlayerType> values[] = {{"FPS", game::PlayerType::FPS},
+                                                                          {"TPS", game::PlayerType::TPS}};
+};

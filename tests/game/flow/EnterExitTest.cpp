@@ -1,0 +1,220 @@
+#include "game/flow/EnterExitCar.h"
+#include "game/flow/EnterExitPlayer.h"
+#include "game/flow/GameController.h"
+
+#include "engine/physics/Physics.h"
+#include "kits/input/InputKit.h"
+#include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/OnFootController.h"
+#include "kits/spline/SplineMover.h"
+#include "kits/vehicle/VehicleCamera.h"
+#include "kits/vehicle/VehicleController.h"
+#include "kits/vehicle/VehicleDashboard.h"
+#include "kits/vehicle/VehicleKitSettings.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace game
+{
+namespace
+{
+// The player on foot 1.5 m in front of a traffic car's tail, facing it; the panels and cameras of
+// both play modes; the kit's settings.
+std::string scene(int controllerType = bt::VehicleKitSettings::KEYBOARD, bool keepEngines = false)
+{
+    return R"({"objects": [
+      {"name": "Settings", "components": [{"type": "VehicleKitSettings", "controllerType": )" +
+           std::to_string(controllerType) + R"(, "keepEnginesRunning": )" + (keepEngines ? "true" : "false") + R"(}]},
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 200], "components": [{"type": "BoxCollider"}]},
+      {"name": "CarCamera", "components": [{"type": "Camera"}, {"type": "VehicleCamera"}]},
+      {"name": "TpsCamera", "components": [{"type": "Camera"}]},
+      {"name": "UI", "children": [{"name": "TpsControls"}, {"name": "CarControls"}, {"name": "InOut"},
+        {"name": "Dashboard", "components": [{"type": "VehicleDashboard"}]}]},
+      {"name": "Game", "components": [{"type": "GameController", "tpsControls": "/UI/TpsControls",
+        "carControls": "/UI/CarControls", "buttonGetInOutCar": "/UI/InOut"}]},
+      {"name": "Car", "position": [0, 0, 5], "components": [{"type": "RigidBody", "mass": 1000, "isKinematic": true},
+        {"type": "VehicleController"}, {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.7, 3], "size": [1.8, 1, 2]},
+        {"type": "SplineMover"}, {"type": "CarComponents", "driver": "/Car/Driver"}, {"type": "EnterExitCar"}],
+        "children": [{"name": "Body", "children": [{"name": "Collider", "tag": "VehicleCollider", "position": [0, 0.8, 0],
+                       "components": [{"type": "BoxCollider", "size": [1.8, 1, 4]}]}]},
+                     {"name": "FrontLeftWheel", "position": [-0.8, 0.34, 1.3]},
+                     {"name": "FrontRightWheel", "position": [0.8, 0.34, 1.3]},
+                     {"name": "RearLeftWheel", "position": [-0.8, 0.34, -1.3]},
+                     {"name": "RearRightWheel", "position": [0.8, 0.34, -1.3]},
+                     {"name": "Driver"}]},
+      {"name": "Player", "tag": "Player", "position": [0, 0, 1.5], "components": [
+        {"type": "CombatCharacter", "makeFigure": false}, {"type": "OnFootController"}],
+        "children": [{"name": "Body", "components": [{"type": "EnterExitPlayer", "playerType": "TPS",
+          "meshOfPlayer": "/Player/Body", "TPSCamera": "/TpsCamera"}]}]}]})";
+}
+
+class EnterExitTest : public bt::test::SceneFixture
+{
+protected:
+    void start(const std::string& json)
+    {
+        load(json);
+        step();
+        playerRef = object("/Player").ref();
+    }
+    bool on(const std::string& path) { return object(path).activeInHierarchy(); }
+    EnterExitPlayer& onFoot() { return component<EnterExitPlayer>("/Player/Body"); }
+    EnterExitCar& car() { return component<EnterExitCar>("/Car"); }
+    bt::VehicleController& controller() { return component<bt::VehicleController>("/Car"); }
+    bt::SceneObject& player() { return *playerRef; } // its path changes while it drives
+    bool bodyShown() { return player().transform().find("Body")->object().activeSelf(); }
+    void press(int frames = 1)
+    {
+        bt::InputKit::pressButton("InOutCar");
+        step(frames);
+    }
+    void getIn()
+    {
+        press();
+        ASSERT_TRUE(car().isPlayerIn);
+        step(70); // past the moment in which leaving is refused
+    }
+
+    bt::ObjectRef playerRef;
+    bt::LogCapture quiet; // the scene has no car templates for its controller to spawn
+};
+
+TEST_F(EnterExitTest, PlayBeginsOnFootWithTheDrivingPanelsAndTheVehicleCameraOff)
+{
+    start(scene());
+    EXPECT_TRUE(on("/UI/TpsControls"));
+    EXPECT_FALSE(on("/UI/CarControls"));
+    EXPECT_TRUE(on("/TpsCamera"));
+    EXPECT_FALSE(on("/CarCamera"));
+    EXPECT_EQ(component<GameController>("/Game").carCamera.get(), &object("/CarCamera")) << "captured while still on";
+    EXPECT_FALSE(on("/UI/Dashboard")) << "hidden once the first frame is over";
+    EXPECT_EQ(car().dashboard.get(), &object("/UI/Dashboard"));
+    const bt::SceneObject* exit = car().getOutPosition.get();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->name(), "Get Out Position");
+    EXPECT_EQ(exit->transform().localPosition(), bt::Vec3(-1.5f, 0, 0));
+}
+
+TEST_F(EnterExitTest, APromptNeedsACarStraightAheadWithinTwoMetres)
+{
+    struct Case
+    {
+        const char* what;
+        bt::Vec3 position;
+        float yaw;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"facing the car 1.5 m away", {0, 0, 1.5f}, 0, true},
+        {"facing the car 2.5 m away", {0, 0, 0.5f}, 0, false},
+        {"beside the car, facing along it", {-2, 0, 5}, 0, false},
+        {"beside the car, facing it", {-1.9f, 0, 5}, 90, true},
+    };
+    for (const Case& c : cases)
+    {
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(scene(bt::VehicleKitSettings::MOBILE));
+        component<bt::CombatCharacter>("/Player").placeAt(c.position);
+        object("/Player").transform().setRotation(bt::math::fromEuler(0, c.yaw, 0));
+        step();
+        EXPECT_EQ(onFoot().showGui, c.prompt) << c.what;
+        EXPECT_EQ(on("/UI/InOut"), c.prompt) << "the mobile button follows the prompt: " << c.what;
+    }
+}
+
+TEST_F(EnterExitTest, ThePromptNamesTheKitsKey)
+{
+    start(scene());
+    EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''f'' key to Get In");
+}
+
+TEST_F(EnterExitTest, GettingInHandsEverythingToTheCarAndTakesItOffItsPath)
+{
+    start(scene());
+    press();
+    EXPECT_EQ(player().transform().parent(), &object("/Car").transform());
+    EXPECT_EQ(player().transform().localPosition(), bt::Vec3(0.0f));
+    EXPECT_FALSE(bodyShown());
+    EXPECT_TRUE(on("/CarCamera"));
+    EXPECT_EQ(component<bt::VehicleCamera>("/CarCamera").targetTransform(), &object("/Car").transform());
+    EXPECT_FALSE(on("/TpsCamera"));
+    EXPECT_FALSE(on("/UI/TpsControls"));
+    EXPECT_TRUE(on("/UI/CarControls"));
+    EXPECT_TRUE(on("/UI/Dashboard"));
+    EXPECT_EQ(component<bt::VehicleDashboard>("/UI/Dashboard").controller.get(), &controller());
+    EXPECT_TRUE(controller().enabled());
+    EXPECT_TRUE(controller().canControl);
+    EXPECT_TRUE(controller().engineRunning) << "started by \"StartEngine\"";
+    EXPECT_FALSE(component<bt::SplineMover>("/Car").enabled());
+    EXPECT_FALSE(component<bt::SplineMover>("/Car").isMoving());
+    EXPECT_FALSE(component<bt::BoxCollider>("/Car").enabled());
+    EXPECT_FALSE(component<bt::RigidBody>("/Car").isKinematic());
+    EXPECT_FALSE(on("/Car/Driver"));
+    EXPECT_TRUE(player().getComponent<bt::CapsuleCollider>()->isTrigger());
+    EXPECT_TRUE(player().getComponent<bt::RigidBody>()->isKinematic());
+    EXPECT_FALSE(player().getComponent<bt::OnFootController>()->enabled());
+}
+
+TEST_F(EnterExitTest, PressesWithinASecondOfGettingInAreIgnoredAndALaterOneLetsThePlayerOut)
+{
+    start(scene());
+    press(30);
+    press(20);
+    EXPECT_TRUE(car().isPlayerIn);
+    step(20);
+    press();
+    EXPECT_FALSE(car().isPlayerIn);
+    EXPECT_FALSE(car().opened);
+    EXPECT_EQ(player().transform().parent(), nullptr);
+}
+
+TEST_F(EnterExitTest, GettingOutPutsThePlayerUprightBesideTheCarAndLeavesTheCarParked)
+{
+    start(scene());
+    getIn();
+    // The car rolls onto its side before the player climbs out.
+    component<bt::RigidBody>("/Car").setKinematic(true);
+    object("/Car").transform().setRotation(bt::math::fromEuler(0, 30, 90));
+    const bt::Vec3 exit = car().getOutPosition->transform().position();
+    press();
+    EXPECT_NEAR(glm::distance(player().transform().position(), exit), 0.0f, 0.05f);
+    EXPECT_NEAR(bt::math::angle(player().transform().up(), bt::math::up()), 0.0f, 1e-3f);
+    EXPECT_TRUE(bodyShown());
+    EXPECT_TRUE(on("/TpsCamera"));
+    EXPECT_TRUE(on("/UI/TpsControls"));
+    EXPECT_FALSE(on("/UI/CarControls"));
+    EXPECT_FALSE(on("/CarCamera"));
+    EXPECT_FALSE(on("/UI/Dashboard"));
+    EXPECT_FALSE(controller().canControl);
+    EXPECT_FALSE(player().getComponent<bt::CapsuleCollider>()->isTrigger());
+    EXPECT_FALSE(player().getComponent<bt::RigidBody>()->isKinematic());
+    EXPECT_TRUE(player().getComponent<bt::OnFootController>()->enabled());
+    EXPECT_FALSE(component<bt::SplineMover>("/Car").enabled()) << "the car does not go back to its path";
+    step(10);
+    EXPECT_FALSE(controller().canControl) << "a car without the player takes no driving input";
+}
+
+TEST_F(EnterExitTest, LeavingStopsTheEngineUnlessTheKitKeepsEnginesRunningAndGettingBackInRestartsIt)
+{
+    for (bool keep : {false, true})
+    {
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(scene(bt::VehicleKitSettings::KEYBOARD, keep));
+        getIn();
+        press();
+        ASSERT_FALSE(car().isPlayerIn);
+        EXPECT_EQ(controller().engineRunning, keep);
+        // Back to the car and in again.
+        component<bt::CombatCharacter>("/Player").placeAt(bt::Vec3(-1.9f, 0, 5));
+        player().transform().setRotation(bt::math::fromEuler(0, 90, 0));
+        step(2);
+        press();
+        EXPECT_TRUE(car().isPlayerIn) << keep;
+        EXPECT_TRUE(controller().engineRunning) << keep;
+    }
+}
+} // namespace
+} // namespace game
