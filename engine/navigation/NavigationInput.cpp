@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Collider.h"
 
 namespace bt
 {
@@ -58,6 +59,27 @@ void NavigationInput::collectTriangles(std::vector<float>& vertices, std::vector
         for (const auto& f : faces)
         {
             triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+        }
+        return;
+    }
+    if (shape == NavInputShape::Colliders)
+    {
+        std::vector<Vec3> points;
+        std::vector<int> indices;
+        for (const Collider* c : object().getComponents<Collider>())
+        {
+            if (c->isActiveAndEnabled() && !c->isTrigger())
+            {
+                c->appendWorldTriangles(points, indices);
+            }
+        }
+        for (const Vec3& p : points)
+        {
+            vertices.insert(vertices.end(), {p.x, p.y, p.z});
+        }
+        for (int i : indices)
+        {
+            triangles.push_back(base + i);
         }
         return;
     }

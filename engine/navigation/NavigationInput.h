@@ -1,5 +1,6 @@
 // Marks a level object's geometry as input of the navigation bake, with its area: a box (by
-// default the unit box a box renderer or box collider of the object covers) or triangles set in code.
+// default the unit box a box renderer or box collider of the object covers), the object's
+// colliders, or triangles set in code.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,15 +15,16 @@ namespace bt
 {
 enum class NavInputShape
 {
-    Box,      // `size` around `center`, in the object's local space (its scale applies)
-    Triangles // local-space triangles given to setTriangles
+    Box,       // `size` around `center`, in the object's local space (its scale applies)
+    Colliders, // the enabled, solid colliders on the object itself
+    Triangles  // local-space triangles given to setTriangles
 };
 
 template <>
 struct EnumNames<NavInputShape>
 {
-    static constexpr std::pair<const char*, NavInputShape> values[] = {{"Box", NavInputShape::Box},
-                                                                       {"Triangles", NavInputShape::Triangles}};
+    static constexpr std::pair<const char*, NavInputShape> values[] = {
+        {"Box", NavInputShape::Box}, {"Colliders", NavInputShape::Colliders}, {"Triangles", NavInputShape::Triangles}};
 };
 
 class NavigationInput : public Component

@@ -183,6 +183,27 @@ TEST_F(NavAgentTest, WarpMovesAtOnceAndClearsThePath)
     EXPECT_LT(flatDistance(a.nextPosition(), {2, 0, 7}), 0.05f);
 }
 
+TEST_F(NavAgentTest, StoppedOrAtSpeedZeroTheAgentHoldsItsPathUntilItMayGoOn)
+{
+    load(navScene({navGround(30, 30), navAgentObject("A", {-8, 0, 0})}));
+    step();
+    NavAgent& a = agent("/A");
+    ASSERT_TRUE(a.setDestination({8, 0, 0}));
+    step(30);
+    for (int way = 0; way < 2; ++way)
+    {
+        way == 0 ? a.setStopped(true) : a.setSpeed(0.0f);
+        step(60);
+        const float x = a.nextPosition().x;
+        step(10);
+        EXPECT_NEAR(a.nextPosition().x, x, 0.01f) << way;
+        EXPECT_TRUE(a.hasPath()) << way;
+        way == 0 ? a.setStopped(false) : a.setSpeed(3.5f);
+        step(40);
+        EXPECT_GT(a.nextPosition().x, x + 0.5f) << way;
+    }
+}
+
 TEST_F(NavAgentTest, PathsFromTheAgentUseItsPositionAndAreas)
 {
     load(navScene({navBox("West", {-6, -0.5f, 0}, {8, 1, 10}), navBox("Road", {0, -0.5f, 0}, {4, 1, 10}, "Road"),

@@ -153,6 +153,17 @@ TEST_F(NavMeshQuery, AreaCostsSteerPathsAroundExpensiveGround)
     EXPECT_GT(widestDetour(), 9.0f) << "an expensive road is walked round";
 }
 
+TEST_F(NavMeshQuery, AnInputCanTakeItsShapeFromTheObjectsSolidColliders)
+{
+    load(R"({"objects": [{"name": "Pad", "components": [
+        {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [6, 1, 6]},
+        {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [30, 1, 30], "isTrigger": true},
+        {"type": "NavigationInput", "shape": "Colliders"}]}]})");
+    Vec3 out(0.0f);
+    EXPECT_TRUE(mesh().samplePosition({2, 0, 0}, out, 0.3f, NavAreas::ALL));
+    EXPECT_FALSE(mesh().samplePosition({8, 0, 0}, out, 0.5f, NavAreas::ALL)) << "a trigger is not ground";
+}
+
 TEST_F(NavMeshQuery, ASceneWithoutWalkableGroundFailsEveryQueryCleanly)
 {
     const std::string scenes[] = {navScene({}), navScene({navBox("Block", {0, 1, 0}, {4, 2, 4}, "NotWalkable")})};
