@@ -172,7 +172,12 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     body.setCollisionFlags(flags);
     if (b.dynamic)
     {
-        body.forceActivationState(ACTIVE_TAG);
+        // Keep a dynamic body awake for good if its user asked Bullet for that (the vehicle kit).
+        if (!(wasDynamic && body.getActivationState() == DISABLE_DEACTIVATION))
+        {
+            body.forceActivationState(ACTIVE_TAG);
+        }
+        body.activate(true);
         body.setDeactivationTime(0);
         if (firstBuild || !wasDynamic)
         {
