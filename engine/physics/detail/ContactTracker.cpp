@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace bt::detail
@@ -99,6 +100,7 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, uint64_t step, st
             events.push_back(std::move(e));
         }
     }
+    const size_t firstExit = events.size();
     for (auto it = _pairs.begin(); it != _pairs.end();)
     {
         if (it->second.seen == step)
@@ -112,6 +114,13 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, uint64_t step, st
         }
         it = _pairs.erase(it);
     }
+    // The map's order follows memory addresses; handle order repeats from run to run.
+    std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(),
+              [](const ContactEvent& x, const ContactEvent& y) {
+                  const auto kx = std::minmax(x.a.index(), x.b.index());
+                  const auto ky = std::minmax(y.a.index(), y.b.index());
+                  return kx < ky;
+              });
 }
 
 void ContactTracker::forget(const ColliderRecord* rec)
