@@ -6,14 +6,19 @@
 #include "engine/app/SettingsCommand.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/Json.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -40,6 +45,29 @@ int checkContent()
         return 1;
     }
     std::cout << "content ok\n";
+    return 0;
+}
+
+// For level designers: every kind content can name, with the fields it takes and their defaults.
+int listComponents()
+{
+    World world;
+    std::vector<const TypeInfo*> types = TypeRegistry::all();
+    std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
+    for (const TypeInfo* type : types)
+    {
+        if (!type->canCreate())
+        {
+            continue;
+        }
+        // A dormant object runs no hooks, so nothing a component does at creation happens here.
+        SceneObject& holder = world.createDormantObject("Defaults");
+        holder.addComponent(*type);
+        const Value dump = dumpObject(holder);
+        const Value* components = dump.find("components");
+        std::cout << (components && components->isArray() && !components->asArray().empty() ? toJson(components->asArray()[0]) : std::string("{}")) << "\n";
+        world.destroyNow(holder);
+    }
     return 0;
 }
 
@@ -73,6 +101,16 @@ bool startScene(World& world, const AppOptions& o)
 // on-screen buttons.
 bool prepareWorld(World& world, const AppOptions& o)
 {
+    // Sounds fade with the distance from whatever camera is showing the scene.
+    Audio::setListenerProvider([](Vec3& p) {
+        const Ref<Camera> c = Camera::main();
+        if (!c)
+        {
+            return false;
+        }
+        p = c->transform().position();
+        return true;
+    });
     Input& input = world.system<Input>();
     world.system<PointerPresses>();
     if (!o.inputScript.empty())
@@ -96,6 +134,7 @@ int runHeadless(const AppOptions& o)
         std::cerr << "a headless run needs --frames N\n";
         return 2;
     }
+    Audio::setSilent(true);
     World world;
     if (!prepareWorld(world, o) || !startScene(world, o))
     {
@@ -142,10 +181,6 @@ bool pumpEvents(Display& display, Input& input, bool waitIfUnfocused)
         waited = true;
         display.handleEvent(e);
         input.handleEvent(e);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        {
-            input.setScreenSize(e.window.data1, e.window.data2);
-        }
     }
     return !display.quitRequested();
 }
@@ -164,6 +199,10 @@ int runWindowed(const AppOptions& o)
                      "  Or under a virtual display: xvfb-run -a blocktown\n"
                      "  Or render a picture:        blocktown --screenshot shot.png --frames 30\n";
         return 2;
+    }
+    if (screenshot)
+    {
+        Audio::setSilent(true);
     }
     World world;
     Display& display = world.system<Display>();
@@ -222,6 +261,8 @@ int runWindowed(const AppOptions& o)
         }
     }
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    world.clearScene();
+    Audio::shutdown();
     return code;
 }
 } // namespace
@@ -262,6 +303,10 @@ int runApp(int argc, char** argv)
     if (o.checkContent)
     {
         return checkContent();
+    }
+    if (o.listComponents)
+    {
+        return listComponents();
     }
     return o.headless ? runHeadless(o) : runWindowed(o);
 }

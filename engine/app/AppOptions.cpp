@@ -45,6 +45,7 @@ const char* usageText()
            "  --width W --height H  window size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
            "  --check-content       validate every file under content/ and exit\n"
+           "  --list-components     print every component kind with its fields and defaults as JSON\n"
            "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
            "  --content-dir DIR     where content is read from\n";
 }
@@ -75,6 +76,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         }
         if (a == "--headless") o.headless = true;
         else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--list-components") o.listComponents = true;
         else if (a == "--state-hash") o.stateHash = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;

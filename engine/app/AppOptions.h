@@ -11,6 +11,7 @@ struct AppOptions
 {
     bool headless = false;
     bool checkContent = false;
+    bool listComponents = false;
     bool stateHash = false;
     bool fullscreen = false;
     bool showHelp = false;

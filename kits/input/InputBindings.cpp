@@ -74,6 +74,7 @@ InputBindings InputBindings::defaults()
         keyButton("Sprint", {Key::LeftShift}, {GamepadButton::LeftStick}),
         keyButton("Crouch", {Key::C}, {GamepadButton::B}),
         keyButton("Reload", {Key::R}, {GamepadButton::X}),
+        keyButton("Cover", {Key::Q}, {GamepadButton::LeftShoulder}),
         keyButton("Handbrake", {Key::Space}, {GamepadButton::RightShoulder}),
     };
     return b;
