@@ -265,6 +265,15 @@ void Display::present()
     glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);
 }
 
+void Display::finish()
+{
+    if (_window)
+    {
+        finish2D();
+        glFinish();
+    }
+}
+
 bool Display::saveScreenshot(const std::string& pngPath)
 {
     if (!_window)

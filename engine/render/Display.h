@@ -60,6 +60,8 @@ public:
 
     // Shows the frame drawn by the last World::frame (blit to the window, swap).
     void present();
+    // Waits until the GPU has finished the frame (benchmarks time whole frames this way).
+    void finish();
     // Writes the last frame as a PNG (top row first); false when closed or the file fails.
     bool saveScreenshot(const std::string& pngPath);
     // The pixel at (x, y) from the bottom left of the last frame, for tests.

@@ -241,7 +241,7 @@ void Mesh::recalculateNormals()
     markChanged();
 }
 
-std::shared_ptr<const Mesh> Mesh::builtin(MeshKind kind)
+const std::shared_ptr<const Mesh>& Mesh::builtin(MeshKind kind)
 {
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = [] {
         std::array<std::shared_ptr<const Mesh>, 7> all;

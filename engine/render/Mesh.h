@@ -56,7 +56,7 @@ public:
     uint64_t version() const { return _version; }
 
     // A shared, immutable built-in shape (Custom gives an empty mesh).
-    static std::shared_ptr<const Mesh> builtin(MeshKind kind);
+    static const std::shared_ptr<const Mesh>& builtin(MeshKind kind);
     // A box of the given size centred on the origin, and a mesh joining several boxes (city blocks).
     static Mesh box(Vec3 size, Vec3 centre = Vec3(0.0f));
     void appendBox(Vec3 size, Vec3 centre);

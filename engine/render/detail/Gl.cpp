@@ -66,7 +66,7 @@ GLuint buildProgram(const char* name, const char* vertexSource, const char* frag
     return program;
 }
 
-const Mesh::Gpu& meshOnGpu(const Mesh& mesh)
+const Mesh::Gpu& meshOnGpu(const Mesh& mesh, GLuint instances)
 {
     Mesh::Gpu& gpu = mesh.gpu();
     const uint64_t context = currentGlContext();
@@ -107,6 +107,21 @@ const Mesh::Gpu& meshOnGpu(const Mesh& mesh)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const auto attribute = [](GLuint location, GLint size, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+    {
+        attribute(3 + column, 4, offsetof(InstanceData, model) + column * 4 * sizeof(float));
+    }
+    for (GLuint column = 0; column < 3; ++column)
+    {
+        attribute(7 + column, 3, offsetof(InstanceData, normal) + column * 3 * sizeof(float));
+    }
+    attribute(10, 4, offsetof(InstanceData, color));
     glBindVertexArray(0);
     return gpu;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace bt::detail
@@ -24,18 +25,21 @@ const char* VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normalMatrix;
+layout(location = 10) in vec4 a_color;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_color;
 void main()
 {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
+    v_color = a_color;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -45,7 +49,7 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+in vec4 v_color;
 uniform sampler2D u_texture;
 uniform int u_lit;
 uniform vec3 u_lightDir;
@@ -58,7 +62,7 @@ uniform vec2 u_fogRange;
 out vec4 o_color;
 void main()
 {
-    vec4 base = u_color * texture(u_texture, v_uv);
+    vec4 base = v_color * texture(u_texture, v_uv);
     vec3 light = vec3(1.0);
     if (u_lit == 1)
     {
@@ -122,15 +126,15 @@ SceneRenderer::SceneRenderer()
     {
         return;
     }
-    const char* names[] = {"u_model",   "u_viewProj", "u_normalMatrix", "u_color", "u_lightDir",
-                           "u_lightColor", "u_ambient", "u_lit",        "u_cameraPos", "u_fogColor",
-                           "u_fogRange", "u_fog",     "u_texture"};
-    GLint* slots[] = {&_uModel, &_uViewProj, &_uNormal,   &_uColor,    &_uLightDir, &_uLightColor, &_uAmbient,
-                      &_uLit,   &_uCameraPos, &_uFogColor, &_uFogRange, &_uFog,      &_uTexture};
+    const char* names[] = {"u_viewProj", "u_lightDir", "u_lightColor", "u_ambient", "u_lit",
+                           "u_cameraPos", "u_fogColor", "u_fogRange", "u_fog", "u_texture"};
+    GLint* slots[] = {&_uViewProj, &_uLightDir, &_uLightColor, &_uAmbient, &_uLit,
+                      &_uCameraPos, &_uFogColor, &_uFogRange, &_uFog, &_uTexture};
     for (size_t i = 0; i < std::size(names); ++i)
     {
         *slots[i] = glGetUniformLocation(_program, names[i]);
     }
+    glGenBuffers(1, &_instanceBuffer);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, _whiteTexture);
@@ -148,6 +152,10 @@ SceneRenderer::~SceneRenderer()
     if (_whiteTexture)
     {
         glDeleteTextures(1, &_whiteTexture);
+    }
+    if (_instanceBuffer)
+    {
+        glDeleteBuffers(1, &_instanceBuffer);
     }
 }
 
@@ -197,8 +205,46 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
+    collect(world, camera, stats);
     const Mat4 viewProj = camera.glProjectionMatrix() * camera.glViewMatrix();
-    const Planes planes = frustumPlanes(viewProj);
+    glUseProgram(_program);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    setFrameUniforms(camera);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t first = 0; first < _opaque.size();)
+    {
+        size_t last = first + 1;
+        const Item& f = _opaque[first];
+        while (last < _opaque.size() && _opaque[last].mesh == f.mesh && _opaque[last].texture == f.texture &&
+               _opaque[last].mirrored == f.mirrored)
+        {
+            ++last;
+        }
+        drawRun(_opaque, first, last, stats);
+        first = last;
+    }
+    // Transparent surfaces one by one, farthest first, without writing depth.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i = 0; i < _transparent.size(); ++i)
+    {
+        drawRun(_transparent, i, i + 1, stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& stats)
+{
+    const Planes planes = frustumPlanes(camera.glProjectionMatrix() * camera.glViewMatrix());
     const Vec3 eye = camera.transform().position();
     _opaque.clear();
     _transparent.clear();
@@ -220,42 +266,31 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
             ++stats.meshesCulled;
             continue;
         }
-        const float distance = glm::length((mn + mx) * 0.5f - eye);
-        Item item{r, &mesh, distance};
-        (drawColor(r->sharedMaterial()).a < 0.999f ? _transparent : _opaque).push_back(item);
+        const Mat4& model = r->transform().localToWorld();
+        const glm::mat3 linear(model);
+        const float det = glm::determinant(linear);
+        if (std::fabs(det) < 1e-12f)
+        {
+            continue; // scaled flat to nothing
+        }
+        Material& material = r->sharedMaterial();
+        const Color c = drawColor(material);
+        const unsigned texture = material.mainTexture() ? material.mainTexture()->glTexture() : 0;
+        Item item{&mesh, texture ? texture : _whiteTexture, det < 0.0f, glm::length((mn + mx) * 0.5f - eye), {}};
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        std::copy_n(glm::value_ptr(model), 16, item.instance.model);
+        std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
+        item.instance.color[0] = c.r;
+        item.instance.color[1] = c.g;
+        item.instance.color[2] = c.b;
+        item.instance.color[3] = c.a;
+        (c.a < 0.999f ? _transparent : _opaque).push_back(item);
     }
-    std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.mesh, a.texture, a.mirrored) < std::tie(b.mesh, b.texture, b.mirrored);
+    });
     std::sort(_transparent.begin(), _transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
-
-    glUseProgram(_program);
-    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    setFrameUniforms(camera);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Our triangles wind counter-clockwise in the left-handed world; the flip into GL's eye
-    // space mirrors them.
-    _frontCw = true;
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    for (const Item& item : _opaque)
-    {
-        drawItem(item, stats);
-    }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Item& item : _transparent)
-    {
-        drawItem(item, stats);
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::setFrameUniforms(const Camera& camera)
@@ -283,35 +318,26 @@ void SceneRenderer::setFrameUniforms(const Camera& camera)
     glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::drawItem(const Item& item, RenderStats& stats)
+void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t last, RenderStats& stats)
 {
-    MeshRenderer& r = *item.renderer;
-    const Mesh& mesh = *static_cast<const Mesh*>(item.mesh);
-    const Mat4& model = r.transform().localToWorld();
-    const glm::mat3 linear(model);
-    const float det = glm::determinant(linear);
-    if (std::fabs(det) < 1e-12f)
+    const Item& f = items[first];
+    _batch.clear();
+    for (size_t i = first; i < last; ++i)
     {
-        return; // scaled flat to nothing
+        _batch.push_back(items[i].instance);
     }
-    const bool mirrored = det < 0.0f;
-    if (mirrored == _frontCw)
-    {
-        _frontCw = !mirrored;
-        glFrontFace(_frontCw ? GL_CW : GL_CCW);
-    }
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(_uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    Material& material = r.sharedMaterial();
-    const Color c = drawColor(material);
-    glUniform4f(_uColor, c.r, c.g, c.b, c.a);
-    const unsigned texture = material.mainTexture() ? material.mainTexture()->glTexture() : 0;
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
-    const Mesh::Gpu& gpu = meshOnGpu(mesh);
+    // Our triangles wind counter-clockwise in the left-handed world; the flip into GL's eye
+    // space mirrors them, and a mirrored model mirrors them back.
+    glFrontFace(f.mirrored ? GL_CCW : GL_CW);
+    glBindTexture(GL_TEXTURE_2D, f.texture);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.size() * sizeof(InstanceData)), _batch.data(),
+                 GL_STREAM_DRAW);
+    const Mesh::Gpu& gpu = meshOnGpu(*f.mesh, _instanceBuffer);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(f.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(_batch.size()));
     ++stats.drawCalls;
-    ++stats.meshesDrawn;
+    stats.meshesDrawn += static_cast<int>(_batch.size());
 }
 } // namespace bt::detail

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/detail/Gl.h"
 
 #include <epoxy/gl.h>
 #include <vector>
@@ -11,6 +12,7 @@ namespace bt
 {
 class Camera;
 class MeshRenderer;
+class Mesh;
 class World;
 struct RenderStats;
 
@@ -29,24 +31,29 @@ public:
     void draw(World& world, int width, int height, RenderStats& stats);
 
 private:
+    // One renderer to draw this frame.
     struct Item
     {
-        MeshRenderer* renderer;
-        const void* mesh;
+        const Mesh* mesh;
+        GLuint texture;
+        bool mirrored; // negative scale turns its triangles around
         float distance;
+        InstanceData instance;
     };
     void drawCamera(World& world, const Camera& camera, int width, int height, RenderStats& stats);
+    void collect(World& world, const Camera& camera, RenderStats& stats);
     void setFrameUniforms(const Camera& camera);
-    void drawItem(const Item& item, RenderStats& stats);
+    // Draws items [first, last) that share mesh, texture and winding in one instanced call.
+    void drawRun(const std::vector<Item>& items, size_t first, size_t last, RenderStats& stats);
 
     GLuint _program = 0;
     GLuint _whiteTexture = 0;
-    GLint _uModel = -1, _uViewProj = -1, _uNormal = -1, _uColor = -1, _uLightDir = -1, _uLightColor = -1,
-          _uAmbient = -1, _uLit = -1, _uCameraPos = -1, _uFogColor = -1, _uFogRange = -1, _uFog = -1,
-          _uTexture = -1;
+    GLuint _instanceBuffer = 0;
+    GLint _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1, _uLit = -1, _uCameraPos = -1,
+          _uFogColor = -1, _uFogRange = -1, _uFog = -1, _uTexture = -1;
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
-    bool _frontCw = true;
+    std::vector<InstanceData> _batch;
 };
 } // namespace detail
 } // namespace bt

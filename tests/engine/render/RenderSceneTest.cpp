@@ -122,7 +122,7 @@ TEST_F(RenderSceneTest, ShapesAppearWhereTheCameraProjectsThemLeftHanded)
     EXPECT_TRUE(looksLike(at({-3, 0, 3}), GREEN));
     EXPECT_TRUE(looksLike(display->readPixel(W / 2, H - 2), Camera::main()->clearColor)); // sky
     EXPECT_EQ(display->stats().meshesDrawn, 3);
-    EXPECT_EQ(display->stats().drawCalls, 3);
+    EXPECT_EQ(display->stats().drawCalls, 2); // the ground, and both boxes in one batch
 }
 
 TEST_F(RenderSceneTest, HiddenCulledAndOffscreenRenderersDrawNothing)
@@ -209,7 +209,7 @@ TEST_F(RenderSceneTest, TwoDDrawingUsesTopLeftPixelsAndTheScreenshotMatchesTheFr
     // (10, 10)-(50, 30) from the top left is rows H-30..H-10 from the bottom.
     EXPECT_TRUE(looksLike(display->readPixel(30, H - 20), RectPainter::YELLOW));
     EXPECT_FALSE(looksLike(display->readPixel(30, 20), RectPainter::YELLOW));
-    EXPECT_GE(display->stats().drawCalls, 4);
+    EXPECT_EQ(display->stats().drawCalls, 3); // ground, boxes, the 2D pass
 
     const std::string path =
         (std::filesystem::temp_directory_path() / ("bt_shot_" + std::to_string(::getpid()) + ".png")).string();
@@ -232,6 +232,29 @@ TEST_F(RenderSceneTest, TwoDDrawingUsesTopLeftPixelsAndTheScreenshotMatchesTheFr
         EXPECT_TRUE(looksLike(shot->pixel(x, H - 1 - y), display->readPixel(x, y)));
     }
     EXPECT_TRUE(looksLike(shot->pixel(30, 20), RectPainter::YELLOW)); // PNG rows start at the top
+}
+
+TEST_F(RenderSceneTest, BoxesBatchedIntoOneDrawKeepTheirOwnColoursAndMirroredOnesStaySolid)
+{
+    const Color colours[] = {RED, GREEN, BLUE, Color::white()};
+    for (int i = 0; i < 4; ++i)
+    {
+        shape("Box", {static_cast<float>(i) * 1.5f - 2.25f, 0, 6}, colours[i]);
+    }
+    MeshRenderer& mirrored = shape("Mirrored", {0, 1.5f, 6}, RED);
+    mirrored.object().transform().setLocalScale({-1, 1, 1});
+    camera({0, 0.5f, 0}, {0, 0, 0});
+    // Light along the view: front faces are fully lit, inside faces would only get ambient.
+    world.createObject("Sun").addComponent<Light>().ambient = {0.2f, 0.2f, 0.2f, 1};
+    frame();
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(looksLike(at({static_cast<float>(i) * 1.5f - 2.25f, 0, 5.5f}), colours[i])) << i;
+    }
+    // A box turned inside out by its scale would show its dim far inside face.
+    EXPECT_TRUE(looksLike(at({0, 1.5f, 5.5f}), RED));
+    EXPECT_EQ(display->stats().drawCalls, 2); // four plain boxes in one call, the mirrored one apart
+    EXPECT_EQ(display->stats().meshesDrawn, 5);
 }
 
 TEST_F(RenderSceneTest, ANewContextRedrawsMeshesAndTexturesMadeInTheOldOne)
