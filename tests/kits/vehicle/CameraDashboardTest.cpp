@@ -1,0 +1,120 @@
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "kits/input/InputKit.h"
+#include "kits/vehicle/VehicleCamera.h"
+#include "kits/vehicle/VehicleDashboard.h"
+#include "kits/vehicle/VehicleKitSettings.h"
+#include "tests/kits/vehicle/CarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace bt::test
+{
+namespace
+{
+class KitParts : public CarFixture
+{
+protected:
+    void loadAll(const std::string& settings = R"({"type": "VehicleKitSettings"})")
+    {
+        loadCar(R"(, {"name": "CarCamera", "components": [{"type": "VehicleCamera"}]},
+                   {"name": "Dashboard", "components": [{"type": "VehicleDashboard"}]},
+                   {"name": "Settings", "components": [)" +
+                settings + "]}");
+        camera = &component<VehicleCamera>("/CarCamera");
+        dashboard = &component<VehicleDashboard>("/Dashboard");
+    }
+    VehicleCamera* camera = nullptr;
+    VehicleDashboard* dashboard = nullptr;
+};
+
+TEST_F(KitParts, TheCameraChasesItsCarSmoothlyAndResetsToTheChaseView)
+{
+    loadAll();
+    EXPECT_EQ(VehicleCamera::instance().get(), camera);
+    camera->setCar(object("/Car/Body/Shell")); // a part of the car hands over the whole car
+    EXPECT_EQ(camera->targetTransform(), &carTransform());
+    step(1, DT);
+    const Vec3 behind = camera->transform().position() - position();
+    EXPECT_NEAR(behind.z, -camera->views[0].distance, 0.05f) << "placed behind the car at once";
+    EXPECT_NEAR(behind.y, camera->views[0].height, 0.05f);
+    EXPECT_GT(camera->transform().forward().z, 0.9f) << "looking at the car";
+
+    // The car drives off; the camera lags a little, then catches up behind it.
+    car->drive(1.0f, 0.0f);
+    step(1, DT);
+    const Vec3 move = carTransform().position();
+    seconds(1.0f);
+    const float lag = (camera->transform().position() - position()).z;
+    EXPECT_LT(lag, -camera->views[0].distance) << "it trails a moving car";
+    EXPECT_GT(lag, -camera->views[0].distance - 6.0f);
+    EXPECT_GT(position().z, move.z);
+
+    camera->nextView();
+    camera->nextView();
+    EXPECT_EQ(camera->viewIndex(), 2);
+    camera->reset();
+    EXPECT_EQ(camera->viewIndex(), 0);
+    EXPECT_NEAR((camera->transform().position() - position()).z, -camera->views[0].distance, 0.05f);
+
+    // Only one camera per scene: the last one made is the instance, even switched off.
+    camera->object().setActive(false);
+    EXPECT_EQ(VehicleCamera::instance().get(), camera);
+    camera->setTarget(static_cast<Transform*>(nullptr));
+    EXPECT_EQ(camera->targetTransform(), nullptr);
+}
+
+TEST_F(KitParts, TheDashboardShowsTheBoundCarAndFeedsTouchPedals)
+{
+    loadAll(R"({"type": "VehicleKitSettings", "controllerType": 1})");
+    dashboard->bind(Ref<VehicleController>(car));
+    car->canControl = true;
+    EXPECT_EQ(dashboard->gearText(), "1");
+    EXPECT_EQ(dashboard->speedText(), "0 km/h");
+    ASSERT_TRUE(dashboard->touchControlsShown());
+
+    // A finger on the gas pedal drives the car through InputKit like a key would.
+    const Rect gas = VehicleDashboard::controlRect(VehicleDashboard::THROTTLE, 1280, 720);
+    const Vec2 finger(gas.center().x, 720.0f - gas.center().y);
+    std::string error;
+    auto script = InputScript::parse("1-150 touch 0 " + std::to_string(finger.x) + " " + std::to_string(finger.y),
+                                     error);
+    ASSERT_TRUE(script) << error;
+    Screen::setSize(1280, 720);
+    Input::playScript(*script);
+    seconds(2.0f);
+    EXPECT_TRUE(dashboard->held(VehicleDashboard::THROTTLE));
+    EXPECT_FALSE(dashboard->held(VehicleDashboard::BRAKE));
+    EXPECT_GT(car->speedKmh(), 20.0f);
+    EXPECT_NE(dashboard->speedText(), "0 km/h");
+
+    // Hidden with the finger still down, it lets go of the pedal.
+    dashboard->hide();
+    EXPECT_FALSE(dashboard->isShown());
+    step(2, DT);
+    EXPECT_EQ(InputKit::getAxis("Vertical"), 0.0f);
+    dashboard->show();
+    EXPECT_TRUE(dashboard->isShown());
+}
+
+TEST_F(KitParts, KitSettingsComeFromTheSceneOrTheDefaults)
+{
+    {
+        const VehicleKitSettings& defaults = VehicleKitSettings::get();
+        EXPECT_EQ(defaults.enterExitKey, "F");
+        EXPECT_EQ(defaults.controllerType, VehicleKitSettings::KEYBOARD);
+        EXPECT_FALSE(defaults.keepEnginesRunning);
+    }
+    LogCapture log;
+    loadAll(R"({"type": "VehicleKitSettings", "enterExitKey": "return", "controllerType": 7,
+                "keepEnginesRunning": true})");
+    const VehicleKitSettings& s = VehicleKitSettings::get();
+    EXPECT_EQ(&s, VehicleKitSettings::instance().get());
+    EXPECT_EQ(s.enterExitKeyCode(), Key::Return);
+    EXPECT_TRUE(s.keepEnginesRunning);
+    EXPECT_TRUE(s.isKeyboard()) << "an unknown controller type falls back to the keyboard";
+    EXPECT_TRUE(log.contains("controller type 7"));
+    EXPECT_FALSE(dashboard->touchControlsShown());
+}
+} // namespace
+} // namespace bt::test
