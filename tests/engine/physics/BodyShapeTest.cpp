@@ -88,6 +88,16 @@ TEST_F(BodyShapes, ScaleOfTheObjectAndItsParentsScalesColliders)
     EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
 }
 
+TEST_F(BodyShapes, MeshColliderOnAMovingBodyCollidesAsItsHull)
+{
+    ground();
+    SceneObject& rock = makeObject("Rock", Vec3(0, 3, 0));
+    rock.addComponent<RigidBody>();
+    rock.addComponent<MeshCollider>().addBox(Vec3(0, 0, 0), Vec3(2, 1, 2));
+    steps(150);
+    EXPECT_NEAR(rock.transform().position().y, 0.5f, 0.06f);
+}
+
 TEST_F(BodyShapes, StepListenersRunInsideEachStepBeforeBulletSteps)
 {
     SceneObject& box = bodyBox("Box", Vec3(0, 0, 0));

@@ -179,10 +179,13 @@ TEST_F(RigidBodies, TinyTimeScaleStopsTheSimulation)
 TEST_F(RigidBodies, RagdollChainFallsAsOneAndSwitchesWithItsBodies)
 {
     ground();
-    // Three boxes stacked as a limb, joined at their touching faces, the top one hanging.
+    // Three boxes stacked as a limb, each a child of the one above (as bones are), joined at
+    // their touching faces.
     SceneObject& top = bodyBox("Top", Vec3(0, 6, 0), true);
     SceneObject& mid = bodyBox("Mid", Vec3(0, 5, 0), true);
     SceneObject& low = bodyBox("Low", Vec3(0, 4, 0), true);
+    mid.transform().setParent(&top.transform());
+    low.transform().setParent(&mid.transform());
     ConeTwistJoint& j1 = mid.addComponent<ConeTwistJoint>();
     j1.connectedBody = Ref<RigidBody>(top.getComponent<RigidBody>());
     j1.anchor = Vec3(0, 0.5f, 0);
