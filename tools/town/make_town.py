@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/town.json: the small test town (a road loop with its waypoint path,
+buildings, a plaza with covers and targets, the player, the cameras and the control panels).
+
+Run from the project root after changing the layout: python3 tools/town/make_town.py
+The output is committed; the game never runs this."""
+import json
+import math
+import os
+
+ROAD_HALF_X, ROAD_HALF_Z = 60.0, 40.0   # centre line of the loop
+ROAD_WIDTH = 10.0
+CORNER_RADIUS = 14.0
+CAR_TEMPLATES = ["cars/hatch", "cars/sedan", "cars/pickup"]
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(v, 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = [round(v, 3) for v in scale]
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def box(name, position, size, color, walkable=False, collider=True, layer=None, extra=None, rotation=None):
+    comps = [{"type": "MeshRenderer", "mesh": "Box", "color": color}]
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    comps.append({"type": "NavigationInput", "area": "Walkable" if walkable else "NotWalkable"})
+    comps += extra or []
+    o = obj(name, position, rotation, size, comps)
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+def loop_points():
+    """The road's centre line, clockwise seen from above (+X right, +Z forward), starting at the
+    middle of the near straight and heading +X. Rounded corners keep cars on it."""
+    hx, hz, r = ROAD_HALF_X, ROAD_HALF_Z, CORNER_RADIUS
+    pts = []
+
+    def straight(a, b, step=10.0):
+        n = max(1, int(round(math.dist(a, b) / step)))
+        for i in range(n):
+            t = i / n
+            pts.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+
+    def corner(cx, cz, start_deg):
+        for i in range(3):
+            a = math.radians(start_deg - 30 * i)
+            pts.append((cx + r * math.cos(a), cz + r * math.sin(a)))
+
+    # near straight (z = -hz) going +X, then the right side going +Z, far side going -X, left going -Z
+    straight((0, -hz), (hx - r, -hz))
+    corner(hx - r, -hz + r, -90)
+    straight((hx, -hz + r), (hx, hz - r))
+    corner(hx - r, hz - r, 0)
+    straight((hx - r, hz), (-hx + r, hz))
+    corner(-hx + r, hz - r, 90)
+    straight((-hx, hz - r), (-hx, -hz + r))
+    corner(-hx + r, -hz + r, 180)
+    straight((-hx + r, -hz), (0, -hz))
+    return pts
+
+
+def road_objects():
+    pts = loop_points()
+    waypoints = [obj("Waypoint %d" % i, (x, 0.0, z)) for i, (x, z) in enumerate(pts)]
+    path = obj("TrafficLoop", components=[{"type": "SplinePath", "closed": True}], children=waypoints)
+    asphalt = "#3B3E44"
+    hx, hz, w = ROAD_HALF_X, ROAD_HALF_Z, ROAD_WIDTH
+    strips = [
+        box("RoadNear", (0, 0.01, -hz), (2 * hx + w, 0.02, w), asphalt, walkable=True, collider=False),
+        box("RoadFar", (0, 0.01, hz), (2 * hx + w, 0.02, w), asphalt, walkable=True, collider=False),
+        box("RoadLeft", (-hx, 0.01, 0), (w, 0.02, 2 * hz - w), asphalt, walkable=True, collider=False),
+        box("RoadRight", (hx, 0.01, 0), (w, 0.02, 2 * hz - w), asphalt, walkable=True, collider=False),
+    ]
+    for s in strips:
+        s["components"][-1]["area"] = "Road"
+    # Dashes on the centre line so speed reads on screen.
+    dashes = []
+    for i, (x, z) in enumerate(pts):
+        nx, nz = pts[(i + 1) % len(pts)]
+        yaw = math.degrees(math.atan2(nx - x, nz - z))
+        dashes.append(obj("Dash %d" % i, (x, 0.025, z), (0, yaw, 0), (0.3, 0.01, 3.0),
+                          [{"type": "MeshRenderer", "mesh": "Box", "color": "#E8E2C8", "castShadows": False}]))
+    return obj("Roads", children=[path] + strips + [obj("Dashes", children=dashes)])
+
+
+BUILDING_COLORS = ["#C9B79C", "#A7B4C2", "#D9C5A0", "#9C8F87", "#B8C4A9", "#C2A2A2", "#8FA3B8"]
+
+
+def buildings():
+    out = []
+    k = 0
+    # A ring of blocks outside the loop.
+    for x in range(-90, 91, 24):
+        for z in (-72, 72):
+            h = 8 + (k * 7) % 18
+            out.append(box("Building %d" % k, (x, h / 2, z), (16, h, 14), BUILDING_COLORS[k % 7]))
+            k += 1
+    for z in range(-48, 49, 24):
+        for x in (-92, 92):
+            h = 10 + (k * 5) % 16
+            out.append(box("Building %d" % k, (x, h / 2, z), (14, h, 16), BUILDING_COLORS[k % 7]))
+            k += 1
+    # Inside the loop, around the plaza.
+    for (x, z, sx, sz, h) in [(-36, -16, 14, 12, 12), (-36, 16, 14, 12, 9), (36, -16, 14, 12, 15), (36, 16, 14, 12, 10)]:
+        out.append(box("Building %d" % k, (x, h / 2, z), (sx, h, sz), BUILDING_COLORS[k % 7]))
+        k += 1
+    return obj("Buildings", children=out)
+
+
+def plaza():
+    """Covers to fight from and targets to shoot at, between the player's start and the far road."""
+    cover = [{"type": "CoverObject"}]
+    items = [
+        box("LowWall A", (-8, 0.5, -18), (5, 1.0, 0.5), "#9A9186", layer="Cover", extra=cover),
+        box("LowWall B", (4, 0.5, -16), (6, 1.0, 0.5), "#9A9186", layer="Cover", extra=cover),
+        box("TallWall A", (-14, 1.4, -6), (4, 2.8, 0.6), "#857C70", layer="Cover", extra=cover),
+        box("TallWall B", (12, 1.4, -4), (4, 2.8, 0.6), "#857C70", layer="Cover", extra=cover),
+        box("Crate A", (-2, 0.6, -6), (1.2, 1.2, 1.2), "#A0743A", layer="Cover", extra=cover),
+        box("Crate B", (-0.6, 0.6, -6.2), (1.2, 1.2, 1.2), "#94692F", layer="Cover", extra=cover, rotation=(0, 12, 0)),
+        box("Crate C", (6, 0.6, 2), (1.2, 1.2, 1.2), "#A0743A", layer="Cover", extra=cover),
+    ]
+    targets = []
+    for i, x in enumerate((-6, 0, 6)):
+        targets.append(obj("Target %d" % i, (x, 1.0, 14), scale=(0.8, 2.0, 0.8), components=[
+            {"type": "MeshRenderer", "mesh": "Capsule", "color": "#D04A3A"},
+            {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0},
+            {"type": "CharacterHealth", "Health": 100, "MaxHealth": 100},
+            {"type": "NavigationInput", "area": "NotWalkable"},
+        ]))
+    return obj("Plaza", children=items + [obj("Targets", children=targets)])
+
+
+def ui():
+    def rect(amin, amax, pos, size, pivot=None):
+        r = {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "anchoredPosition": pos, "sizeDelta": size}
+        if pivot:
+            r["pivot"] = pivot
+        return r
+
+    def label(text, size=26):
+        return obj("Label", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
+                                         {"type": "Text", "text": text, "fontSize": size, "alignment": "MiddleCenter"}])
+
+    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
+        obj("Look", components=[rect([0.35, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
+        obj("MoveStick", components=[rect([0, 0], [0, 0], [150, 150], [220, 220]), {"type": "OnScreenStick"}]),
+        obj("Fire", components=[rect([1, 0], [1, 0], [-110, 130], [130, 130]),
+                                {"type": "OnScreenButton", "buttonName": "Fire"}], children=[label("Fire")]),
+        obj("Aim", components=[rect([1, 0], [1, 0], [-250, 90], [110, 110]),
+                               {"type": "OnScreenButton", "buttonName": "Zoom"}], children=[label("Aim", 22)]),
+    ])
+    car = obj("CarControls", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
+                                                       {"type": "VehicleDashboard"}])
+    getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-90, 40], [150, 80]),
+                                                       {"type": "OnScreenButton", "buttonName": "InOutCar"}],
+                children=[label("Get in", 24)])
+    gameover = obj("GameOverMenu", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
+                                                             {"type": "Panel", "color": "#00000099"}],
+                   children=[obj("Title", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [600, 80]),
+                                                      {"type": "Text", "text": "Game over", "fontSize": 56,
+                                                       "alignment": "MiddleCenter"}])])
+    crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])
+    return obj("UI", layer="UI", children=[tps, car, getin, gameover, crosshair])
+
+
+def scene():
+    objects = [
+        obj("Sun", rotation=(50, -35, 0), components=[
+            {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),
+        obj("Weather", components=[{"type": "Fog", "color": "#B4C6D8", "start": 60, "end": 260}]),
+        obj("Navigation", components=[{"type": "NavMeshSurface"}]),
+        obj("KitSettings", components=[{"type": "VehicleKitSettings", "enterExitKey": "F", "controllerType": 0}]),
+        obj("Ground", (0, -0.1, 0), scale=(260, 0.2, 260), components=[
+            {"type": "MeshRenderer", "mesh": "Box", "color": "#6E8F58"},
+            {"type": "BoxCollider"},
+            {"type": "NavigationInput", "area": "Walkable"}]),
+        road_objects(),
+        buildings(),
+        plaza(),
+        obj("SpawnPoint", (4.5, 0.6, -30), (0, 0, 0)),
+        obj("CarCamera", (0, 4, -50), components=[
+            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
+            {"type": "VehicleCamera"}]),
+        obj("TpsCamera", (0, 2, -34), components=[
+            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
+            {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter"}]),
+        {"template": "player", "name": "Player", "position": [0, 0, -30]},
+        ui(),
+        obj("GameController", components=[{
+            "type": "GameController",
+            "tpsCamera": "/TpsCamera",
+            "tpsControls": "/UI/TpsControls",
+            "carControls": "/UI/CarControls",
+            "buttonGetInOutCar": "/UI/GetInOut",
+            "gameOverMenu": "/UI/GameOverMenu",
+            "carTemplate": CAR_TEMPLATES,
+            "spawnPoint": "/SpawnPoint"}]),
+    ]
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = os.path.join(root, "content", "scenes", "town.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", out)
