@@ -13,7 +13,8 @@ namespace bt::bench
 // Ground of size x size metres centred on the origin; roads every 50 m; four buildings a block.
 inline void buildCity(World& world, float size)
 {
-    auto box = [&](const char* name, Vec3 centre, Vec3 extent, const char* area) {
+    auto box = [&](const char* name, Vec3 centre, Vec3 extent, const char* area)
+    {
         SceneObject& o = world.createObject(name);
         o.transform().setPosition(centre);
         o.transform().setLocalScale(extent);

@@ -31,14 +31,15 @@ constexpr float DT = 1.0f / 30.0f;
 struct City
 {
     std::unique_ptr<World> world;
-    std::vector<Vec3> points;  // query points near the ground
-    std::vector<Vec3> starts;  // path and agent starts
-    std::vector<Vec3> goals;   // path and agent goals, 20 to 120 m from their starts
+    std::vector<Vec3> points; // query points near the ground
+    std::vector<Vec3> starts; // path and agent starts
+    std::vector<Vec3> goals;  // path and agent goals, 20 to 120 m from their starts
 };
 
 City& city()
 {
-    static City c = [] {
+    static City c = []
+    {
         City made;
         made.world = std::make_unique<World>();
         buildCity(*made.world, CITY);
@@ -265,7 +266,8 @@ void CrowdRaw(benchmark::State& state)
 
 void LoadBakeFile600(benchmark::State& state)
 {
-    static const std::string file = [] {
+    static const std::string file = []
+    {
         World w;
         buildCity(w, 600.0f);
         NavMesh& m = w.system<NavMesh>();
@@ -318,9 +320,8 @@ int main(int argc, char** argv)
     bt::bench::city();
     bt::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {{"nearest_point", "NearestPoint"},
-                                                         {"path", "Path"},
-                                                         {"crowd", "Crowd"}};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"nearest_point", "NearestPoint"}, {"path", "Path"}, {"crowd", "Crowd"}};
     for (const auto& [name, prefix] : pairs)
     {
         auto w = reporter.seconds.find(std::string(prefix) + "Wrapper/iterations:3");
@@ -341,7 +342,8 @@ int main(int argc, char** argv)
     auto crowd = reporter.seconds.find("CrowdWrapper/iterations:3");
     if (crowd != reporter.seconds.end())
     {
-        std::printf("crowd ms per agent-step %.5f (target 0.01)\n", crowd->second / (bt::bench::AGENTS * bt::bench::STEPS));
+        std::printf("crowd ms per agent-step %.5f (target 0.01)\n",
+                    crowd->second / (bt::bench::AGENTS * bt::bench::STEPS));
     }
     benchmark::Shutdown();
     return 0;

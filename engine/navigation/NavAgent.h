@@ -28,12 +28,12 @@ public:
     float stoppingDistance = 0.0f; // it stops this far from the destination
     float radius = 0.5f;
     float height = 2.0f;
-    bool autoBraking = true;     // slows down so that it stops at the stopping distance
-    bool autoRepath = true;      // plans again when its path breaks; off: it stops instead
-    int32_t areaMask = -1;       // bits of the areas it may walk (all by default)
-    bool updatePosition = true;  // moves its object
-    bool updateRotation = true;  // turns its object toward its motion
-    bool updateUpAxis = true;    // kept for content; the object is never tilted
+    bool autoBraking = true;      // slows down so that it stops at the stopping distance
+    bool autoRepath = true;       // plans again when its path breaks; off: it stops instead
+    int32_t areaMask = -1;        // bits of the areas it may walk (all by default)
+    bool updatePosition = true;   // moves its object
+    bool updateRotation = true;   // turns its object toward its motion
+    bool updateUpAxis = true;     // kept for content; the object is never tilted
     int32_t avoidanceQuality = 2; // 0 none, 1 low, 2 medium, 3 good, 4 high
 
     static void describe(TypeBuilder<NavAgent>& t);
@@ -75,15 +75,15 @@ private:
     friend class detail::NavCrowd;
 
     // Crowd bookkeeping.
-    int _slot = -1;          // index in the crowd's agent list, -1 when not registered
-    int _crowdIndex = -1;    // Detour agent index, -1 when not placed on the mesh
-    Vec3 _position{0.0f};    // simulated position, kept while not placed too
+    int _slot = -1;             // index in the crowd's agent list, -1 when not registered
+    int _crowdIndex = -1;       // Detour agent index, -1 when not placed on the mesh
+    Vec3 _position{0.0f};       // simulated position, kept while not placed too
     uint64_t _writtenStamp = 0; // transform stamp after the crowd last moved the object
     bool _needsPlacement = false;
     // Path state.
     bool _hasDestination = false;
     Vec3 _destination{0.0f};
-    Vec3 _pathEnd{0.0f};     // where it stopped, once arrived
+    Vec3 _pathEnd{0.0f}; // where it stopped, once arrived
     bool _pending = false;
     bool _arrived = false;
     bool _failed = false;

@@ -4,7 +4,10 @@
 
 namespace bt
 {
-void NavAreaDef::describe(RecordBuilder<NavAreaDef>& r) { r.field("name", &NavAreaDef::name).field("cost", &NavAreaDef::cost); }
+void NavAreaDef::describe(RecordBuilder<NavAreaDef>& r)
+{
+    r.field("name", &NavAreaDef::name).field("cost", &NavAreaDef::cost);
+}
 
 void NavAreaTable::reset() { _areas = {{"Walkable", 1.0f}, {"NotWalkable", 1.0f}, {"Road", 1.0f}}; }
 
@@ -46,7 +49,10 @@ const std::string& NavAreaTable::name(int area) const
     return area >= 0 && area < count() ? _areas[static_cast<size_t>(area)].name : none;
 }
 
-float NavAreaTable::cost(int area) const { return area >= 0 && area < count() ? _areas[static_cast<size_t>(area)].cost : 1.0f; }
+float NavAreaTable::cost(int area) const
+{
+    return area >= 0 && area < count() ? _areas[static_cast<size_t>(area)].cost : 1.0f;
+}
 
 bool NavAreaTable::setCost(int area, float cost)
 {

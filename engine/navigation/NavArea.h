@@ -16,7 +16,7 @@ namespace NavAreas
 constexpr int WALKABLE = 0;
 constexpr int NOT_WALKABLE = 1; // geometry in this area blocks but is never walked on
 constexpr int ROAD = 2;
-constexpr int MAX = 16;         // query filters test 16 bits
+constexpr int MAX = 16; // query filters test 16 bits
 constexpr uint32_t ALL = 0xFFFFFFFFu;
 constexpr uint32_t mask(int area) { return area >= 0 && area < MAX ? (1u << area) : 0u; }
 } // namespace NavAreas

@@ -34,11 +34,16 @@ bool NavBakeSettings::valid(std::string& why) const
         float value, lo, hi;
     };
     const Check checks[] = {
-        {"cellSize", cellSize, 0.01f, 10.0f},          {"cellHeight", cellHeight, 0.01f, 10.0f},
-        {"agentRadius", agentRadius, 0.0f, 50.0f},     {"agentHeight", agentHeight, 0.01f, 100.0f},
-        {"agentMaxClimb", agentMaxClimb, 0.0f, 50.0f}, {"agentMaxSlope", agentMaxSlope, 0.0f, 89.9f},
-        {"regionMinSize", regionMinSize, 0.0f, 1e4f},  {"regionMergeSize", regionMergeSize, 0.0f, 1e4f},
-        {"edgeMaxLength", edgeMaxLength, 0.0f, 1e4f},  {"edgeMaxError", edgeMaxError, 0.1f, 100.0f},
+        {"cellSize", cellSize, 0.01f, 10.0f},
+        {"cellHeight", cellHeight, 0.01f, 10.0f},
+        {"agentRadius", agentRadius, 0.0f, 50.0f},
+        {"agentHeight", agentHeight, 0.01f, 100.0f},
+        {"agentMaxClimb", agentMaxClimb, 0.0f, 50.0f},
+        {"agentMaxSlope", agentMaxSlope, 0.0f, 89.9f},
+        {"regionMinSize", regionMinSize, 0.0f, 1e4f},
+        {"regionMergeSize", regionMergeSize, 0.0f, 1e4f},
+        {"edgeMaxLength", edgeMaxLength, 0.0f, 1e4f},
+        {"edgeMaxError", edgeMaxError, 0.1f, 100.0f},
         {"detailSampleDistance", detailSampleDistance, 0.0f, 1e3f},
         {"detailSampleMaxError", detailSampleMaxError, 0.0f, 1e3f},
     };

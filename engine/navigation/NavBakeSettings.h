@@ -11,17 +11,17 @@ namespace bt
 {
 struct NavBakeSettings
 {
-    float cellSize = 0.3f;      // metres per voxel across the ground
-    float cellHeight = 0.2f;    // metres per voxel upwards
-    float agentRadius = 0.5f;   // the mesh keeps this far from walls
-    float agentHeight = 2.0f;   // clearance needed above the ground
-    float agentMaxClimb = 0.4f; // steps up to this height are walkable
+    float cellSize = 0.3f;       // metres per voxel across the ground
+    float cellHeight = 0.2f;     // metres per voxel upwards
+    float agentRadius = 0.5f;    // the mesh keeps this far from walls
+    float agentHeight = 2.0f;    // clearance needed above the ground
+    float agentMaxClimb = 0.4f;  // steps up to this height are walkable
     float agentMaxSlope = 45.0f; // degrees
-    int32_t tileSize = 128;     // voxels along a tile's side
-    float regionMinSize = 8.0f; // voxels across; smaller islands are dropped
+    int32_t tileSize = 128;      // voxels along a tile's side
+    float regionMinSize = 8.0f;  // voxels across; smaller islands are dropped
     float regionMergeSize = 20.0f;
-    float edgeMaxLength = 12.0f; // metres
-    float edgeMaxError = 1.3f;   // voxels
+    float edgeMaxLength = 12.0f;       // metres
+    float edgeMaxError = 1.3f;         // voxels
     float detailSampleDistance = 6.0f; // voxels
     float detailSampleMaxError = 1.0f; // voxels of cell height
 

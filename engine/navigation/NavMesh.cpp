@@ -81,7 +81,8 @@ bool NavMesh::bake()
                 const float* a = &vertices[static_cast<size_t>(triangles[t * 3]) * 3];
                 const float* b = &vertices[static_cast<size_t>(triangles[t * 3 + 1]) * 3];
                 const float* c = &vertices[static_cast<size_t>(triangles[t * 3 + 2]) * 3];
-                const Vec3 n = glm::cross(Vec3(b[0] - a[0], b[1] - a[1], b[2] - a[2]), Vec3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
+                const Vec3 n = glm::cross(Vec3(b[0] - a[0], b[1] - a[1], b[2] - a[2]),
+                                          Vec3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
                 const float len = glm::length(n);
                 if (len > 0.0f && std::abs(n.y) / len >= minUp)
                 {
@@ -295,7 +296,8 @@ void NavMesh::surfaceEnabled(NavMeshSurface& surface)
     {
         if (_areas.define(a.name, a.cost) < 0)
         {
-            Log::error("navigation: " + objectName(surface) + " area \"" + a.name + "\" is refused (table full or cost not positive)");
+            Log::error("navigation: " + objectName(surface) + " area \"" + a.name +
+                       "\" is refused (table full or cost not positive)");
         }
     }
     _state->applyCosts(_areas);

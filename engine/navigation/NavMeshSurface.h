@@ -17,7 +17,7 @@ class NavMeshSurface : public Component
 {
     BT_COMPONENT(NavMeshSurface, Component)
 public:
-    std::string bakeFile;          // path under content/, e.g. "navigation/freeRide2.navbake"
+    std::string bakeFile; // path under content/, e.g. "navigation/freeRide2.navbake"
     NavBakeSettings settings;
     std::vector<NavAreaDef> areas; // added to (or re-costing) Walkable, NotWalkable and Road
 

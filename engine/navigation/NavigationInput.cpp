@@ -43,7 +43,8 @@ void NavigationInput::collectTriangles(std::vector<float>& vertices, std::vector
 {
     const Mat4& toWorld = transform().localToWorld();
     const int base = static_cast<int>(vertices.size() / 3);
-    auto put = [&](const Vec3& local) {
+    auto put = [&](const Vec3& local)
+    {
         const Vec3 w = Vec3(toWorld * Vec4(local, 1.0f));
         vertices.insert(vertices.end(), {w.x, w.y, w.z});
     };
@@ -55,10 +56,12 @@ void NavigationInput::collectTriangles(std::vector<float>& vertices, std::vector
             put(center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
         }
         // Two triangles per face; winding does not matter to the bake.
-        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (const auto& f : faces)
         {
-            triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+            triangles.insert(triangles.end(),
+                             {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
         }
         return;
     }

@@ -20,8 +20,7 @@ enum class NavInputShape
     Triangles  // local-space triangles given to setTriangles
 };
 
-template <>
-struct EnumNames<NavInputShape>
+template <> struct EnumNames<NavInputShape>
 {
     static constexpr std::pair<const char*, NavInputShape> values[] = {
         {"Box", NavInputShape::Box}, {"Colliders", NavInputShape::Colliders}, {"Triangles", NavInputShape::Triangles}};

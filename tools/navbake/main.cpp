@@ -56,8 +56,8 @@ int main(int argc, char** argv)
         }
         return fail("content/project.json is broken");
     }
-    const std::string out = argc == 3 ? std::string(argv[2])
-                                      : bt::Content::directory() + "/navigation/" + scene + ".navbake";
+    const std::string out =
+        argc == 3 ? std::string(argv[2]) : bt::Content::directory() + "/navigation/" + scene + ".navbake";
     bt::World world;
     if (!bt::SceneManager::loadSceneNow(world, scene))
     {

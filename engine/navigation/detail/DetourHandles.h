@@ -23,8 +23,7 @@ struct RecastDeleter
     void operator()(unsigned char* p) const { dtFree(p); }
 };
 
-template <class T>
-using RecastPtr = std::unique_ptr<T, RecastDeleter>;
+template <class T> using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
 // Tile data as Detour builds and reads it (allocated with dtAlloc).
 using TileBytes = RecastPtr<unsigned char>;

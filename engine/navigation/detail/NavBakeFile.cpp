@@ -32,8 +32,7 @@ class Writer
 {
 public:
     std::vector<unsigned char> bytes;
-    template <class T>
-    void put(const T& v)
+    template <class T> void put(const T& v)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(&v);
         bytes.insert(bytes.end(), p, p + sizeof(T));
@@ -53,8 +52,7 @@ public:
     Reader(const unsigned char* data, size_t size) : _data(data), _size(size) {}
     bool ok() const { return _ok; }
     bool atEnd() const { return _pos == _size; }
-    template <class T>
-    T get()
+    template <class T> T get()
     {
         T v{};
         if (take(sizeof(T)))
@@ -95,9 +93,9 @@ private:
 
 void putSettings(Writer& w, const NavBakeSettings& s)
 {
-    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
-                    s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                    s.detailSampleMaxError})
+    for (float f :
+         {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+          s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
     {
         w.put(f);
     }
@@ -203,7 +201,8 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
     const auto* poly = reinterpret_cast<const dtPoly*>(p + verts);
     const auto* detail = reinterpret_cast<const dtPolyDetail*>(p + verts + polys + links);
     const unsigned char* tris = p + verts + polys + links + details + detailVerts;
-    const auto* nodes = reinterpret_cast<const dtBVNode*>(p + verts + polys + links + details + detailVerts + detailTris);
+    const auto* nodes =
+        reinterpret_cast<const dtBVNode*>(p + verts + polys + links + details + detailVerts + detailTris);
     for (int i = 0; i < h.polyCount; ++i)
     {
         const dtPoly& q = poly[i];

@@ -106,8 +106,9 @@ bool buildTile(const NavGeometry& geo, const std::vector<int>& chunkIds, const N
     for (int id : chunkIds)
     {
         const NavGeometry::Chunk& c = geo.chunks()[static_cast<size_t>(id)];
-        if (!rcRasterizeTriangles(&ctx, geo.vertices().data(), vertexCount, geo.triangles().data() + c.firstTriangle * 3,
-                                  geo.areas().data() + c.firstTriangle, c.triangleCount, *solid, cfg.walkableClimb))
+        if (!rcRasterizeTriangles(&ctx, geo.vertices().data(), vertexCount,
+                                  geo.triangles().data() + c.firstTriangle * 3, geo.areas().data() + c.firstTriangle,
+                                  c.triangleCount, *solid, cfg.walkableClimb))
         {
             error = "rasterizing failed: " + ctx.errors;
             return false;
@@ -214,9 +215,11 @@ std::vector<std::vector<int>> chunksPerTile(const NavGeometry& geo, const TileGr
     {
         const NavGeometry::Chunk& c = geo.chunks()[i];
         const int x0 = std::max(0, static_cast<int>(std::floor((c.minX - border - grid.originX) / grid.tileWorld)));
-        const int x1 = std::min(grid.width - 1, static_cast<int>(std::floor((c.maxX + border - grid.originX) / grid.tileWorld)));
+        const int x1 =
+            std::min(grid.width - 1, static_cast<int>(std::floor((c.maxX + border - grid.originX) / grid.tileWorld)));
         const int z0 = std::max(0, static_cast<int>(std::floor((c.minZ - border - grid.originZ) / grid.tileWorld)));
-        const int z1 = std::min(grid.height - 1, static_cast<int>(std::floor((c.maxZ + border - grid.originZ) / grid.tileWorld)));
+        const int z1 =
+            std::min(grid.height - 1, static_cast<int>(std::floor((c.maxZ + border - grid.originZ) / grid.tileWorld)));
         for (int z = z0; z <= z1; ++z)
         {
             for (int x = x0; x <= x1; ++x)
@@ -235,7 +238,8 @@ void NavGeometry::add(const std::vector<float>& vertices, const std::vector<int>
     const int base = static_cast<int>(_vertices.size() / 3);
     const int count = static_cast<int>(vertices.size() / 3);
     const size_t triangleCount = std::min(triangles.size() / 3, areas.size());
-    auto usable = [&](const int* tri) {
+    auto usable = [&](const int* tri)
+    {
         for (int k = 0; k < 3; ++k)
         {
             if (tri[k] < 0 || tri[k] >= count)
@@ -318,7 +322,8 @@ bool buildNavMesh(const NavGeometry& geo, const NavBakeSettings& s, BuiltMesh& o
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex errorLock;
-    auto work = [&] {
+    auto work = [&]
+    {
         for (size_t i = next++; i < lists.size() && !failed; i = next++)
         {
             if (lists[i].empty())

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/detail/NavCrowdMath.h"
 #include "engine/navigation/detail/NavMeshState.h"
 
 #include <DetourCommon.h>
@@ -18,14 +19,9 @@ namespace
 {
 constexpr int FIRST_CAPACITY = 64;
 constexpr float FIRST_MAX_RADIUS = 1.0f;
-constexpr float ARRIVE_DISTANCE = 0.1f;   // the crowd creeps the last centimetres; call it there
+constexpr float ARRIVE_DISTANCE = 0.1f;      // the crowd creeps the last centimetres; call it there
 constexpr float FOLLOW_ALONG_SURFACE = 2.0f; // object moves shorter than this slide the agent along
 constexpr float SLIDE_TOLERANCE = 0.3f;
-constexpr float INF = std::numeric_limits<float>::infinity();
-
-Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-float horizontal(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
 bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b)
 {
@@ -100,6 +96,12 @@ bool NavCrowd::create(int capacity, float maxRadius)
     return true;
 }
 
+bool NavCrowd::ensureCrowd()
+{
+    return _crowd ||
+           (_owner.state().mesh && create(std::max(_capacity, FIRST_CAPACITY), std::max(_maxRadius, FIRST_MAX_RADIUS)));
+}
+
 int NavCrowd::filterFor(uint32_t mask)
 {
     const uint32_t bits = mask & 0xffffu;
@@ -144,28 +146,6 @@ void NavCrowd::costsChanged()
             f->setAreaCost(NavAreaTable::recastId(a), _owner.areaCost(a));
         }
     }
-}
-
-float NavCrowd::distanceToEnd(const dtCrowdAgent& ag) const
-{
-    const Vec3 pos = toVec(ag.npos);
-    if (ag.ncorners == 0)
-    {
-        return glm::length(toVec(ag.corridor.getTarget()) - pos);
-    }
-    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-    {
-        return INF;
-    }
-    float total = 0.0f;
-    Vec3 from = pos;
-    for (int i = 0; i < ag.ncorners; ++i)
-    {
-        const Vec3 c = toVec(&ag.cornerVerts[i * 3]);
-        total += glm::length(c - from);
-        from = c;
-    }
-    return total;
 }
 
 void NavCrowd::pushParams(NavAgent& a, const dtCrowdAgent& ag)
@@ -304,20 +284,6 @@ void NavCrowd::replaceAll(int capacity, float maxRadius)
     }
 }
 
-bool NavCrowd::request(NavAgent& a)
-{
-    NavMeshState& mesh = _owner.state();
-    mesh.useMask(a.areaMaskBits());
-    Vec3 snapped{0.0f};
-    const dtPolyRef ref = mesh.nearest(a._destination, NavMesh::snapExtents(), snapped);
-    if (!ref || !_crowd->requestMoveTarget(a._crowdIndex, ref, &snapped.x))
-    {
-        return false;
-    }
-    a._destination = snapped;
-    return true;
-}
-
 void NavCrowd::add(NavAgent& a)
 {
     if (a._slot >= 0)
@@ -373,7 +339,7 @@ bool NavCrowd::ensurePlaced(NavAgent& a)
     {
         return true;
     }
-    if (!_crowd && (!_owner.state().mesh || !create(std::max(_capacity, FIRST_CAPACITY), std::max(_maxRadius, FIRST_MAX_RADIUS))))
+    if (!ensureCrowd())
     {
         return false;
     }
@@ -474,7 +440,7 @@ void NavCrowd::step(float dt)
     {
         return;
     }
-    if (!_crowd && (!_owner.state().mesh || !create(std::max(_capacity, FIRST_CAPACITY), std::max(_maxRadius, FIRST_MAX_RADIUS))))
+    if (!ensureCrowd())
     {
         return;
     }
@@ -507,138 +473,4 @@ void NavCrowd::step(float dt)
     }
 }
 
-bool NavCrowd::setDestination(NavAgent& a, const Vec3& target)
-{
-    if (!finite(target) || !ensurePlaced(a))
-    {
-        resetPath(a);
-        return false;
-    }
-    NavMeshState& mesh = _owner.state();
-    mesh.useMask(a.areaMaskBits());
-    Vec3 snapped{0.0f};
-    const dtPolyRef ref = mesh.nearest(target, NavMesh::snapExtents(), snapped);
-    if (!ref || !_crowd->requestMoveTarget(a._crowdIndex, ref, &snapped.x))
-    {
-        resetPath(a); // off the mesh: quietly stand
-        return false;
-    }
-    a._hasDestination = true;
-    a._destination = snapped;
-    a._pending = true;
-    a._arrived = a._failed = false;
-    a._status = PathStatus::Invalid;
-    return true;
-}
-
-bool NavCrowd::warp(NavAgent& a, const Vec3& position)
-{
-    if (!finite(position))
-    {
-        return false;
-    }
-    if (!_crowd && (!_owner.state().mesh || !create(std::max(_capacity, FIRST_CAPACITY), std::max(_maxRadius, FIRST_MAX_RADIUS))))
-    {
-        return false;
-    }
-    NavMeshState& mesh = _owner.state();
-    mesh.useMask(a.areaMaskBits());
-    Vec3 snapped{0.0f};
-    if (mesh.nearest(position, NavMesh::snapExtents(), snapped) == 0)
-    {
-        return false;
-    }
-    unplace(a);
-    clearPath(a);
-    if (!place(a, position))
-    {
-        return false;
-    }
-    if (a.updatePosition)
-    {
-        a.transform().setPosition(a._position);
-    }
-    a._writtenStamp = a.transform().worldChangeStamp();
-    return true;
-}
-
-void NavCrowd::resetPath(NavAgent& a)
-{
-    if (crowdAgent(a))
-    {
-        _crowd->resetMoveTarget(a._crowdIndex);
-    }
-    clearPath(a);
-}
-
-float NavCrowd::remainingDistance(const NavAgent& a)
-{
-    if (!a._hasDestination)
-    {
-        return 0.0f;
-    }
-    if (a._pending)
-    {
-        return INF;
-    }
-    const dtCrowdAgent* ag = crowdAgent(a);
-    if (!ag)
-    {
-        return 0.0f;
-    }
-    if (a._arrived)
-    {
-        return glm::length(a._pathEnd - toVec(ag->npos));
-    }
-    const float nearEnd = distanceToEnd(*ag);
-    if (std::isfinite(nearEnd))
-    {
-        return nearEnd;
-    }
-    // Far from the end: walk the corridor's corners (more than the crowd keeps).
-    constexpr int MAX = 64;
-    float verts[MAX * 3];
-    unsigned char flags[MAX];
-    dtPolyRef polys[MAX];
-    dtCrowdAgent* editable = _crowd->getEditableAgent(a._crowdIndex);
-    NavMeshState& mesh = _owner.state();
-    const int n = editable->corridor.findCorners(verts, flags, polys, MAX, mesh.query.get(),
-                                                 _crowd->getFilter(ag->params.queryFilterType));
-    float total = 0.0f;
-    Vec3 from = toVec(ag->npos);
-    for (int i = 0; i < n; ++i)
-    {
-        total += glm::length(toVec(&verts[i * 3]) - from);
-        from = toVec(&verts[i * 3]);
-    }
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END))
-    {
-        total += glm::length(toVec(ag->corridor.getTarget()) - from);
-    }
-    return total;
-}
-
-Vec3 NavCrowd::desiredVelocity(const NavAgent& a) const
-{
-    const dtCrowdAgent* ag = crowdAgent(a);
-    if (!ag || !a._hasDestination || a._arrived || a._pending)
-    {
-        return Vec3(0.0f);
-    }
-    return toVec(ag->nvel);
-}
-
-Vec3 NavCrowd::velocity(const NavAgent& a) const
-{
-    const dtCrowdAgent* ag = crowdAgent(a);
-    return ag ? toVec(ag->vel) : Vec3(0.0f);
-}
-
-Vec3 NavCrowd::position(const NavAgent& a) const
-{
-    const dtCrowdAgent* ag = crowdAgent(a);
-    return ag ? toVec(ag->npos) : a._position;
-}
-
-bool NavCrowd::onMesh(const NavAgent& a) const { return crowdAgent(a) != nullptr; }
 } // namespace bt::detail

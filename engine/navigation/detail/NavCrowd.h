@@ -51,6 +51,7 @@ public:
 private:
     const dtCrowdAgent* crowdAgent(const NavAgent& agent) const;
     bool create(int capacity, float maxRadius);
+    bool ensureCrowd();
     bool place(NavAgent& agent, const Vec3& position);
     void unplace(NavAgent& agent);
     void replaceAll(int capacity, float maxRadius);

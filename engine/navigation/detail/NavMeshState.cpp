@@ -102,7 +102,8 @@ PathStatus NavMeshState::calculatePath(const Vec3& a, const Vec3& b, const Vec3&
     {
         return PathStatus::Invalid;
     }
-    const bool complete = pathPolys[static_cast<size_t>(polyCount - 1)] == endRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+    const bool complete =
+        pathPolys[static_cast<size_t>(polyCount - 1)] == endRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
     if (!complete)
     {
         // Walk to the point of the last reachable polygon nearest to the goal.
@@ -115,8 +116,9 @@ PathStatus NavMeshState::calculatePath(const Vec3& a, const Vec3& b, const Vec3&
         cornerFlags.resize(static_cast<size_t>(cap));
     }
     int cornerCount = 0;
-    const dtStatus straight = query->findStraightPath(&start.x, &end.x, pathPolys.data(), polyCount, cornerBuffer.data(),
-                                                      cornerFlags.data(), nullptr, &cornerCount, cap);
+    const dtStatus straight =
+        query->findStraightPath(&start.x, &end.x, pathPolys.data(), polyCount, cornerBuffer.data(), cornerFlags.data(),
+                                nullptr, &cornerCount, cap);
     if (dtStatusFailed(straight))
     {
         return PathStatus::Invalid;

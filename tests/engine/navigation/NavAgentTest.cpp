@@ -28,12 +28,30 @@ public:
             return;
         }
         NavAgent* a = t->getComponent<NavAgent>();
-        if (action == "disable") a->setEnabled(false);
-        if (action == "deactivate") t->setActive(false);
-        if (action == "warp") a->warp({5, 0, 5});
-        if (action == "destroy") world().destroy(*t);
-        if (action == "destroyNow") world().destroyNow(*t);
-        if (action == "retarget") a->setDestination({-8, 0, 8});
+        if (action == "disable")
+        {
+            a->setEnabled(false);
+        }
+        else if (action == "deactivate")
+        {
+            t->setActive(false);
+        }
+        else if (action == "warp")
+        {
+            a->warp({5, 0, 5});
+        }
+        else if (action == "destroy")
+        {
+            world().destroy(*t);
+        }
+        else if (action == "destroyNow")
+        {
+            world().destroyNow(*t);
+        }
+        else if (action == "retarget")
+        {
+            a->setDestination({-8, 0, 8});
+        }
     }
 };
 BT_REGISTER_COMPONENT(AgentMeddler)
@@ -48,7 +66,8 @@ TEST_F(NavAgentTest, ReachesItsTargetAndStopsWithinItsStoppingDistance)
     for (float stopping : {0.0f, 1.5f})
     {
         world = std::make_unique<World>();
-        load(navScene({navGround(30, 30), navAgentObject("A", {-8, 0, 0}, R"("stoppingDistance": )" + std::to_string(stopping))}));
+        load(navScene({navGround(30, 30),
+                       navAgentObject("A", {-8, 0, 0}, R"("stoppingDistance": )" + std::to_string(stopping))}));
         step();
         NavAgent& a = agent("/A");
         ASSERT_TRUE(a.isOnNavMesh());
@@ -127,7 +146,8 @@ TEST_F(NavAgentTest, AnAgentSwitchedOnAgainStartsFromWhereItsObjectWasMoved)
     {
         const char* fields;
         bool wholeObject;
-    } cases[] = {{R"("updatePosition": true)", true}, {R"("updatePosition": false)", true},
+    } cases[] = {{R"("updatePosition": true)", true},
+                 {R"("updatePosition": false)", true},
                  {R"("updatePosition": false)", false}};
     for (const auto& c : cases)
     {
@@ -152,7 +172,8 @@ TEST_F(NavAgentTest, AnAgentSwitchedOnAgainStartsFromWhereItsObjectWasMoved)
 
 TEST_F(NavAgentTest, AnObjectMovedByOtherCodeTakesItsAgentAlong)
 {
-    load(navScene({navGround(30, 30), navBox("Wall", {0, 1.5f, 0}, {20, 3, 1}, "NotWalkable"), navAgentObject("A", {-3, 0, -5})}));
+    load(navScene({navGround(30, 30), navBox("Wall", {0, 1.5f, 0}, {20, 3, 1}, "NotWalkable"),
+                   navAgentObject("A", {-3, 0, -5})}));
     step();
     NavAgent& a = agent("/A");
     ASSERT_TRUE(a.setDestination({3, 0, -5}));
@@ -233,12 +254,14 @@ TEST_F(NavAgentTest, EnablingDisablingWarpingAndDestroyingAgentsMidFrameIsSafe)
         std::vector<std::string> objects = {navGround(30, 30)};
         for (int i = 0; i < 6; ++i)
         {
-            objects.push_back(navAgentObject("A" + std::to_string(i), {-8.0f, 0, -5.0f + 2.0f * static_cast<float>(i)}));
+            objects.push_back(
+                navAgentObject("A" + std::to_string(i), {-8.0f, 0, -5.0f + 2.0f * static_cast<float>(i)}));
         }
         for (int i = 0; i < 6; ++i)
         {
             objects.push_back(R"({"name": "M)" + std::to_string(i) + R"(", "components": [{"type": "AgentMeddler",
-                "target": "/A)" + std::to_string(i) + R"(", "atFrame": )" + std::to_string(3 + i) + "}]}");
+                "target": "/A)" +
+                              std::to_string(i) + R"(", "atFrame": )" + std::to_string(3 + i) + "}]}");
         }
         load(navScene(objects));
         for (int i = 0; i < 6; ++i)

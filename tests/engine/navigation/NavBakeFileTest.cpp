@@ -82,7 +82,8 @@ TEST_F(NavBakeFile, ADamagedOrForeignFileIsRefusedAndTheCurrentMeshStays)
     const fs::path good = bakeSample((dir / "good.navbake").string());
     const std::vector<char> bytes = read(good);
     ASSERT_GT(bytes.size(), 200u);
-    auto flipped = [&](size_t at) {
+    auto flipped = [&](size_t at)
+    {
         std::vector<char> b = bytes;
         b[at] = static_cast<char>(b[at] ^ 0x5a);
         return b;
@@ -96,7 +97,13 @@ TEST_F(NavBakeFile, ADamagedOrForeignFileIsRefusedAndTheCurrentMeshStays)
         {"truncated", std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
         {"flipped byte in a tile", flipped(bytes.size() - 40)},
         {"flipped magic", flipped(0)},
-        {"trailing bytes", [&] { auto b = bytes; b.push_back(0); return b; }()},
+        {"trailing bytes",
+         [&]
+         {
+             auto b = bytes;
+             b.push_back(0);
+             return b;
+         }()},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     load(navScene({navGround(10, 10)}));
@@ -145,15 +152,17 @@ TEST_F(NavBakeFile, ASceneWithABakeFileLoadsItInsteadOfBaking)
     const std::string previous = Content::directory();
     Content::setDirectory(dir.string());
     // The scene's own input is a tiny pad: a bake of it would not reach across.
-    load(navScene({R"({"name": "Nav", "components": [{"type": "NavMeshSurface", "bakeFile": "navigation/city.navbake"}]})",
-                   navGround(4, 4)}));
+    load(navScene(
+        {R"({"name": "Nav", "components": [{"type": "NavMeshSurface", "bakeFile": "navigation/city.navbake"}]})",
+         navGround(4, 4)}));
     const NavPath loaded = pathAcross();
     EXPECT_EQ(loaded.corners, path.corners);
 
     world = std::make_unique<World>();
     LogCapture log;
-    load(navScene({R"({"name": "Nav", "components": [{"type": "NavMeshSurface", "bakeFile": "navigation/none.navbake"}]})",
-                   navGround(40, 40)}));
+    load(navScene(
+        {R"({"name": "Nav", "components": [{"type": "NavMeshSurface", "bakeFile": "navigation/none.navbake"}]})",
+         navGround(40, 40)}));
     EXPECT_EQ(pathAcross().status, PathStatus::Complete) << "a missing bake file falls back to baking";
     EXPECT_TRUE(log.contains("none.navbake"));
     Content::setDirectory(previous);

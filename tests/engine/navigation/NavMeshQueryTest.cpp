@@ -49,12 +49,12 @@ TEST_F(NavMeshQuery, SamplePositionFindsTheNearestPointWithinItsRadiusOrReturnsT
         uint32_t mask;
         bool found;
     } cases[] = {
-        {{2, 1, 3}, 2.0f, walk, true},      // above the ground
-        {{2, 5, 3}, 1.0f, walk, false},     // too high for the radius
-        {{30, 0, 0}, 2.0f, walk, false},    // beside the ground
+        {{2, 1, 3}, 2.0f, walk, true},           // above the ground
+        {{2, 5, 3}, 1.0f, walk, false},          // too high for the radius
+        {{30, 0, 0}, 2.0f, walk, false},         // beside the ground
         {{12, 0, 0}, 4.0f, NavAreas::ALL, true}, // near enough to the edge
-        {{2, 1, 3}, 2.0f, road, false},     // no road in this scene
-        {{2, 1, 3}, 0.0f, walk, false},     // an empty radius
+        {{2, 1, 3}, 2.0f, road, false},          // no road in this scene
+        {{2, 1, 3}, 0.0f, walk, false},          // an empty radius
     };
     for (const auto& c : cases)
     {
@@ -117,8 +117,10 @@ TEST_F(NavMeshQuery, AreaMasksDecideWherePathsAndNearestPointsMayGo)
     {
         uint32_t mask;
         PathStatus status;
-    } cases[] = {{NavAreas::ALL, PathStatus::Complete}, {walk | road, PathStatus::Complete},
-                 {walk, PathStatus::Partial}, {road, PathStatus::Invalid}};
+    } cases[] = {{NavAreas::ALL, PathStatus::Complete},
+                 {walk | road, PathStatus::Complete},
+                 {walk, PathStatus::Partial},
+                 {road, PathStatus::Invalid}};
     for (const auto& c : cases)
     {
         NavPath path;
@@ -138,7 +140,8 @@ TEST_F(NavMeshQuery, AreaCostsSteerPathsAroundExpensiveGround)
 {
     // A road strip across the middle of a square, with walkable ground round both of its ends.
     load(navScene({navGround(30, 30), navBox("Road", {0, -0.45f, 0}, {4, 1, 20}, "Road")}));
-    auto widestDetour = [&] {
+    auto widestDetour = [&]
+    {
         NavPath path;
         EXPECT_EQ(mesh().calculatePath({-6, 0, 0}, {6, 0, 0}, NavAreas::ALL, path), PathStatus::Complete);
         float z = 0.0f;
@@ -229,7 +232,8 @@ TEST_F(NavMeshQuery, InputsAddedAfterTheBakeAreBakedAgainBeforeTheNextQuery)
     NavPath path;
     ASSERT_EQ(mesh().calculatePath({0, 0, -5}, {0, 0, 5}, NavAreas::ALL, path), PathStatus::Complete);
     EXPECT_EQ(path.corners.size(), 2u);
-    LoadReport r = SceneLoader::loadSceneText(*world, navScene({navBox("Wall", {0, 1.5f, 0}, {20, 3, 1}, "NotWalkable")}));
+    LoadReport r =
+        SceneLoader::loadSceneText(*world, navScene({navBox("Wall", {0, 1.5f, 0}, {20, 3, 1}, "NotWalkable")}));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(mesh().calculatePath({0, 0, -5}, {0, 0, 5}, NavAreas::ALL, path), PathStatus::Complete);
     EXPECT_GE(path.corners.size(), 3u) << "the new wall is walked round";

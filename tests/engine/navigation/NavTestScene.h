@@ -52,8 +52,7 @@ protected:
     NavMesh& mesh() { return world->system<NavMesh>(); }
     NavAgent& agent(const std::string& path) { return component<NavAgent>(path); }
     // Steps frames until the predicate holds or the limit runs out; true when it held.
-    template <class P>
-    bool stepUntil(P done, int maxFrames, float dt = 1.0f / 30.0f)
+    template <class P> bool stepUntil(P done, int maxFrames, float dt = 1.0f / 30.0f)
     {
         for (int i = 0; i < maxFrames; ++i)
         {
