@@ -1,5 +1,6 @@
 #include "game/cameras/ThirdPersonCamera.h"
 
+#include "engine/content/Template.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "kits/input/InputKit.h"
@@ -169,6 +170,18 @@ TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadin
     EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.pivot), 0.0f, 1e-3f);
     EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.offset), 0.0f, 1e-3f);
     EXPECT_NEAR(cam().crosshairAlpha(), 1.0f, 1e-3f);
+}
+
+TEST_F(ThirdPersonCameraTest, TheCameraTemplateCarriesItsCrosshair)
+{
+    load(scene());
+    bt::SceneObject* made = bt::instantiate(bt::Templates::find("tps_camera"));
+    ASSERT_NE(made, nullptr);
+    const ThirdPersonCamera* camera = made->getComponent<ThirdPersonCamera>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->Crosshair);
+    EXPECT_EQ(camera->Crosshair->width(), 64);
+    EXPECT_NE(made->getComponent<bt::Camera>(), nullptr);
 }
 } // namespace
 } // namespace game
