@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include <string_view>
 #include <vector>
 
 namespace bt
@@ -116,6 +117,15 @@ bool Display::open(const DisplayOptions& o)
         Log::error("display: another display is already open");
         return false;
     }
+    if (o.offscreen)
+    {
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen")
+        {
+            Log::error("display: video already runs on another driver; the offscreen one cannot be used");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -178,6 +188,14 @@ void Display::close()
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         _ownsVideo = false;
+    }
+}
+
+void Display::setFullscreen(bool fullscreen)
+{
+    if (_window)
+    {
+        SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 }
 

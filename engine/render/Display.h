@@ -27,7 +27,8 @@ struct DisplayOptions
     bool fullscreen = false;
     bool vsync = true;
     bool resizable = true;
-    bool hidden = false; // no visible window (screenshots, benchmarks)
+    bool hidden = false;    // no visible window (screenshots, benchmarks)
+    bool offscreen = false; // SDL's offscreen driver: no window system needed at all
     std::string title = "Blocktown";
 };
 
@@ -51,6 +52,7 @@ public:
     bool open(const DisplayOptions& options);
     void close();
     bool isOpen() const { return _window != nullptr; }
+    void setFullscreen(bool fullscreen);
 
     // Window events: resize, focus, close. Other events are ignored.
     void handleEvent(const SDL_Event& event);

@@ -262,7 +262,12 @@ TEST_F(RenderSceneTest, ANewContextRedrawsMeshesAndTexturesMadeInTheOldOne)
     demoScene();
     frame();
     display->close();
-    ASSERT_TRUE(display->open({W, H, false, false, true, true, "again"}));
+    DisplayOptions again;
+    again.width = W;
+    again.height = H;
+    again.hidden = true;
+    again.offscreen = true;
+    ASSERT_TRUE(display->open(again));
     frame();
     EXPECT_TRUE(looksLike(at({0, 0.5f, 5}), RED));
 }
