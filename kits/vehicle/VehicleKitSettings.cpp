@@ -29,7 +29,7 @@ void VehicleKitSettings::onCreate()
     }
     if (controllerType < KEYBOARD || controllerType > CUSTOM)
     {
-        Log::error("VehicleKitSettings: controller type " + std::to_string(controllerType) +
+        Log::error(std::string("VehicleKitSettings: controller type ") + std::to_string(controllerType) +
                    " is not 0 (keyboard), 1 (mobile) or 2 (custom); keyboard is used");
         controllerType = KEYBOARD;
     }
@@ -45,7 +45,8 @@ VehicleKitSettings& VehicleKitSettings::get()
     }
     // Never attached to an object: only its fields are read, and they are the defaults every time.
     static VehicleKitSettings defaults;
-    defaults.enterExitKey = "F";
+    static const std::string defaultKey = defaults.enterExitKey; // as constructed
+    defaults.enterExitKey = defaultKey;
     defaults.controllerType = KEYBOARD;
     defaults.keepEnginesRunning = false;
     return defaults;

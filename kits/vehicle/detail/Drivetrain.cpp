@@ -73,7 +73,7 @@ float Drivetrain::wheelForce(const VehicleTuning& t, float roadSpeed, float thro
     {
         return 0.0f;
     }
-    const float force = torqueAt(t, rpm) * ratio(t, gear) * t.finalDrive * t.efficiency / std::max(t.wheelRadius, 0.01f);
-    return force * std::min(throttle, 1.0f);
+    const float wheelTorque = torqueAt(t, rpm) * ratio(t, gear) * t.finalDrive * t.efficiency;
+    return wheelTorque / std::max(t.wheelRadius, 0.01f) * std::min(throttle, 1.0f);
 }
 } // namespace bt::detail
