@@ -17,7 +17,8 @@ namespace bt
 namespace
 {
 const char* DEMO = R"({"objects": [
-  {"name": "Ground", "scale": [4, 1, 4], "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.35, 0.55, 0.3]}]},
+  {"name": "Ground", "scale": [4, 1, 4],
+   "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.35, 0.55, 0.3]}]},
   {"name": "RedBox", "position": [-2, 0.5, 6], "components": [{"type": "MeshRenderer", "color": [0.9, 0.2, 0.2]}]},
   {"name": "GreenBox", "position": [0, 0.5, 8], "components": [{"type": "MeshRenderer", "color": [0.2, 0.9, 0.2]}]},
   {"name": "BlueBox", "position": [2, 0.5, 6], "components": [{"type": "MeshRenderer", "color": [0.2, 0.3, 0.9]}]},

@@ -15,7 +15,8 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 // PNG files named by Asset<Texture> fields load through the content cache.
 [[maybe_unused]] const bool g_loaderRegistered = [] {
-    AssetLoaders::add<Texture>([](const std::string& path, std::string& error) { return Texture::loadPng(path, error); });
+    AssetLoaders::add<Texture>(
+        [](const std::string& path, std::string& error) { return Texture::loadPng(path, error); });
     return true;
 }();
 } // namespace

@@ -30,7 +30,8 @@ constexpr int H = 240;
 // A lit ground, a red box, a camera and light, a white text label on a black panel in the lower
 // left, and an overlay prompt at the top left.
 const char* SCENE = R"({"objects": [
-  {"name": "Ground", "scale": [4, 1, 4], "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.3, 0.6, 0.3]}]},
+  {"name": "Ground", "scale": [4, 1, 4],
+   "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.3, 0.6, 0.3]}]},
   {"name": "Box", "position": [0, 0.5, 5], "components": [{"type": "MeshRenderer", "color": [0.9, 0.1, 0.1]}]},
   {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "ambient": [0.5, 0.5, 0.5]}]},
   {"name": "Camera", "position": [0, 2, -1], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
