@@ -289,24 +289,33 @@ void LoadBakeFile600(benchmark::State& state)
     }
 }
 
-BENCHMARK(NearestPointWrapper)->Unit(benchmark::kMillisecond);
-BENCHMARK(NearestPointRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(PathWrapper)->Unit(benchmark::kMillisecond);
-BENCHMARK(PathRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(CrowdWrapper)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CrowdRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Repeated in random order (see main); the ratios use each one's fastest run, the one least
+// disturbed by other work on a shared machine.
+BENCHMARK(NearestPointWrapper)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(NearestPointRaw)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(PathWrapper)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+BENCHMARK(PathRaw)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+BENCHMARK(CrowdWrapper)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+BENCHMARK(CrowdRaw)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 BENCHMARK(LoadBakeFile600)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Keeps each run's time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> fastest; // by benchmark family name, milliseconds
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
         {
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+            {
+                continue;
+            }
+            const std::string name = r.run_name.function_name;
+            const double t = r.GetAdjustedRealTime();
+            auto it = fastest.find(name);
+            fastest[name] = it == fastest.end() ? t : std::min(it->second, t);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -316,31 +325,28 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Random order, so a burst of load elsewhere does not always hit the same side.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     bt::bench::city();
     bt::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {
         {"nearest_point", "NearestPoint"}, {"path", "Path"}, {"crowd", "Crowd"}};
+    auto& t = reporter.fastest;
     for (const auto& [name, prefix] : pairs)
     {
-        auto w = reporter.seconds.find(std::string(prefix) + "Wrapper/iterations:3");
-        if (w == reporter.seconds.end())
-        {
-            w = reporter.seconds.find(std::string(prefix) + "Wrapper");
-        }
-        auto r = reporter.seconds.find(std::string(prefix) + "Raw/iterations:3");
-        if (r == reporter.seconds.end())
-        {
-            r = reporter.seconds.find(std::string(prefix) + "Raw");
-        }
-        if (w != reporter.seconds.end() && r != reporter.seconds.end() && r->second > 0)
+        auto w = t.find(std::string(prefix) + "Wrapper");
+        auto r = t.find(std::string(prefix) + "Raw");
+        if (w != t.end() && r != t.end() && r->second > 0)
         {
             std::printf("ratio %s %.3f\n", name, w->second / r->second);
         }
     }
-    auto crowd = reporter.seconds.find("CrowdWrapper/iterations:3");
-    if (crowd != reporter.seconds.end())
+    if (auto crowd = t.find("CrowdWrapper"); crowd != t.end())
     {
         std::printf("crowd ms per agent-step %.5f (target 0.01)\n",
                     crowd->second / (bt::bench::AGENTS * bt::bench::STEPS));

@@ -390,6 +390,7 @@ void NavCrowd::followObject(NavAgent& a)
 void NavCrowd::readBack(NavAgent& a, float dt)
 {
     const dtCrowdAgent* ag = _crowd->getAgent(a._crowdIndex);
+    const Vec3 previous = a._position;
     a._position = toVec(ag->npos);
     const unsigned char target = ag->targetState;
     const bool searching = target == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -419,7 +420,8 @@ void NavCrowd::readBack(NavAgent& a, float dt)
         }
     }
     Transform& t = a.transform();
-    if (a.updatePosition && glm::length(t.position() - a._position) > 1e-5f)
+    // The object is where the agent was unless other code touched it since the last write.
+    if (a.updatePosition && (a._position != previous || t.worldChangeStamp() != a._writtenStamp))
     {
         t.setPosition(a._position);
     }
