@@ -127,7 +127,8 @@ TEST_F(EnterExitTest, APromptNeedsACarStraightAheadWithinTwoMetres)
 TEST_F(EnterExitTest, ThePromptNamesTheKitsKey)
 {
     start(scene());
-    EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''f'' key to Get In");
+    // The key as the engine names it.
+    EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''" + bt::keyName(bt::keyFromName("F")) + "'' key to Get In");
 }
 
 TEST_F(EnterExitTest, GettingInHandsEverythingToTheCarAndTakesItOffItsPath)
