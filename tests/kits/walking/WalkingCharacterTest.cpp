@@ -1,3 +1,4 @@
+#include "engine/navigation/NavAgent.h"
 #include "kits/walking/WalkingCharacter.h"
 #include "tests/support/SceneFixture.h"
 
@@ -95,15 +96,26 @@ TEST_F(WalkingCharacters, TurnsTowardTheMoveAndWalksOnlyAsFarAsItFacesTheWay)
     EXPECT_LT(math::angle(body().forward(), Vec3(0, 0, -1)), 2.0f);
 }
 
-TEST_F(WalkingCharacters, WithTranslationOffItOnlyTurns)
+TEST_F(WalkingCharacters, WhereANavigationAgentPlacesTheBodyItOnlyTurnsIt)
 {
-    character->translateBody = false;
+    // A pedestrian: the agent writes the position (here it has no mesh and stands still).
+    NavAgent& agent = character->object().addComponent<NavAgent>();
+    agent.updateRotation = false;
     walker->moveVector = {0.3f, 0, 1};
     seconds(2.0f);
-    EXPECT_EQ(body().position(), Vec3(0.0f));
     EXPECT_FALSE(character->translates());
+    EXPECT_LT(math::length(body().position()), 1e-4f) << "the body is not moved twice";
     EXPECT_LT(math::angle(body().forward(), math::normalized(Vec3(0.3f, 0, 1))), 2.0f);
     EXPECT_GT(character->forwardAmount(), 0.9f) << "the animation still sees a walk";
+
+    // An agent that keeps its own position (or is off) leaves the walking to the character.
+    agent.setUpdatePosition(false);
+    EXPECT_TRUE(character->translates());
+    agent.setUpdatePosition(true);
+    agent.setEnabled(false);
+    EXPECT_TRUE(character->translates());
+    character->translateBody = false;
+    EXPECT_FALSE(character->translates()) << "the designer's switch turns translation off too";
 }
 
 TEST_F(WalkingCharacters, CrouchingHalvesTheWalkAndAJumpLandsWhereItLeft)
