@@ -15,6 +15,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -113,6 +116,8 @@ bool prepareWorld(World& world, const AppOptions& o)
     });
     Input& input = world.system<Input>();
     world.system<PointerPresses>();
+    // Widgets and the overlay pass run in every world, headless ones included.
+    world.system<UiSystem>();
     if (!o.inputScript.empty())
     {
         std::string error;
@@ -135,7 +140,10 @@ int runHeadless(const AppOptions& o)
         return 2;
     }
     Audio::setSilent(true);
+    // Projections and widget layout use the screen a windowed run would have.
+    Screen::setSize(o.width, o.height);
     World world;
+    world.system<Input>().setScreenSize(o.width, o.height);
     if (!prepareWorld(world, o) || !startScene(world, o))
     {
         return 1;
@@ -162,15 +170,6 @@ bool displayReachable()
     return (x && *x) || (wayland && *wayland);
 }
 
-// Screenshot runs render offscreen with no window, so they work on machines without a display.
-void preferOffscreenVideo()
-{
-    if (!std::getenv("SDL_VIDEODRIVER") && !displayReachable())
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    }
-}
-
 // Pumps the platform's events to the window and to input. Returns false once the player quits.
 bool pumpEvents(Display& display, Input& input, bool waitIfUnfocused)
 {
@@ -188,11 +187,7 @@ bool pumpEvents(Display& display, Input& input, bool waitIfUnfocused)
 int runWindowed(const AppOptions& o)
 {
     const bool screenshot = !o.screenshot.empty();
-    if (screenshot)
-    {
-        preferOffscreenVideo();
-    }
-    else if (!displayReachable())
+    if (!screenshot && !displayReachable())
     {
         std::cerr << "blocktown: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                      "  Run without a window:       blocktown --headless --frames 600 [--scene NAME]\n"
@@ -211,6 +206,8 @@ int runWindowed(const AppOptions& o)
     d.height = o.height;
     d.fullscreen = o.fullscreen && !screenshot;
     d.hidden = screenshot;
+    // Screenshot runs render with no window system at all when there is no display.
+    d.offscreen = screenshot && !displayReachable();
     d.vsync = !screenshot;
     if (!display.open(d))
     {
