@@ -191,18 +191,6 @@ void VehicleController::buildVehicle(btRigidBody& chassis)
 {
     btDiscreteDynamicsWorld& dynamics = world().system<PhysicsWorld>().bulletWorld();
     _raycaster = std::make_unique<detail::WheelRaycaster>(dynamics, chassis);
-    std::vector<const btCollisionObject*> ignored;
-    for (RigidBody* other : object().getComponentsInChildren<RigidBody>(true))
-    {
-        if (other != _body.get() && other->isActiveAndEnabled())
-        {
-            if (const btRigidBody* b = other->bulletBody())
-            {
-                ignored.push_back(b); // the driver's limbs and the like ride inside the car
-            }
-        }
-    }
-    _raycaster->setIgnored(std::move(ignored));
 
     btRaycastVehicle::btVehicleTuning bt;
     bt.m_suspensionStiffness = tuning.suspensionStiffness;
@@ -248,6 +236,26 @@ void VehicleController::removeVehicle()
     _chassis = nullptr;
 }
 
+void VehicleController::refreshIgnored()
+{
+    // Bodies riding in the car (the driver's limbs, a passenger) are not ground for its wheels.
+    // They come and go (a player gets in), so the list is renewed every step.
+    _riders.clear();
+    object().getComponentsInChildren(_riders, true);
+    std::vector<const btCollisionObject*>& ignored = _raycaster->ignored();
+    ignored.clear();
+    for (RigidBody* rider : _riders)
+    {
+        if (rider != _body.get() && rider->isActiveAndEnabled())
+        {
+            if (const btRigidBody* b = rider->bulletBody())
+            {
+                ignored.push_back(b);
+            }
+        }
+    }
+}
+
 DriveInput VehicleController::readInput() const { return canControl ? detail::readDriverInput() : _codeInput; }
 
 void VehicleController::step(float dt)
@@ -256,6 +264,7 @@ void VehicleController::step(float dt)
     {
         return;
     }
+    refreshIgnored();
     _input = readInput();
     applySteering(dt);
     applyDrive(dt);

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class btRaycastVehicle;
 class btRigidBody;
@@ -115,6 +116,7 @@ private:
     bool ensureVehicle();
     void buildVehicle(btRigidBody& chassis);
     void removeVehicle();
+    void refreshIgnored();
     DriveInput readInput() const;
     void applyDrive(float dt);
     void applySteering(float dt);
@@ -123,6 +125,7 @@ private:
     void restoreWheels();
 
     Ref<RigidBody> _body;
+    std::vector<RigidBody*> _riders; // reused each step
     std::array<WheelRest, 4> _rest;
     std::unique_ptr<detail::WheelRaycaster> _raycaster;
     std::unique_ptr<btRaycastVehicle> _vehicle;

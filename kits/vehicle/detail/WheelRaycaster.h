@@ -16,7 +16,7 @@ public:
     WheelRaycaster(btCollisionWorld& world, const btRigidBody& chassis) : _world(world), _chassis(chassis) {}
 
     // Collision objects the wheels look through besides the chassis.
-    void setIgnored(std::vector<const btCollisionObject*> ignored) { _ignored = std::move(ignored); }
+    std::vector<const btCollisionObject*>& ignored() { return _ignored; }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 

@@ -12,7 +12,8 @@ namespace bt::test
 {
 // The car of the game's templates: root with the rigid body and the controller, the body collider
 // two levels down, four wheels with their centres one radius above the ground.
-inline std::string carScene(const std::string& extraObjects = "", const std::string& carFields = "")
+inline std::string carScene(const std::string& extraObjects = "", const std::string& carFields = "",
+                            const std::string& extraParts = "")
 {
     return R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
@@ -25,8 +26,8 @@ inline std::string carScene(const std::string& extraObjects = "", const std::str
         {"name": "FrontLeftWheel", "position": [-0.8, 0.34, 1.3]},
         {"name": "FrontRightWheel", "position": [0.8, 0.34, 1.3]},
         {"name": "RearLeftWheel", "position": [-0.8, 0.34, -1.3]},
-        {"name": "RearRightWheel", "position": [0.8, 0.34, -1.3]}]})" +
-           extraObjects + "]}";
+        {"name": "RearRightWheel", "position": [0.8, 0.34, -1.3]})" +
+           extraParts + "]}" + extraObjects + "]}";
 }
 
 class CarFixture : public SceneFixture
@@ -34,9 +35,10 @@ class CarFixture : public SceneFixture
 protected:
     static constexpr float DT = 0.02f; // one physics step per frame
 
-    void loadCar(const std::string& extraObjects = "", const std::string& carFields = "")
+    void loadCar(const std::string& extraObjects = "", const std::string& carFields = "",
+                 const std::string& extraParts = "")
     {
-        load(carScene(extraObjects, carFields));
+        load(carScene(extraObjects, carFields, extraParts));
         car = &component<VehicleController>("/Car");
         body = &component<RigidBody>("/Car");
     }

@@ -106,6 +106,23 @@ TEST_F(Driving, AtRestTheWheelsTouchTheGroundBelowTheBody)
     EXPECT_GT(uprightness(), 0.99f);
 }
 
+TEST_F(Driving, TheWheelsLookThroughTheCarsOwnSensorAndWhatRidesInIt)
+{
+    // A traffic sensor around the whole car, and a rider's body right in a front wheel's ray.
+    loadCar("", "", R"(, {"name": "Sensor", "position": [0, 0.5, 0],
+                         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 1, 6]}]},
+                       {"name": "Rider", "position": [-0.8, 0.2, 1.3], "components": [
+                         {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.3, 0.1, 0.3]}]})");
+    seconds(1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(car->wheelOnGround(static_cast<WheelPosition>(i))) << "wheel " << i;
+        EXPECT_NEAR(car->wheelTransforms()[static_cast<size_t>(i)]->position().y, car->tuning.wheelRadius, 0.04f)
+            << "wheel " << i << " stands on the road";
+    }
+    EXPECT_GT(uprightness(), 0.999f) << "level: no wheel stands on the rider";
+}
+
 TEST_F(Driving, ReverseBacksUpSlowlyAndTheHandbrakeSlowsTheCar)
 {
     loadCar();
