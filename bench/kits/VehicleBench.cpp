@@ -52,7 +52,8 @@ std::unique_ptr<World> buildLot(bool driving)
     const LoadReport r = SceneLoader::loadSceneText(*world, scene, "vehicle-bench.json");
     if (!r.ok)
     {
-        std::fprintf(stderr, "vehicle bench scene refused: %s\n", r.errors.empty() ? "" : r.errors.front().c_str());
+        const char* why = r.errors.empty() ? "" : r.errors.front().c_str();
+        std::fprintf(stderr, "vehicle bench scene refused: %s\n", why);
         return nullptr;
     }
     for (VehicleController* car : world->findObjectsOfType<VehicleController>())

@@ -112,7 +112,8 @@ TEST_F(Driving, TheWheelsLookThroughTheCarsOwnSensorAndWhatRidesInIt)
     loadCar("", "", R"(, {"name": "Sensor", "position": [0, 0.5, 0],
                          "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 1, 6]}]},
                        {"name": "Rider", "position": [-0.8, 0.2, 1.3], "components": [
-                         {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.3, 0.1, 0.3]}]})");
+                         {"type": "RigidBody", "isKinematic": true},
+                         {"type": "BoxCollider", "size": [0.3, 0.1, 0.3]}]})");
     seconds(1.0f);
     for (int i = 0; i < 4; ++i)
     {
