@@ -27,7 +27,8 @@ std::string carObject(int i)
     const float x = static_cast<float>(i % 10) * 8.0f - 36.0f;
     const float z = static_cast<float>(i / 10) * 12.0f - 24.0f;
     const std::string position = std::to_string(x) + ", 0.05, " + std::to_string(z);
-    return std::string(R"({"name": "Car)") + std::to_string(i) + R"(", "position": [)" + position + R"(], "components": [
+    return std::string(R"({"name": "Car)") + std::to_string(i) + R"(", "position": [)" + position +
+           R"(], "components": [
         {"type": "RigidBody", "mass": 1200, "centerOfMass": [0, 0.6, 0]},
         {"type": "VehicleController", "engineRunning": true}],
        "children": [
