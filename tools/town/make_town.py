@@ -121,19 +121,20 @@ def buildings():
 
 
 def plaza():
-    """Covers to fight from and targets to shoot at, between the player's start and the far road."""
+    """Covers to fight from and targets to shoot at, between the player's start and the far road.
+    The lane x = 2.5..6.5 stays clear: the player's car is parked at its near end."""
     cover = [{"type": "CoverObject"}]
     items = [
         box("LowWall A", (-8, 0.5, -18), (5, 1.0, 0.5), "#9A9186", layer="Cover", extra=cover),
-        box("LowWall B", (4, 0.5, -16), (6, 1.0, 0.5), "#9A9186", layer="Cover", extra=cover),
+        box("LowWall B", (10, 0.5, -16), (6, 1.0, 0.5), "#9A9186", layer="Cover", extra=cover),
         box("TallWall A", (-14, 1.4, -6), (4, 2.8, 0.6), "#857C70", layer="Cover", extra=cover),
         box("TallWall B", (12, 1.4, -4), (4, 2.8, 0.6), "#857C70", layer="Cover", extra=cover),
         box("Crate A", (-2, 0.6, -6), (1.2, 1.2, 1.2), "#A0743A", layer="Cover", extra=cover),
         box("Crate B", (-0.6, 0.6, -6.2), (1.2, 1.2, 1.2), "#94692F", layer="Cover", extra=cover, rotation=(0, 12, 0)),
-        box("Crate C", (6, 0.6, 2), (1.2, 1.2, 1.2), "#A0743A", layer="Cover", extra=cover),
+        box("Crate C", (9, 0.6, 2), (1.2, 1.2, 1.2), "#A0743A", layer="Cover", extra=cover),
     ]
     targets = []
-    for i, x in enumerate((-6, 0, 6)):
+    for i, x in enumerate((-7, -1, 9)):
         targets.append(obj("Target %d" % i, (x, 1.0, 14), scale=(0.8, 2.0, 0.8), components=[
             {"type": "MeshRenderer", "mesh": "Capsule", "color": "#D04A3A"},
             {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0},
@@ -194,10 +195,11 @@ def scene():
         obj("CarCamera", (0, 4, -50), components=[
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
             {"type": "VehicleCamera"}]),
-        obj("TpsCamera", (0, 2, -34), components=[
-            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
-            {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter"}]),
-        {"template": "player", "name": "Player", "position": [0, 0, -30]},
+        {"template": "tps_camera", "name": "TpsCamera", "position": [0, 2, -34],
+         "overrides": {":Camera": {"farClipPlane": 600},
+                       ":ThirdPersonCamera": {"Target": "/Player:CombatCharacter"}}},
+        {"template": "player", "name": "Player", "position": [0, 0, -30],
+         "overrides": {"Body:EnterExitPlayer": {"TPSCamera": "/TpsCamera"}}},
         ui(),
         obj("GameController", components=[{
             "type": "GameController",
