@@ -220,6 +220,13 @@ int runWindowed(const AppOptions& o)
     {
         Input::initDevices();
     }
+    if (!screenshot)
+    {
+        SceneManager::setProgressCallback([&display](float f) {
+            display.showLoading(f, "Loading " + SceneManager::currentSceneName() + "...");
+            SDL_PumpEvents(); // keeps the window responsive while a big scene builds
+        });
+    }
     if (!prepareWorld(world, o) || !startScene(world, o))
     {
         return 1;
@@ -258,6 +265,7 @@ int runWindowed(const AppOptions& o)
         }
     }
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    SceneManager::setProgressCallback({});
     world.clearScene();
     Audio::shutdown();
     return code;

@@ -549,7 +549,8 @@ LoadReport finish(Builder& b, World& world, bool wake, bool keep)
     return report;
 }
 
-LoadReport buildScene(World& world, const Value& document, const std::string& fileName, bool keep)
+LoadReport buildScene(World& world, const Value& document, const std::string& fileName, bool keep,
+                      const std::function<void(float)>& progress = {})
 {
     Builder b(world, fileName);
     const Value* objects = document.find("objects");
@@ -567,9 +568,14 @@ LoadReport buildScene(World& world, const Value& document, const std::string& fi
             b.error("unknown key \"" + key + "\" of a scene (expected \"objects\")");
         }
     }
-    for (const Value& def : objects->asArray())
+    const size_t count = objects->asArray().size();
+    for (size_t i = 0; i < count; ++i)
     {
-        b.build(def, nullptr);
+        b.build(objects->asArray()[i], nullptr);
+        if (progress)
+        {
+            progress(static_cast<float>(i + 1) / static_cast<float>(count));
+        }
     }
     return finish(b, world, true, keep);
 }
@@ -577,9 +583,10 @@ LoadReport buildScene(World& world, const Value& document, const std::string& fi
 
 namespace SceneLoader
 {
-LoadReport loadScene(World& world, const Value& document, const std::string& fileName)
+LoadReport loadScene(World& world, const Value& document, const std::string& fileName,
+                     const std::function<void(float)>& progress)
 {
-    return buildScene(world, document, fileName, true);
+    return buildScene(world, document, fileName, true, progress);
 }
 
 LoadReport loadSceneText(World& world, const std::string& jsonText, const std::string& fileName)

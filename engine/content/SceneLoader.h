@@ -4,6 +4,7 @@
 
 #include "engine/core/Value.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@ namespace SceneLoader
 {
 // Builds every object of a scene document ({"objects": [...]}) into the world and wakes them. On
 // any error nothing is kept and every error is reported.
-LoadReport loadScene(World& world, const Value& document, const std::string& fileName);
+// `progress`, when given, hears the fraction of the scene's top-level objects built so far (a
+// loading screen shows it); the creation steps run after the last call.
+LoadReport loadScene(World& world, const Value& document, const std::string& fileName,
+                     const std::function<void(float)>& progress = {});
 LoadReport loadSceneText(World& world, const std::string& jsonText, const std::string& fileName = "(text)");
 // Builds without waking or keeping anything: for content checks.
 LoadReport checkScene(World& world, const Value& document, const std::string& fileName);

@@ -171,7 +171,14 @@ bool loadSceneNow(World& world, const std::string& name)
     world.clearScene();
     state().current = name;
     world.markSceneLoaded();
-    const LoadReport report = SceneLoader::loadScene(world, doc, file);
+    // Reading and parsing count as the first tenth, building the objects as the rest.
+    std::function<void(float)> building;
+    if (state().progress)
+    {
+        state().progress(0.1f);
+        building = [](float f) { state().progress(0.1f + 0.85f * f); };
+    }
+    const LoadReport report = SceneLoader::loadScene(world, doc, file, building);
     for (const std::string& e : report.errors)
     {
         Log::error(e);

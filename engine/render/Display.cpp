@@ -283,6 +283,32 @@ void Display::present()
     glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);
 }
 
+void Display::showLoading(float fraction, std::string_view title)
+{
+    if (!_window)
+    {
+        return;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);
+    glViewport(0, 0, _width, _height);
+    glClearColor(0.07f, 0.08f, 0.10f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _batch->begin(_width, _height);
+    detail::Batch2D::setActive(_batch.get());
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height);
+    const float barWidth = w * 0.5f, barHeight = 14.0f;
+    const Rect bar{(w - barWidth) * 0.5f, h * 0.55f, barWidth, barHeight};
+    TextStyle style;
+    style.fontSize = 30.0f;
+    style.alignment = TextAlign::LowerCenter;
+    Draw2D::text(Rect{0.0f, bar.y - 60.0f, w, 50.0f}, title, style);
+    Draw2D::rect(bar, Color{1.0f, 1.0f, 1.0f, 0.15f});
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    Draw2D::rect(Rect{bar.x, bar.y, bar.width * f, bar.height}, Color{0.95f, 0.75f, 0.25f, 1.0f});
+    present();
+}
+
 void Display::finish()
 {
     if (_window)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 union SDL_Event;
 struct SDL_Window;
@@ -62,6 +63,9 @@ public:
 
     // Shows the frame drawn by the last World::frame (blit to the window, swap).
     void present();
+    // Draws and shows a loading screen at once, between frames: a title and a bar filled to
+    // `fraction` (0..1). Scene loads call it as they go.
+    void showLoading(float fraction, std::string_view title);
     // Waits until the GPU has finished the frame (benchmarks time whole frames this way).
     void finish();
     // Writes the last frame as a PNG (top row first); false when closed or the file fails.
