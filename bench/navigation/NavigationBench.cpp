@@ -303,6 +303,8 @@ BENCHMARK(LoadBakeFile600)->Unit(benchmark::kMillisecond)->Iterations(3);
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // No colours: the closing "ratio" lines must start at the beginning of a line for scripts.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> fastest; // by benchmark family name, milliseconds
     void ReportRuns(const std::vector<Run>& runs) override
     {
