@@ -2,6 +2,7 @@
 // button that a scripted tap presses.
 #include "engine/app/App.h"
 #include "engine/render/Display.h"
+#include "tests/support/AppRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,21 +17,12 @@ namespace
 {
 std::string runGame(std::vector<std::string> args, int* code = nullptr)
 {
-    args.insert(args.begin(), "blocktown");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-    {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    const int c = runApp(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(old);
+    const test::AppRun r = test::runBlocktown(std::move(args));
     if (code)
     {
-        *code = c;
+        *code = r.code;
     }
-    return out.str();
+    return r.out;
 }
 
 TEST(DemoScene, AScriptedTapOnTheButtonStopsTheSpinnerAndTheLabelSaysSo)

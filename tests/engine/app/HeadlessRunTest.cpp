@@ -1,4 +1,5 @@
 #include "engine/app/App.h"
+#include "tests/support/AppRun.h"
 #include "engine/content/Assets.h"
 #include "engine/core/SavedSettings.h"
 
@@ -12,41 +13,15 @@ namespace bt
 {
 namespace
 {
-struct RunResult
-{
-    int code;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::AppRun;
 
-RunResult run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "blocktown");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-    {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    const int code = runApp(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    return {code, out.str(), err.str()};
-}
+RunResult run(std::vector<std::string> args) { return test::runBlocktown(std::move(args)); }
 
 std::string line(const std::string& text, const std::string& prefix)
 {
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-    {
-        if (l.rfind(prefix, 0) == 0)
-        {
-            return l;
-        }
-    }
-    return {};
+    test::AppRun r;
+    r.out = text;
+    return r.line(prefix);
 }
 
 TEST(HeadlessRun, SameSeedAndSceneGiveTheSameStateHashAndReportWatchedObjects)

@@ -1,6 +1,6 @@
 // The test town played from outside, as a player would: a scripted walk to the parked car, a
 // drive and a stop, checked by where things end up and which cameras and control panels are on.
-#include "engine/app/App.h"
+#include "tests/support/AppRun.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,18 +34,10 @@ std::string scriptPath(const char* name)
 
 RunResult play(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "blocktown");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-    {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
+    const bt::test::AppRun run = bt::test::runBlocktown(std::move(args));
     RunResult r;
-    r.code = bt::runApp(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(old);
-    r.out = out.str();
+    r.code = run.code;
+    r.out = run.out;
     std::istringstream lines(r.out);
     for (std::string l; std::getline(lines, l);)
     {
