@@ -73,6 +73,15 @@ std::vector<std::string> checkAllContent()
             scratch.destroyNow(*o);
         }
     }
-    return errors;
+    // A fault in a template shows again in every scene that places it: name it once.
+    std::vector<std::string> unique;
+    for (std::string& e : errors)
+    {
+        if (std::find(unique.begin(), unique.end(), e) == unique.end())
+        {
+            unique.push_back(std::move(e));
+        }
+    }
+    return unique;
 }
 } // namespace bt
