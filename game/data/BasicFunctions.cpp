@@ -1,7 +1,28 @@
 #include "game/data/BasicFunctions.h"
 
+#include "engine/physics/RigidBody.h"
+
 namespace game
 {
+namespace
+{
+void setTreeKinematic(bt::Transform& root, bool kinematic)
+{
+    if (bt::RigidBody* body = root.object().getComponent<bt::RigidBody>())
+    {
+        body->setKinematic(kinematic);
+    }
+    for (bt::Transform* child : root.children())
+    {
+        setTreeKinematic(*child, kinematic);
+    }
+}
+} // namespace
+
+void BasicFunctions::DesactivateChildsRigidBody(bt::Transform& src) { setTreeKinematic(src, true); }
+
+void BasicFunctions::ActivateChildsRigidBody(bt::Transform& src) { setTreeKinematic(src, false); }
+
 bt::SceneObject& BasicFunctions::CreateContainerIfNotExists(const std::string& name)
 {
     return CreateContainerIfNotExists(bt::World::current(), name);

@@ -13,6 +13,11 @@ namespace game
 {
 struct BasicFunctions
 {
+    // Every rigid body of the tree rooted at src, inactive parts included, made kinematic (a seated
+    // driver follows its seat) or driven by physics again (a ragdoll). Objects without one are passed.
+    static void DesactivateChildsRigidBody(bt::Transform& src);
+    static void ActivateChildsRigidBody(bt::Transform& src);
+
     // The active object of that name, wherever it sits (the engine's search by name); otherwise a
     // new empty top-level object of that name. An inactive object of the name does not count.
     static bt::SceneObject& CreateContainerIfNotExists(const std::string& name);

@@ -1,26 +1,10 @@
 #include "game/vehicles/CarComponents.h"
 
-#include "engine/physics/RigidBody.h"
+#include "game/data/BasicFunctions.h"
 #include "kits/walking/WalkAnimation.h"
 
 namespace game
 {
-namespace
-{
-// Every rigid body of the tree, inactive parts included, made kinematic or driven by physics.
-void setTreeKinematic(bt::Transform& root, bool kinematic)
-{
-    if (bt::RigidBody* body = root.object().getComponent<bt::RigidBody>())
-    {
-        body->setKinematic(kinematic);
-    }
-    for (bt::Transform* child : root.children())
-    {
-        setTreeKinematic(*child, kinematic);
-    }
-}
-} // namespace
-
 BT_REGISTER_COMPONENT(CarComponents)
 
 void CarComponents::describe(bt::TypeBuilder<CarComponents>& t)
@@ -42,7 +26,7 @@ bt::Routine CarComponents::seatDriver()
     if (bt::SceneObject* figure = driver.get())
     {
         figure->setActive(true);
-        setTreeKinematic(figure->transform(), true);
+        BasicFunctions::DesactivateChildsRigidBody(figure->transform());
         driving = true;
     }
     init = true;
@@ -65,7 +49,7 @@ void CarComponents::ejectDriver(bt::SceneObject& figure)
     {
         figure.transform().setPositionAndRotation(exit->transform().position(), exit->transform().rotation());
     }
-    setTreeKinematic(figure.transform(), false);
+    BasicFunctions::ActivateChildsRigidBody(figure.transform());
     invoke("DisableDriver", RESEAT_DELAY);
 }
 
@@ -76,7 +60,7 @@ void CarComponents::DisableDriver()
     {
         return;
     }
-    setTreeKinematic(figure->transform(), true);
+    BasicFunctions::DesactivateChildsRigidBody(figure->transform());
     driving = true;
     if (bt::SceneObject* seat = sitPointDriver.get())
     {

@@ -1,5 +1,7 @@
 #include "game/data/BasicFunctions.h"
 
+#include "engine/physics/RigidBody.h"
+
 #include <gtest/gtest.h>
 
 namespace game
@@ -49,6 +51,26 @@ TEST_F(BasicFunctionsTest, AnInactiveContainerIsNotFoundAndASecondOneIsMade)
     EXPECT_NE(&made, &hidden);
     EXPECT_TRUE(made.activeInHierarchy());
     EXPECT_EQ(world.roots().size(), 2u);
+}
+
+TEST_F(BasicFunctionsTest, RigidBodySwitchesReachEveryBodyOfTheTreeThroughPartsWithoutOne)
+{
+    // Driver (body) ─ Hips (none) ─ Leg (body, inactive)
+    bt::SceneObject& driver = make("Driver");
+    bt::SceneObject& hips = make("Hips", &driver);
+    bt::SceneObject& leg = make("Leg", &hips);
+    leg.setActive(false);
+    bt::RigidBody& top = driver.addComponent<bt::RigidBody>();
+    bt::RigidBody& bottom = leg.addComponent<bt::RigidBody>();
+
+    BasicFunctions::DesactivateChildsRigidBody(driver.transform());
+    EXPECT_TRUE(top.isKinematic());
+    EXPECT_TRUE(bottom.isKinematic());
+    EXPECT_EQ(hips.getComponent<bt::RigidBody>(), nullptr) << "passed through, nothing added";
+
+    BasicFunctions::ActivateChildsRigidBody(driver.transform());
+    EXPECT_FALSE(top.isKinematic());
+    EXPECT_FALSE(bottom.isKinematic());
 }
 
 TEST_F(BasicFunctionsTest, TagSearchReturnsTheRootBeforeAnyTaggedDescendant)
