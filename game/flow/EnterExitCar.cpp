@@ -31,6 +31,14 @@ bt::VehicleDashboard* sceneDashboard(bt::World& world)
     }
     return nullptr;
 }
+// The panel is bound to a car with the player inside.
+bool isDriven(const bt::SceneObject& panel)
+{
+    const bt::VehicleDashboard* shown = panel.getComponent<bt::VehicleDashboard>();
+    const bt::VehicleController* car = shown ? shown->controller.get() : nullptr;
+    const EnterExitCar* entry = car ? car->getComponent<EnterExitCar>() : nullptr;
+    return entry && entry->isPlayerIn;
+}
 } // namespace
 
 BT_REGISTER_COMPONENT(EnterExitCar)
@@ -80,7 +88,9 @@ void EnterExitCar::onStart()
 bt::Routine EnterExitCar::DisableDashboard()
 {
     co_await bt::endOfFrame();
-    if (bt::SceneObject* panel = dashboard.get())
+    bt::SceneObject* panel = dashboard.get();
+    // Cars keep starting during play (traffic from the spawner); the panel of a car being driven stays.
+    if (panel && !isDriven(*panel))
     {
         panel->setActive(false);
     }

@@ -158,6 +158,15 @@ TEST_F(EnterExitTest, GettingInHandsEverythingToTheCarAndTakesItOffItsPath)
     EXPECT_FALSE(player().getComponent<bt::OnFootController>()->enabled());
 }
 
+TEST_F(EnterExitTest, ACarThatStartsWhileThePlayerDrivesLeavesTheDrivingPanelOn)
+{
+    start(scene());
+    getIn();
+    world->createObject("Traffic").addComponent<EnterExitCar>(); // as the spawner brings new cars in
+    step(3);
+    EXPECT_TRUE(on("/UI/Dashboard"));
+}
+
 TEST_F(EnterExitTest, PressesWithinASecondOfGettingInAreIgnoredAndALaterOneLetsThePlayerOut)
 {
     start(scene());
