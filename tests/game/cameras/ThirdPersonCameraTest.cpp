@@ -143,6 +143,25 @@ TEST_F(ThirdPersonCameraTest, FireWithNobodyInTheConeAimsStraightAheadAsWithoutI
     EXPECT_NEAR(cam().lastTargetDistance(), ThirdPersonCamera::AIM_DISTANCE, 1e-2f) << "the ray hit nothing";
 }
 
+TEST_F(ThirdPersonCameraTest, TheFirePointIsTheNearestSolidHitBeyondTheHeadPastTriggers)
+{
+    start(scene(R"(, {"name": "Wall", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]},
+      {"name": "Haze", "position": [0, 1.5, 5], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 10, 0.2]}]})"));
+    step(180);
+    // A small box just in front of the lens, nearer than the character's head.
+    const bt::Vec3 forward = object("/Cam").transform().forward();
+    bt::SceneObject& lens = world->createObject("Lens");
+    lens.transform().setPosition(camPosition() + forward);
+    lens.addComponent<bt::BoxCollider>().size = bt::Vec3(0.1f);
+    step();
+
+    const bt::Vec3 camPos = camPosition();
+    EXPECT_NEAR(player().fireTarget().z, 9.9f, 0.02f) << "on the wall's face";
+    EXPECT_NEAR(cam().lastTargetDistance(), glm::distance(camPos, player().fireTarget()), 1e-3f);
+    const bt::Vec3 ahead = camPos + ThirdPersonCamera::AIM_DISTANCE * object("/Cam").transform().forward();
+    EXPECT_NEAR(glm::distance(player().lookTarget(), ahead), 0.0f, 1e-2f) << "the look point stays far ahead";
+}
+
 TEST_F(ThirdPersonCameraTest, ZoomAimsAtTheAlignedCharacterAndTheEarlierOfTwoEquallyAlignedOnes)
 {
     // Two soldiers on the very same spot ahead, told apart by their height.
