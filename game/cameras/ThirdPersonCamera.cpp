@@ -99,8 +99,12 @@ void ThirdPersonCamera::followPivot(const bt::CombatCharacter& character)
     }
     _motorPosition = lerp(_motorPosition, character.pivotPosition(), lerp(dt * 5.0f, 1.0f, _motorPivotSpeed));
     const float turnFactor = bt::math::clamp01(lerp(dt * 3.0f, 1.0f, _motorPivotSpeed));
-    _motorRotation = turnFactor >= 1.0f ? character.pivotRotation()
-                                        : bt::math::slerp(_motorRotation, character.pivotRotation(), turnFactor);
+    // Until the first frame with a character the smoothed rotation is all zeros, which is no
+    // rotation at all: blending from it would shrink the pivot, so it starts on the character's.
+    const bool unset = glm::dot(_motorRotation, _motorRotation) < 0.5f;
+    _motorRotation = turnFactor >= 1.0f || unset
+                         ? character.pivotRotation()
+                         : bt::math::slerp(_motorRotation, character.pivotRotation(), turnFactor);
 }
 
 bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)

@@ -66,6 +66,8 @@ public:
     const bt::Vec3& currentOffset() const { return _offset; }
     float crosshairAlpha() const { return _crosshairAlpha; }
     float lastTargetDistance() const { return _lastTargetDistance; }
+    const bt::Vec3& motorPosition() const { return _motorPosition; }
+    const bt::Quat& motorRotation() const { return _motorRotation; }
     // Centre of the crosshair in overlay pixels (y down), recoil applied.
     bt::Vec2 crosshairCentre() const;
 

@@ -180,6 +180,30 @@ TEST_F(ThirdPersonCameraTest, ZoomAimsAtTheAlignedCharacterAndTheEarlierOfTwoEqu
     EXPECT_NEAR(glm::distance(player().fireTarget(), expected), 0.0f, 1e-4f);
 }
 
+TEST_F(ThirdPersonCameraTest, TakingCoverMakesTheFollowedPivotGlideAndAFirstFrameInCoverStillTurnsProperly)
+{
+    // A character free to walk, 1.5 m in front of a low wall; the camera has no target yet.
+    start(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+      {"name": "Wall", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "center": [0, 0.5, 0],
+        "size": [4, 1, 0.5]}, {"type": "CoverObject"}]},
+      {"name": "Player", "tag": "Player", "components": [{"type": "CombatCharacter", "makeFigure": false}]},
+      {"name": "Cam", "components": [{"type": "Camera"}, {"type": "ThirdPersonCamera"}]}]})");
+    for (int i = 0; i < 60; ++i)
+    {
+        player().inputMovement(bt::Vec3(0, 0, 1), 1.0f);
+        step();
+    }
+    ASSERT_TRUE(player().isInCover());
+
+    cam().Target = bt::Ref<bt::CombatCharacter>(&player());
+    step();
+    EXPECT_NEAR(glm::length(cam().motorRotation()), 1.0f, 1e-4f) << "a rotation from the very first frame";
+    EXPECT_GT(glm::distance(cam().motorPosition(), player().pivotPosition()), 0.5f) << "gliding, not jumping";
+    step(120);
+    EXPECT_NEAR(glm::distance(cam().motorPosition(), player().pivotPosition()), 0.0f, 1e-2f);
+}
+
 TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadingIn)
 {
     start(scene());
