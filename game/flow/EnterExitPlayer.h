@@ -30,7 +30,7 @@ public:
 
     static void describe(bt::TypeBuilder<EnterExitPlayer>& t);
 
-    // "Press ''f'' key to Get In" for the kit's enter/exit key.
+    // "Press ''F'' key to Get In" for the kit's enter/exit key, named as the engine names keys.
     static std::string promptText();
 
     void onEnable() override;
