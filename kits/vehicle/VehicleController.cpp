@@ -80,7 +80,15 @@ std::array<Transform*, 4> VehicleController::wheelTransforms() const
 float VehicleController::speedKmh() const
 {
     const RigidBody* rb = _body.get();
-    return rb ? math::length(rb->velocity()) * 3.6f : 0.0f;
+    if (!rb)
+    {
+        return 0.0f;
+    }
+    // Along the car's floor: a car resting on its springs reads a small upward velocity between
+    // steps (each step's suspension push cancels that step's gravity), which is no speed at all.
+    const Vec3 v = rb->velocity();
+    const Vec3 up = transform().up();
+    return math::length(v - up * glm::dot(v, up)) * 3.6f;
 }
 
 float VehicleController::forwardSpeed() const
@@ -313,7 +321,11 @@ void VehicleController::applyDrive(float dt)
         force = -force;
     }
     const bool coasting = pedal == 0.0f && brake == 0.0f;
-    const bool parked = throttle == 0.0f && std::abs(v) < PARKED_SPEED;
+    // Nobody at the wheel (the driver got out, a traffic car was knocked off its path): the parking
+    // brake is on, so a car left rolling comes to rest and stays where it stopped. A driven car
+    // gets it too once it stands still without throttle.
+    const bool unattended = !canControl && throttle == 0.0f && !_input.handbrake;
+    const bool parked = unattended || (throttle == 0.0f && std::abs(v) < PARKED_SPEED);
 
     int driven = 0;
     for (int i = 0; i < 4; ++i)
@@ -346,6 +358,35 @@ void VehicleController::applyDrive(float dt)
         _vehicle->applyEngineForce(wheelBrake > 0.0f && wheelForce == 0.0f ? 0.0f : wheelForce, i);
         _vehicle->setBrake(wheelForce == 0.0f ? wheelBrake * dt : 0.0f, i); // an impulse per step
     }
+    if (parked && std::abs(v) < PARKED_SPEED)
+    {
+        holdStill(*_chassis);
+    }
+}
+
+void VehicleController::holdStill(btRigidBody& chassis)
+{
+    // Bullet moves the body by each step's gravity before the wheels' friction takes that speed
+    // back, so a braked car on a slope would creep downhill a little every step. The parking brake
+    // holds against the slope's pull up front instead, as far as its force reaches.
+    int grounded = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        grounded += _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    if (grounded < 3 || chassis.getInvMass() <= 0.0f)
+    {
+        return;
+    }
+    const btVector3 up = toBt(transform().up());
+    const btVector3 g = chassis.getGravity();
+    btVector3 pull = (g - up * g.dot(up)) / chassis.getInvMass();
+    const float strength = pull.length();
+    if (strength > tuning.parkingBrakeForce)
+    {
+        pull *= tuning.parkingBrakeForce / strength;
+    }
+    chassis.applyCentralForce(-pull);
 }
 
 void VehicleController::applyResistance(btRigidBody& chassis)

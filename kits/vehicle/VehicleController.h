@@ -9,7 +9,8 @@
 // kinematic body); switched on with a dynamic body, it drives it. The same holds while the body is
 // kinematic: the vehicle only acts on a simulated body. The driver's input (InputKit "Vertical",
 // "Horizontal", "Handbrake") is taken only while canControl is set; otherwise code may drive the
-// car with drive(), and a car nobody drives holds still once it has stopped. Without the engine
+// car with drive(). A car nobody drives (no driver, no code throttle) has its parking brake on: left
+// rolling it comes to rest, and it stays put, though a push still moves it. Without the engine
 // running the throttle does nothing; the message "StartEngine" starts it.
 //
 // The wheels' rest poses in content mark where the wheels sit with the suspension at rest; they
@@ -121,6 +122,7 @@ private:
     void applyDrive(float dt);
     void applySteering(float dt);
     void applyResistance(btRigidBody& chassis);
+    void holdStill(btRigidBody& chassis);
     void placeWheels();
     void restoreWheels();
 

@@ -47,7 +47,7 @@ struct VehicleTuning
     float frontBrakeShare = 0.6f;
     float handbrakeForce = 6000.0f; // newtons on the rear axle
     float handbrakeRearGrip = 0.45f; // rear grip factor while the handbrake is held (slides)
-    float parkingBrakeForce = 3000.0f; // holds a car nobody drives once it is (nearly) still
+    float parkingBrakeForce = 5000.0f; // brakes a car nobody drives to a stop and holds it there
 
     // ---- resistance
     float airDrag = 0.42f;          // newtons per (metre per second) squared

@@ -11,13 +11,17 @@
 namespace bt::test
 {
 // The car of the game's templates: root with the rigid body and the controller, the body collider
-// two levels down, four wheels with their centres one radius above the ground.
+// two levels down, four wheels with their centres one radius above the ground. The road may climb
+// toward +Z by a slope in degrees (the car is then dropped onto it from a little higher).
 inline std::string carScene(const std::string& extraObjects = "", const std::string& carFields = "",
-                            const std::string& extraParts = "")
+                            const std::string& extraParts = "", float slope = 0.0f)
 {
+    const std::string tilt = "[" + std::to_string(-slope) + ", 0, 0]";
     return R"({"objects": [
-      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-      {"name": "Car", "position": [0, 0.05, 0], "components": [
+      {"name": "Ground", "position": [0, -0.5, 0], "rotation": )" + tilt + R"(,
+       "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+      {"name": "Car", "position": [0, )" + (slope == 0.0f ? "0.05" : "0.3") + R"(, 0], "rotation": )" + tilt + R"(,
+       "components": [
         {"type": "RigidBody", "mass": 1200, "centerOfMass": [0, 0.6, 0]},
         {"type": "VehicleController", "engineRunning": true)" + carFields + R"(}],
        "children": [
@@ -36,9 +40,9 @@ protected:
     static constexpr float DT = 0.02f; // one physics step per frame
 
     void loadCar(const std::string& extraObjects = "", const std::string& carFields = "",
-                 const std::string& extraParts = "")
+                 const std::string& extraParts = "", float slope = 0.0f)
     {
-        load(carScene(extraObjects, carFields, extraParts));
+        load(carScene(extraObjects, carFields, extraParts, slope));
         car = &component<VehicleController>("/Car");
         body = &component<RigidBody>("/Car");
     }

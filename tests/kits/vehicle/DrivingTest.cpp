@@ -156,6 +156,32 @@ TEST_F(Driving, WithTheEngineOffTheThrottleDoesNothingUntilStartEngine)
     EXPECT_GT(car->speedKmh(), 20.0f);
 }
 
+TEST_F(Driving, ACarItsDriverLeavesAtSpeedComesToRestAndDoesNotCreep)
+{
+    for (float slope : {0.0f, 8.0f})
+    {
+        world.reset();
+        world = std::make_unique<World>();
+        loadCar("", "", "", slope);
+        seconds(0.5f);
+        car->canControl = true;
+        InputKit::setAxis("Vertical", 1.0f);
+        ASSERT_GT(secondsUntil([&] { return car->speedKmh() >= 40.0f; }, 10.0f), 0.0f) << "slope " << slope;
+        // The driver jumps out with the pedal still down; the engine stops with him.
+        car->canControl = false;
+        car->engineRunning = false;
+        const Vec3 left = position();
+        const float t = secondsUntil([&] { return car->speedKmh() < 0.5f; }, 8.0f);
+        InputKit::setAxis("Vertical", 0.0f);
+        ASSERT_GT(t, 0.0f) << "slope " << slope << ": it comes to rest";
+        EXPECT_LT(math::length(position() - left), 25.0f) << "slope " << slope;
+        const Vec3 stopped = position();
+        seconds(20.0f);
+        EXPECT_LT(math::length(position() - stopped), 0.02f) << "slope " << slope << ": it stays where it stopped";
+        EXPECT_GT(uprightness(), 0.95f);
+    }
+}
+
 TEST_F(Driving, TheDriversInputCountsOnlyWhileCanControlIsSet)
 {
     loadCar();
