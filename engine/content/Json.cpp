@@ -99,10 +99,58 @@ std::string position(std::string_view text, size_t offset)
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+
+// Content nests a few dozen levels at most; far deeper text is refused before it is read, so
+// the recursive conversions (and the loader after them) never run out of stack on a broken file.
+constexpr int MAX_DEPTH = 512;
+
+// The offset where nesting first passes MAX_DEPTH, or npos.
+size_t tooDeepAt(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char ch = text[i];
+        if (inString)
+        {
+            if (ch == '\\')
+            {
+                ++i;
+            }
+            else if (ch == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (ch == '"')
+        {
+            inString = true;
+        }
+        else if (ch == '[' || ch == '{')
+        {
+            if (++depth > MAX_DEPTH)
+            {
+                return i;
+            }
+        }
+        else if (ch == ']' || ch == '}')
+        {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
 } // namespace
 
 bool parseJson(std::string_view text, Value& out, std::string& error)
 {
+    if (const size_t at = tooDeepAt(text); at != std::string_view::npos)
+    {
+        error = "not valid JSON at " + position(text, at) + ": nested deeper than " + std::to_string(MAX_DEPTH) +
+                " levels";
+        return false;
+    }
     try
     {
         out = fromJson(nlohmann::ordered_json::parse(text.begin(), text.end()));
@@ -111,6 +159,12 @@ bool parseJson(std::string_view text, Value& out, std::string& error)
     catch (const nlohmann::json::parse_error& e)
     {
         error = "not valid JSON at " + position(text, e.byte > 0 ? e.byte - 1 : 0);
+        return false;
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        // A number beyond double range ("1e400") is refused by the parser with another kind of error.
+        error = std::string("not valid JSON: ") + (e.id == 406 ? "a number is too large" : e.what());
         return false;
     }
 }

@@ -98,9 +98,10 @@ bool readFloats(float* out, int count, const Value& v, LoadContext& ctx)
     for (int i = 0; i < count; ++i)
     {
         const Value& item = v.asArray()[static_cast<size_t>(i)];
-        if (!item.isNumber())
+        if (!item.isNumber() || !fitsFloat(item.asNumber()))
         {
-            ctx.error("expected a number at position " + std::to_string(i) + ", found " + item.kindName());
+            ctx.error("expected a number at position " + std::to_string(i) + ", found " +
+                      (item.isNumber() ? "one beyond the range of a 32-bit float" : item.kindName()));
             return false;
         }
         out[i] = static_cast<float>(item.asNumber());

@@ -132,6 +132,12 @@ struct FieldCodec<int32_t>
     static Value write(int32_t i) { return i; }
 };
 
+namespace detail
+{
+// A number that a float holds without turning into infinity.
+inline bool fitsFloat(double d) { return std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()); }
+} // namespace detail
+
 template <>
 struct FieldCodec<float>
 {
@@ -140,6 +146,11 @@ struct FieldCodec<float>
         if (!v.isNumber())
         {
             ctx.error(std::string("expected a number, found ") + v.kindName());
+            return false;
+        }
+        if (!detail::fitsFloat(v.asNumber()))
+        {
+            ctx.error("expected a number, found one beyond the range of a 32-bit float");
             return false;
         }
         out = static_cast<float>(v.asNumber());

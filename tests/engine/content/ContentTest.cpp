@@ -176,6 +176,10 @@ TEST_F(Content_, BadContentIsRefusedWithFileObjectPathFieldAndWhatWasExpected)
         {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "spawn": "cars/none"}]}]})", "no template \"cars/none\""},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "test.json: /A: colour: unknown key of an object"},
         {R"({"objects": [{"name": "A",}]})", "test.json: not valid JSON at line 1"},
+        {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "test.json: not valid JSON: a number is too large"},
+        {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})", "position: expected a number at position 1"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "speed": -1e39}]}]})",
+         "Everything.speed: expected a number, found one beyond the range of a 32-bit float"},
     };
     for (const Case& c : cases)
     {
@@ -186,6 +190,13 @@ TEST_F(Content_, BadContentIsRefusedWithFileObjectPathFieldAndWhatWasExpected)
         EXPECT_NE(all.find(c.message), std::string::npos) << "got: " << all;
         EXPECT_EQ(world->objectCount(), 0u) << "a refused scene leaves nothing behind";
     }
+
+    // Nesting far past anything content needs is refused before it is read, not by running out of stack.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Value doc;
+    std::string error;
+    EXPECT_FALSE(parseJson(deep, doc, error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
 
 TEST_F(Content_, TemplateInstancesTakeOverridesAndInstantiateAtAPose)
