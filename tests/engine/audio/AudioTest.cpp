@@ -168,6 +168,37 @@ TEST_F(Sound, ClipsThatAreNotSoundsAreRefusedOrStaySilent)
     s.play();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(log.errorCount(), 1) << "a broken clip is reported once: " << log.text();
+
+    // WAV files cut short in the header or the samples, or with an impossible format: no crash,
+    // at most one error each, and a source that never claims to play what cannot be decoded.
+    writeWav(dir / "sounds" / "whole.wav", 0.1f);
+    std::ifstream whole(dir / "sounds" / "whole.wav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::string noChannels = bytes;
+    noChannels[22] = 0; // channel count 0
+    noChannels[23] = 0;
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"sounds/cut-header.wav", bytes.substr(0, 30)},
+        {"sounds/cut-samples.wav", bytes.substr(0, 200)},
+        {"sounds/no-channels.wav", noChannels},
+    };
+    for (const auto& [path, content] : damaged)
+    {
+        std::ofstream(dir / path, std::ios::binary) << content;
+        LogCapture each;
+        std::string why;
+        SceneObject& holder = world->createObject(path);
+        AudioSource& source = holder.addComponent<AudioSource>();
+        source.setClip(AudioClip::load(path, why));
+        source.play();
+        source.play();
+        step();
+        EXPECT_LE(each.errorCount(), 1) << path << ": " << each.text();
+        if (each.errorCount() == 1)
+        {
+            EXPECT_FALSE(source.isPlaying()) << path;
+        }
+    }
 }
 
 TEST(SoundDistance, FadesLinearlyFromMinimumToMaximumDistance)
