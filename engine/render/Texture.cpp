@@ -11,6 +11,9 @@ namespace bt
 {
 namespace
 {
+// Far beyond any HUD art or logo, and within what phone GPUs accept.
+constexpr int MAX_TEXTURE_SIDE = 8192;
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // PNG files named by Asset<Texture> fields load through the content cache.
@@ -34,6 +37,14 @@ std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string& 
     int w = 0;
     int h = 0;
     int channels = 0;
+    // The header is read first: a damaged file claiming a huge picture would otherwise make the
+    // decoder reserve gigabytes before it finds the data missing.
+    if (stbi_info(path.c_str(), &w, &h, &channels) && (w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE))
+    {
+        error = "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels is larger than " + std::to_string(MAX_TEXTURE_SIDE) + " a side";
+        return nullptr;
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data)
     {

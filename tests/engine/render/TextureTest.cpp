@@ -63,6 +63,14 @@ TEST_F(TextureTest, MissingOrBrokenFilesAreRefusedWithAMessage)
     error.clear();
     EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/broken.png", error));
     EXPECT_NE(error.find("broken.png"), std::string::npos);
+
+    // Only a header claiming 12000 x 12000 pixels (half a gigabyte decoded), and no picture data after it.
+    const unsigned char huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0x2E, 0xE0, 0, 0, 0x2E, 0xE0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(dir / "ui/huge.png", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof(huge));
+    error.clear();
+    EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/huge.png", error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 } // namespace
 } // namespace bt
