@@ -4,6 +4,7 @@
 #include "engine/app/PointerPresses.h"
 #include "engine/app/RunReport.h"
 #include "engine/app/SettingsCommand.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Json.h"
@@ -11,7 +12,6 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
-#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
@@ -68,7 +68,8 @@ int listComponents()
         holder.addComponent(*type);
         const Value dump = dumpObject(holder);
         const Value* components = dump.find("components");
-        std::cout << (components && components->isArray() && !components->asArray().empty() ? toJson(components->asArray()[0]) : std::string("{}")) << "\n";
+        const bool any = components && components->isArray() && !components->asArray().empty();
+        std::cout << (any ? toJson(components->asArray()[0]) : std::string("{}")) << "\n";
         world.destroyNow(holder);
     }
     return 0;
@@ -216,12 +217,14 @@ int runWindowed(const AppOptions& o)
     }
     Input& input = world.system<Input>();
     input.setScreenSize(display.width(), display.height());
+    // The loading screen draws on this run's display: it must not outlive the run.
+    struct LoadingScreen
+    {
+        ~LoadingScreen() { SceneManager::setProgressCallback({}); }
+    } loadingScreen;
     if (!screenshot)
     {
         Input::initDevices();
-    }
-    if (!screenshot)
-    {
         SceneManager::setProgressCallback([&display](float f) {
             display.showLoading(f, "Loading " + SceneManager::currentSceneName() + "...");
             SDL_PumpEvents(); // keeps the window responsive while a big scene builds
@@ -265,7 +268,6 @@ int runWindowed(const AppOptions& o)
         }
     }
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
-    SceneManager::setProgressCallback({});
     world.clearScene();
     Audio::shutdown();
     return code;
