@@ -1,0 +1,340 @@
+#include "engine/content/detail/SceneBuilder.h"
+
+// Objects, components, fields and references.
+namespace bt::detail
+{
+void SceneBuilder::deferObject(std::string path, std::function<void(SceneObject*)> set)
+{
+    _deferred.push_back({std::move(path), nullptr, std::move(set), {}, _base, _current, where()});
+}
+
+void SceneBuilder::deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set)
+{
+    _deferred.push_back({std::move(path), &type, {}, std::move(set), _base, _current, where()});
+}
+
+std::shared_ptr<void> SceneBuilder::loadAsset(std::type_index kind, const std::string& path)
+{
+    std::string err;
+    auto asset = AssetLoaders::load(kind, path, err);
+    if (!err.empty())
+    {
+        error(err);
+    }
+    return asset;
+}
+
+std::shared_ptr<const void> SceneBuilder::findResource(std::string_view kind, const std::string& name)
+{
+    if (kind != "template")
+    {
+        return nullptr;
+    }
+    std::string err;
+    TemplateRef t = Templates::find(name, err);
+    if (!t)
+    {
+        error(err);
+    }
+    return t.data;
+}
+
+SceneObject* SceneBuilder::build(const Value& def, SceneObject* parent)
+{
+    if (!def.isObject())
+    {
+        errors.push_back(_file + ": " + _objectPath + ": an object must be a record, found " + def.kindName());
+        return nullptr;
+    }
+    const Value* templateName = def.find("template");
+    if (templateName)
+    {
+        return buildInstance(def, *templateName, parent);
+    }
+    SceneObject& obj = _world.createDormantObject(nameOf(def, "Object"), parent);
+    if (!parent)
+    {
+        roots.push_back(obj.ref());
+    }
+    const std::string savedPath = _objectPath;
+    _objectPath = objectPathOf(&obj);
+    applyProperties(obj, def, false);
+    buildComponents(obj, def);
+    buildChildren(obj, def);
+    _objectPath = savedPath;
+    return &obj;
+}
+
+void SceneBuilder::resolve()
+{
+    for (const DeferredReference& d : _deferred)
+    {
+        SceneObject* target = findTarget(d);
+        if (!d.type)
+        {
+            if (!target)
+            {
+                errors.push_back(d.where + "no object at " + d.path);
+                continue;
+            }
+            d.setObject(target);
+            continue;
+        }
+        Component* c = target ? findComponent(d, *target) : nullptr;
+        if (!c)
+        {
+            errors.push_back(d.where + "no " + d.type->name() + " at " + d.path);
+            continue;
+        }
+        d.setComponent(c);
+    }
+    _deferred.clear();
+}
+
+void SceneBuilder::rollback()
+{
+    for (const ObjectRef& r : roots)
+    {
+        if (SceneObject* o = r.get())
+        {
+            _world.destroyNow(*o);
+        }
+    }
+    roots.clear();
+}
+
+std::vector<SceneObject*> SceneBuilder::rootObjects() const
+{
+    std::vector<SceneObject*> out;
+    for (const ObjectRef& r : roots)
+    {
+        if (SceneObject* o = r.get())
+        {
+            out.push_back(o);
+        }
+    }
+    return out;
+}
+
+std::string SceneBuilder::where() const
+{
+    std::string w = _file + ": " + (_objectPath.empty() ? "/" : _objectPath) + ": ";
+    const std::string field = fieldPath();
+    if (!_component.empty())
+    {
+        w += _component + (field.empty() ? ": " : "." + field + ": ");
+    }
+    else if (!field.empty())
+    {
+        w += field + ": ";
+    }
+    return w;
+}
+
+std::string SceneBuilder::nameOf(const Value& def, const std::string& fallback)
+{
+    const Value* n = def.find("name");
+    return n && n->isString() ? n->asString() : fallback;
+}
+
+void SceneBuilder::applyProperties(SceneObject& obj, const Value& def, bool overriding)
+{
+    for (const auto& [key, value] : def.members())
+    {
+        if (!OBJECT_KEYS.count(key))
+        {
+            pushField(key);
+            error("unknown key of an object (expected one of name, tag, layer, "
+                  "active, position, rotation, "
+                  "scale, survivesLoad, components, children, template, overrides)");
+            popField();
+        }
+    }
+    std::string text;
+    if (overriding && readProperty(def, "name", text))
+    {
+        obj.setName(text);
+    }
+    if (readProperty(def, "tag", text))
+    {
+        obj.setTag(text);
+    }
+    if (const Value* layer = def.find("layer"))
+    {
+        applyLayer(obj, *layer);
+    }
+    bool flag = true;
+    if (readProperty(def, "active", flag))
+    {
+        obj.setActive(flag);
+    }
+    if (readProperty(def, "survivesLoad", flag))
+    {
+        obj.setSurvivesSceneLoad(flag);
+    }
+    Vec3 v(0.0f);
+    if (readProperty(def, "position", v))
+    {
+        obj.transform().setLocalPosition(v);
+    }
+    if (readProperty(def, "rotation", v))
+    {
+        obj.transform().setLocalEulerAngles(v);
+    }
+    if (readProperty(def, "scale", v))
+    {
+        obj.transform().setLocalScale(v);
+    }
+}
+
+void SceneBuilder::applyLayer(SceneObject& obj, const Value& layer)
+{
+    pushField("layer");
+    if (layer.isString() && Layers::nameToLayer(layer.asString()) >= 0)
+    {
+        obj.setLayer(Layers::nameToLayer(layer.asString()));
+    }
+    else if (layer.isNumber() && layer.asNumber() >= 0 && layer.asNumber() < 32)
+    {
+        obj.setLayer(static_cast<int>(layer.asNumber()));
+    }
+    else
+    {
+        error("expected a layer name from content/project.json or a number 0..31");
+    }
+    popField();
+}
+
+void SceneBuilder::buildComponents(SceneObject& obj, const Value& def)
+{
+    const Value* list = def.find("components");
+    if (!list)
+    {
+        return;
+    }
+    if (!list->isArray())
+    {
+        pushField("components");
+        error("expected a list of components");
+        popField();
+        return;
+    }
+    for (const Value& c : list->asArray())
+    {
+        buildComponent(obj, c);
+    }
+}
+
+void SceneBuilder::buildComponent(SceneObject& obj, const Value& def)
+{
+    const Value* typeName = def.find("type");
+    if (!def.isObject() || !typeName || !typeName->isString())
+    {
+        error("a component needs a \"type\" naming its kind");
+        return;
+    }
+    const TypeInfo* type = TypeRegistry::find(typeName->asString());
+    if (!type || !type->canCreate())
+    {
+        error("unknown component kind \"" + typeName->asString() + "\"");
+        return;
+    }
+    const ObjectRef savedCurrent = _current;
+    _current = obj.ref();
+    Component* c = obj.addComponent(*type);
+    _component = type->name();
+    applyFields(*c, def);
+    _component.clear();
+    _current = savedCurrent;
+}
+
+void SceneBuilder::applyFields(Component& c, const Value& def)
+{
+    for (const auto& [key, value] : def.members())
+    {
+        if (key == "type")
+        {
+            continue;
+        }
+        pushField(key);
+        if (key == "enabled")
+        {
+            bool enabled = true;
+            if (FieldCodec<bool>::read(enabled, value, *this))
+            {
+                c.setEnabled(enabled);
+            }
+        }
+        else if (const FieldInfo* f = c.type().findField(key))
+        {
+            f->read(static_cast<Component*>(&c), value, *this);
+        }
+        else
+        {
+            error("unknown field of " + c.type().name());
+        }
+        popField();
+    }
+}
+
+void SceneBuilder::buildChildren(SceneObject& obj, const Value& def)
+{
+    const Value* kids = def.find("children");
+    if (!kids)
+    {
+        return;
+    }
+    if (!kids->isArray())
+    {
+        pushField("children");
+        error("expected a list of objects");
+        popField();
+        return;
+    }
+    for (const Value& child : kids->asArray())
+    {
+        build(child, &obj);
+    }
+}
+
+SceneObject* SceneBuilder::findTarget(const DeferredReference& d) const
+{
+    std::string path = d.path.substr(0, d.path.find(':'));
+    if (path.empty() || path == ".")
+    {
+        return d.owner.get();
+    }
+    if (path.front() != '/')
+    {
+        SceneObject* owner = d.owner.get();
+        Transform* t = owner ? owner->transform().find(path) : nullptr;
+        return t ? &t->object() : nullptr;
+    }
+    if (SceneObject* base = d.base.get())
+    {
+        if (path == "/")
+        {
+            return base;
+        }
+        Transform* t = base->transform().find(path.substr(1));
+        return t ? &t->object() : nullptr;
+    }
+    return _world.findPath(path);
+}
+
+Component* SceneBuilder::findComponent(const DeferredReference& d, SceneObject& target) const
+{
+    const size_t colon = d.path.find(':');
+    const TypeInfo* wanted = d.type;
+    if (colon != std::string::npos)
+    {
+        wanted = TypeRegistry::find(d.path.substr(colon + 1));
+        if (!wanted || !wanted->isA(*d.type))
+        {
+            return nullptr;
+        }
+    }
+    return target.getComponent(*wanted);
+}
+
+} // namespace bt::detail

@@ -1,0 +1,103 @@
+// Builds scene and template trees from content values: objects, components,
+// fields, template instances with overrides, and the references resolved once
+// the whole tree exists. Private to the content loader.
+#pragma once
+
+#include "engine/content/Assets.h"
+#include "engine/content/Json.h"
+#include "engine/content/Template.h"
+#include "engine/content/detail/TemplateData.h"
+#include "engine/core/Core.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bt::detail
+{
+inline constexpr int MAX_TEMPLATE_DEPTH = 16;
+
+inline const std::set<std::string, std::less<>> OBJECT_KEYS = {"name",       "tag",      "layer",    "active",
+                                                               "position",   "rotation", "scale",    "survivesLoad",
+                                                               "components", "children", "template", "overrides"};
+
+struct DeferredReference
+{
+    std::string path;
+    const TypeInfo* type = nullptr; // null: an object reference
+    std::function<void(SceneObject*)> setObject;
+    std::function<void(Component*)> setComponent;
+    ObjectRef base;  // template root for paths inside a template, none for scene paths
+    ObjectRef owner; // the object whose field holds the reference (for relative paths)
+    std::string where;
+};
+
+class SceneBuilder : public LoadContext
+{
+public:
+    SceneBuilder(World& world, std::string file) : _world(world), _file(std::move(file)) {}
+
+    std::vector<std::string> errors;
+    std::vector<ObjectRef> roots;
+
+    // ---- LoadContext
+    void error(std::string_view what) override { errors.push_back(where() + std::string(what)); }
+
+    void deferObject(std::string path, std::function<void(SceneObject*)> set) override;
+
+    void deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set) override;
+
+    std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) override;
+
+    std::shared_ptr<const void> findResource(std::string_view kind, const std::string& name) override;
+
+    // ---- building
+    SceneObject* build(const Value& def, SceneObject* parent);
+    void resolve();
+    void rollback();
+    std::vector<SceneObject*> rootObjects() const;
+
+    const std::string& file() const { return _file; }
+
+private:
+    std::string where() const;
+    static std::string nameOf(const Value& def, const std::string& fallback);
+
+    template <class T> bool readProperty(const Value& def, const char* key, T& out)
+    {
+        const Value* v = def.find(key);
+        if (!v)
+        {
+            return false;
+        }
+        pushField(key);
+        const bool ok = FieldCodec<T>::read(out, *v, *this);
+        popField();
+        return ok;
+    }
+
+    void applyProperties(SceneObject& obj, const Value& def, bool overriding);
+    void applyLayer(SceneObject& obj, const Value& layer);
+    void buildComponents(SceneObject& obj, const Value& def);
+    void buildComponent(SceneObject& obj, const Value& def);
+    void applyFields(Component& c, const Value& def);
+    void buildChildren(SceneObject& obj, const Value& def);
+    SceneObject* buildInstance(const Value& def, const Value& templateName, SceneObject* parent);
+    SceneObject* buildTemplateRoot(const Value& rootDef, SceneObject* parent);
+    void applyOverrides(SceneObject& root, const Value& def);
+    void applyOverride(SceneObject& root, const std::string& key, const Value& value);
+    SceneObject* findTarget(const DeferredReference& d) const;
+
+    Component* findComponent(const DeferredReference& d, SceneObject& target) const;
+
+    World& _world;
+    std::string _file;
+    std::string _objectPath;
+    std::string _component;
+    ObjectRef _base;
+    ObjectRef _current;
+    int _depth = 0;
+    std::vector<DeferredReference> _deferred;
+};
+} // namespace bt::detail
