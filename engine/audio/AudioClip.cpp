@@ -90,7 +90,7 @@ Mix_Chunk* AudioClip::prepare()
     }
     _generation = Device::generation();
     int frequency = 0, channels = 0, bytes = 0;
-    if (Device::spec(frequency, channels, bytes))
+    if (Device::format(frequency, channels, bytes))
     {
         _duration = static_cast<float>(_chunk->alen) / static_cast<float>(frequency * channels * bytes);
     }

@@ -226,6 +226,22 @@ Transform* Transform::find(std::string_view path) const
     return nullptr;
 }
 
+Transform* Transform::findDeep(std::string_view name) const
+{
+    for (Transform* c : _children)
+    {
+        if (c->object().name() == name)
+        {
+            return c;
+        }
+        if (Transform* deeper = c->findDeep(name))
+        {
+            return deeper;
+        }
+    }
+    return nullptr;
+}
+
 bool Transform::isChildOf(const Transform& ancestor) const
 {
     for (const Transform* t = this; t; t = t->_parent)

@@ -79,6 +79,8 @@ public:
     const std::vector<Transform*>& children() const { return _children; }
     // A descendant by name, or by a path of names separated by '/'; inactive ones too.
     Transform* find(std::string_view path) const;
+    // The first descendant with this name at any depth (depth first, in child order; inactive too).
+    Transform* findDeep(std::string_view name) const;
     bool isChildOf(const Transform& ancestor) const; // true for itself too
     size_t siblingIndex() const;
     void setSiblingIndex(size_t index);

@@ -36,21 +36,6 @@ constexpr float PARKED_SPEED = 0.5f; // m/s: a car without throttle holds still 
 
 btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
-SceneObject* findDescendant(const Transform& t, std::string_view name)
-{
-    for (const Transform* child : t.children())
-    {
-        if (child->object().name() == name)
-        {
-            return &child->object();
-        }
-        if (SceneObject* deeper = findDescendant(*child, name))
-        {
-            return deeper;
-        }
-    }
-    return nullptr;
-}
 
 bool isFront(int wheel) { return wheel < 2; }
 
@@ -115,9 +100,10 @@ void VehicleController::findParts()
     const Quat rootInverse = glm::inverse(transform().rotation());
     for (int i = 0; i < 4; ++i)
     {
-        if (!*refs[i])
+        const Transform* named = *refs[i] ? nullptr : transform().findDeep(WHEEL_NAMES[i]);
+        if (named)
         {
-            *refs[i] = ObjectRef(findDescendant(transform(), WHEEL_NAMES[i]));
+            *refs[i] = ObjectRef(&named->object());
         }
         WheelRest& rest = _rest[static_cast<size_t>(i)];
         if (SceneObject* w = refs[i]->get())

@@ -29,21 +29,6 @@ namespace
 constexpr const char* LIMB_NAMES[] = {"Body", "LeftLeg", "RightLeg", "LeftArm", "RightArm"};
 constexpr float TWO_PI = 2.0f * math::PI;
 
-SceneObject* findDescendant(const Transform& t, std::string_view name)
-{
-    for (const Transform* child : t.children())
-    {
-        if (child->object().name() == name)
-        {
-            return &child->object();
-        }
-        if (SceneObject* deeper = findDescendant(*child, name))
-        {
-            return deeper;
-        }
-    }
-    return nullptr;
-}
 
 float approach(float current, float target, float rate, float dt)
 {
@@ -68,9 +53,10 @@ void WalkAnimation::onCreate()
     for (int i = 0; i < LIMB_COUNT; ++i)
     {
         ObjectRef& ref = limbRef(i);
-        if (!ref)
+        const Transform* named = ref ? nullptr : transform().findDeep(LIMB_NAMES[i]);
+        if (named)
         {
-            ref = ObjectRef(findDescendant(transform(), LIMB_NAMES[i]));
+            ref = ObjectRef(&named->object());
         }
     }
 }

@@ -118,7 +118,7 @@ void close()
     d.state = State::Closed;
 }
 
-bool spec(int& frequency, int& channels, int& bytesPerSample)
+bool format(int& frequency, int& channels, int& bytesPerSample)
 {
     Uint16 format = 0;
     if (!ensureOpen() || Mix_QuerySpec(&frequency, &format, &channels) == 0)

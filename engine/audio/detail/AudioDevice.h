@@ -27,7 +27,7 @@ void close();
 // Counts openings, so decoded sounds know when they belong to a closed device.
 int generation();
 // Output frequency, channels and bytes per sample of the open device.
-bool spec(int& frequency, int& channels, int& bytesPerSample);
+bool format(int& frequency, int& channels, int& bytesPerSample);
 
 // Channels: a playing sound holds one, identified by a ticket so a finished channel reused by
 // another source is never mistaken for ours.
