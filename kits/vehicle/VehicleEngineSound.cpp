@@ -116,9 +116,8 @@ void VehicleEngineSound::onUpdate()
         const float pedal = car->lastInput().throttle;
         v = loopVolumes(car->engineRpm(), car->gear() < 0 ? -pedal : pedal);
     }
-    const bool inEarshot =
-        AudioSource::distanceGain(math::length(transform().position() - Audio::listenerPosition()), minDistance,
-                                  maxDistance) > 0.0f;
+    const bool inEarshot = AudioSource::distanceGain(math::length(transform().position() - Audio::listenerPosition()),
+                                                     minDistance, maxDistance) > 0.0f;
     for (size_t i = 0; i < LOOPS; ++i)
     {
         AudioSource* s = _sources[i].get();

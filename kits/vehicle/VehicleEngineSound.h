@@ -35,10 +35,10 @@ public:
     float idleRpm = 900.0f;
     float midRpm = 3000.0f;
     float highRpm = 6000.0f;
-    float volume = 0.7f;         // 0..1 with the throttle released
-    float throttleBoost = 0.3f;  // share added at full throttle (0.3: 30 % louder)
-    float minDistance = 8.0f;    // full volume up to here: the chase camera sits about this far off
-    float maxDistance = 60.0f;   // silent from here on
+    float volume = 0.7f;        // 0..1 with the throttle released
+    float throttleBoost = 0.3f; // share added at full throttle (0.3: 30 % louder)
+    float minDistance = 8.0f;   // full volume up to here: the chase camera sits about this far off
+    float maxDistance = 60.0f;  // silent from here on
 
     // Gains of the loops at an engine speed, for loops recorded at rpmPoints (ascending). At a
     // recording point its loop plays alone; between two points the neighbours share the sound with

@@ -22,13 +22,13 @@ TEST(EngineSoundMix, EachLoopLeadsAtItsOwnSpeedAndNeighboursShareTheSpeedsBetwee
         Levels gains;
     };
     const Case cases[] = {
-        {0.0f, {1, 0, 0}},         // just started, no step yet
+        {0.0f, {1, 0, 0}}, // just started, no step yet
         {900.0f, {1, 0, 0}},
         {1950.0f, {HALF, HALF, 0}},
         {3000.0f, {0, 1, 0}},
         {4500.0f, {0, HALF, HALF}},
         {6000.0f, {0, 0, 1}},
-        {6800.0f, {0, 0, 1}},      // on the limiter
+        {6800.0f, {0, 0, 1}}, // on the limiter
         {std::numeric_limits<float>::quiet_NaN(), {1, 0, 0}},
     };
     for (const Case& c : cases)
