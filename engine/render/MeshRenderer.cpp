@@ -15,6 +15,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
     t.field("maskColor", &MeshRenderer::maskColor);
     t.field("material", &MeshRenderer::materialName);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("hideNearCamera", &MeshRenderer::hideNearCamera);
 }
 
 // The material is made on first use rather than at creation, so code that adds a renderer and

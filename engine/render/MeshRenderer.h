@@ -28,6 +28,9 @@ public:
     Color maskColor = Color::white(); // sets "_MaskColor"
     std::string materialName;         // "material": a shared material by name; empty = own material
     bool castShadows = true;
+    // Not drawn by a camera that comes this close to its bounds (metres; 0: always drawn), so a
+    // third-person camera pushed against the player's head sees past it. It still casts its shadow.
+    float hideNearCamera = 0.0f;
 
     // The renderer's own instance of its material, copied from the shared one on first access.
     Material& material();

@@ -29,10 +29,14 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
 uniform mat4 u_viewProj;
+uniform mat4 u_shadowViewProj;
+uniform vec2 u_shadowTexel; // world metres per shadow texel, depth bias in map units
+uniform vec3 u_lightDir;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out vec4 v_shadow;
 void main()
 {
     vec4 world = a_model * vec4(a_position, 1.0);
@@ -40,6 +44,11 @@ void main()
     v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
+    // The shadow lookup starts a little off the surface, more where the light grazes it, so a
+    // surface never shadows itself in stripes.
+    vec3 n = normalize(v_normal);
+    float graze = 1.0 - abs(dot(n, u_lightDir));
+    v_shadow = u_shadowViewProj * vec4(world.xyz + n * (u_shadowTexel.x * (0.5 + 1.5 * graze)), 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
@@ -50,7 +59,12 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in vec4 v_shadow;
 uniform sampler2D u_texture;
+uniform highp sampler2DShadow u_shadowMap;
+uniform int u_shadow;
+uniform vec2 u_shadowTexel;
+uniform vec2 u_shadowFade; // camera distances where shadows start and finish fading out
 uniform int u_lit;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -60,6 +74,26 @@ uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
+// How much of the light reaches this point: 3x3 hardware-compared taps for a soft edge.
+float sunlight()
+{
+    vec3 p = v_shadow.xyz * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+    {
+        return 1.0;
+    }
+    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+    {
+        for (int x = -1; x <= 1; ++x)
+        {
+            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - u_shadowTexel.y));
+        }
+    }
+    float d = length(v_world - u_cameraPos);
+    return mix(sum / 9.0, 1.0, smoothstep(u_shadowFade.x, u_shadowFade.y, d));
+}
 void main()
 {
     vec4 base = v_color * texture(u_texture, v_uv);
@@ -67,7 +101,12 @@ void main()
     if (u_lit == 1)
     {
         vec3 n = normalize(v_normal);
-        light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+        float direct = max(dot(n, -u_lightDir), 0.0);
+        if (u_shadow == 1 && direct > 0.0)
+        {
+            direct *= sunlight();
+        }
+        light = u_ambient + u_lightColor * direct;
     }
     vec3 c = base.rgb * light;
     if (u_fog == 1)
@@ -126,10 +165,12 @@ SceneRenderer::SceneRenderer()
     {
         return;
     }
-    const char* names[] = {"u_viewProj", "u_lightDir", "u_lightColor", "u_ambient", "u_lit",
-                           "u_cameraPos", "u_fogColor", "u_fogRange", "u_fog", "u_texture"};
-    GLint* slots[] = {&_uViewProj, &_uLightDir, &_uLightColor, &_uAmbient, &_uLit,
-                      &_uCameraPos, &_uFogColor, &_uFogRange, &_uFog, &_uTexture};
+    const char* names[] = {"u_viewProj", "u_lightDir",    "u_lightColor",      "u_ambient",     "u_lit",
+                           "u_cameraPos", "u_fogColor",   "u_fogRange",        "u_fog",         "u_texture",
+                           "u_shadow",    "u_shadowMap",  "u_shadowViewProj",  "u_shadowTexel", "u_shadowFade"};
+    GLint* slots[] = {&_uViewProj,  &_uLightDir,  &_uLightColor,      &_uAmbient,     &_uLit,
+                      &_uCameraPos, &_uFogColor,  &_uFogRange,        &_uFog,         &_uTexture,
+                      &_uShadow,    &_uShadowMap, &_uShadowViewProj,  &_uShadowTexel, &_uShadowFade};
     for (size_t i = 0; i < std::size(names); ++i)
     {
         *slots[i] = glGetUniformLocation(_program, names[i]);
@@ -141,6 +182,11 @@ SceneRenderer::SceneRenderer()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _shadowMap = std::make_unique<ShadowMap>();
+    if (!_shadowMap->ok())
+    {
+        _shadowMap.reset();
+    }
 }
 
 SceneRenderer::~SceneRenderer()
@@ -161,6 +207,7 @@ SceneRenderer::~SceneRenderer()
 
 void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats)
 {
+    _shadowsOn = ok() && drawShadows(world, stats);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -242,6 +289,91 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     glDisable(GL_DEPTH_TEST);
 }
 
+bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
+{
+    const Light* light = Light::active();
+    if (!_shadowMap || !light || &light->world() != &world)
+    {
+        return false;
+    }
+    // The map follows the main camera; a scene with only side cameras follows the first of them.
+    const Camera* viewer = nullptr;
+    if (const Ref<Camera> main = Camera::main(); main && &main->world() == &world)
+    {
+        viewer = main.get();
+    }
+    for (const Camera* c : Camera::drawingCameras())
+    {
+        if (!viewer && &c->world() == &world)
+        {
+            viewer = c;
+        }
+    }
+    if (!viewer)
+    {
+        return false;
+    }
+    _shadowMap->fit(*viewer, math::normalized(light->direction()));
+    collectCasters(world);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0); // the map is not sampled while it is drawn
+    glActiveTexture(GL_TEXTURE0);
+
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    _shadowMap->begin();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both sides of every caster: thin parts and open meshes still shade, whatever their winding.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    RenderStats shadowStats;
+    for (size_t first = 0; first < _casters.size();)
+    {
+        size_t last = first + 1;
+        while (last < _casters.size() && _casters[last].mesh == _casters[first].mesh)
+        {
+            ++last;
+        }
+        drawRun(_casters, first, last, shadowStats);
+        first = last;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    stats.shadowDrawCalls += shadowStats.drawCalls;
+    stats.shadowCasters += shadowStats.meshesDrawn;
+    return true;
+}
+
+void SceneRenderer::collectCasters(World& world)
+{
+    _casters.clear();
+    for (MeshRenderer* r : rendererList().items())
+    {
+        if (!r->castShadows || &r->world() != &world || !r->isActiveAndEnabled())
+        {
+            continue;
+        }
+        const Mesh& mesh = r->meshData();
+        if (mesh.indices.empty())
+        {
+            continue;
+        }
+        Vec3 mn, mx;
+        r->worldBounds(mn, mx);
+        if (!_shadowMap->touches(mn, mx) || drawColor(r->sharedMaterial()).a < 0.999f)
+        {
+            continue; // out of the map's reach, or see-through (glass throws no shadow)
+        }
+        Item item{&mesh, _whiteTexture, false, 0.0f, {}};
+        std::copy_n(glm::value_ptr(r->transform().localToWorld()), 16, item.instance.model);
+        _casters.push_back(item);
+    }
+    std::sort(_casters.begin(), _casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+}
+
 void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& stats)
 {
     const Planes planes = frustumPlanes(camera.glProjectionMatrix() * camera.glViewMatrix());
@@ -265,6 +397,10 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         {
             ++stats.meshesCulled;
             continue;
+        }
+        if (r->hideNearCamera > 0.0f && math::length(glm::clamp(eye, mn, mx) - eye) < r->hideNearCamera)
+        {
+            continue; // the camera is in it or just beside it: it would fill the view
         }
         const Mat4& model = r->transform().localToWorld();
         const glm::mat3 linear(model);
@@ -315,6 +451,18 @@ void SceneRenderer::setFrameUniforms(const Camera& camera)
     const Vec3 eye = camera.transform().position();
     glUniform3f(_uCameraPos, eye.x, eye.y, eye.z);
     glUniform1i(_uTexture, 0);
+    glUniform1i(_uShadowMap, 1);
+    glUniform1i(_uShadow, _shadowsOn ? 1 : 0);
+    if (_shadowMap)
+    {
+        // Half a texel of depth keeps lit faces lit; the normal offset in the shader does the rest.
+        const float texel = _shadowMap->texelWorldSize();
+        glUniformMatrix4fv(_uShadowViewProj, 1, GL_FALSE, glm::value_ptr(_shadowMap->viewProj()));
+        glUniform2f(_uShadowTexel, texel, 0.5f * texel * _shadowMap->depthPerMetre());
+        glUniform2f(_uShadowFade, ShadowMap::DISTANCE * 0.8f, ShadowMap::DISTANCE);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, _shadowMap->texture());
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 

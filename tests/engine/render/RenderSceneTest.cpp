@@ -273,3 +273,78 @@ TEST_F(RenderSceneTest, ANewContextRedrawsMeshesAndTexturesMadeInTheOldOne)
 }
 } // namespace
 } // namespace bt
+
+namespace bt
+{
+namespace
+{
+class ShadowTest : public RenderSceneTest
+{
+protected:
+    // A white floor lit from straight above with dim ambient light, seen from above at an angle.
+    void sunlitFloor()
+    {
+        shape("Floor", {0, 0, 8}, Color::white(), MeshKind::Plane);
+        camera({0, 6, 0}, {40, 0, 0});
+        SceneObject& sun = world.createObject("Sun");
+        sun.transform().setEulerAngles({90, 0, 0});
+        sun.addComponent<Light>().ambient = {0.3f, 0.3f, 0.3f, 1};
+    }
+    static constexpr Color SHADE{0.3f, 0.3f, 0.3f, 1};
+};
+
+TEST_F(ShadowTest, ARendererShadesTheFloorBelowItUnlessItCastsNoShadow)
+{
+    sunlitFloor();
+    MeshRenderer& box = shape("Box", {0, 1.5f, 8}, RED);
+    box.object().transform().setLocalScale({2, 1, 2});
+    for (const bool casts : {true, false})
+    {
+        box.castShadows = casts;
+        frame();
+        EXPECT_TRUE(looksLike(at({0, 0, 7.5f}), casts ? SHADE : Color::white())) << "under the box, casts " << casts;
+        EXPECT_TRUE(looksLike(at({2.5f, 0, 8}), Color::white())) << "beside the box";
+        EXPECT_TRUE(looksLike(at({0, 2, 8}), RED)) << "the lit top keeps no shadow of its own";
+    }
+}
+
+TEST_F(ShadowTest, CastersAreBatchedAndOnlyThoseNearTheViewAreDrawnIntoTheMap)
+{
+    sunlitFloor();
+    for (int i = 0; i < 4; ++i)
+    {
+        shape("Post", {static_cast<float>(i) * 2.0f - 3.0f, 1, 8}, BLUE);
+    }
+    shape("FarAway", {500, 1, 0}, BLUE);
+    frame();
+    EXPECT_EQ(display->stats().shadowDrawCalls, 2); // the floor and the four posts in one call
+    EXPECT_EQ(display->stats().shadowCasters, 5);
+    EXPECT_EQ(display->stats().drawCalls, 2) << "the shadow map's calls are counted apart";
+    EXPECT_TRUE(looksLike(at({-3, 0, 7.6f}), SHADE) || looksLike(at({-3, 0, 7.6f}), BLUE));
+}
+
+TEST_F(ShadowTest, WithoutALightNothingIsDrawnIntoTheMap)
+{
+    shape("Floor", {0, 0, 8}, GREEN, MeshKind::Plane);
+    shape("Box", {0, 1.5f, 8}, RED);
+    camera({0, 6, 0}, {40, 0, 0});
+    frame();
+    EXPECT_EQ(display->stats().shadowDrawCalls, 0);
+    EXPECT_TRUE(looksLike(at({0, 0, 7.5f}), GREEN));
+}
+
+TEST_F(RenderSceneTest, ARendererHiddenNearTheCameraIsSkippedOnlyWhileTheCameraIsThatClose)
+{
+    demoScene();
+    // A wall just in front of the camera that would hide the whole scene.
+    MeshRenderer& wall = shape("Wall", {0, 2, -0.5f}, BLUE);
+    wall.object().transform().setLocalScale({4, 4, 0.1f});
+    wall.hideNearCamera = 0.5f;
+    frame();
+    EXPECT_TRUE(looksLike(at({0, 0.5f, 5}), RED)) << "the camera sees past the wall at its side";
+    wall.object().transform().setPosition({0, 2, 0.5f});
+    frame();
+    EXPECT_TRUE(looksLike(display->readPixel(W / 2, H / 2), BLUE)) << "farther away it is drawn again";
+}
+} // namespace
+} // namespace bt

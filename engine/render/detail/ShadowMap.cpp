@@ -1,0 +1,169 @@
+#include "engine/render/detail/ShadowMap.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/detail/Gl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bt::detail
+{
+namespace
+{
+// Depth only: the same instanced vertex layout as the scene's shader.
+const char* DEPTH_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_viewProj;
+void main()
+{
+    gl_Position = u_viewProj * (a_model * vec4(a_position, 1.0));
+}
+)";
+
+const char* DEPTH_FRAGMENT = R"(#version 330 core
+precision mediump float;
+void main()
+{
+}
+)";
+
+// Casters this far beyond the shadowed sphere toward the light still throw their shadow into it
+// (a tall building behind the player's back).
+constexpr float CASTER_REACH = 100.0f;
+// The sphere grows in steps, so a zooming camera does not rescale the map every frame.
+constexpr float RADIUS_STEP = 2.0f;
+} // namespace
+
+ShadowMap::ShadowMap()
+{
+    _program = buildProgram("shadow", DEPTH_VERTEX, DEPTH_FRAGMENT);
+    if (!_program)
+    {
+        return;
+    }
+    _uViewProj = glGetUniformLocation(_program, "u_viewProj");
+    glGenTextures(1, &_texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SIZE, SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in hardware with bilinear weights: every tap of the shader is already a 2x2 filter.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete)
+    {
+        Log::error("shadow map framebuffer is not complete; drawing without shadows");
+        glDeleteFramebuffers(1, &_fbo);
+        _fbo = 0;
+    }
+}
+
+ShadowMap::~ShadowMap()
+{
+    if (_fbo)
+    {
+        glDeleteFramebuffers(1, &_fbo);
+    }
+    if (_texture)
+    {
+        glDeleteTextures(1, &_texture);
+    }
+    if (_program)
+    {
+        glDeleteProgram(_program);
+    }
+}
+
+void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
+{
+    const Vec3 z = math::normalized(lightDir);
+    const Vec3 up = std::fabs(z.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Vec3 x = math::normalized(glm::cross(up, z));
+    const Vec3 y = glm::cross(z, x);
+    _lightView = Mat4(1.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        _lightView[i][0] = x[i];
+        _lightView[i][1] = y[i];
+        _lightView[i][2] = z[i];
+    }
+
+    // The smallest sphere around the view between the near plane and DISTANCE: its centre sits on
+    // the view axis where the near and far corners are equally far, or at the far plane.
+    const float n = std::max(camera.nearClipPlane, 1e-3f);
+    const float f = std::max(std::min(DISTANCE, camera.farClipPlane), n + 0.1f);
+    const float corner = std::tan(camera.fieldOfView * 0.5f * math::DEG2RAD) *
+                         std::sqrt(1.0f + camera.aspect() * camera.aspect());
+    const float dn = n * corner;
+    const float df = f * corner;
+    const float along = std::clamp((f * f + df * df - n * n - dn * dn) / (2.0f * (f - n)), n, f);
+    float radius = std::sqrt((f - along) * (f - along) + df * df);
+    radius = std::ceil(radius / RADIUS_STEP) * RADIUS_STEP;
+
+    const Vec3 eye = camera.transform().position();
+    const Vec3 centre = eye + math::normalized(camera.forward()) * along;
+    Vec3 c = Vec3(_lightView * Vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(SIZE);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    _centre = c;
+    _radius = radius;
+    _near = c.z - radius - CASTER_REACH;
+    _far = c.z + radius;
+
+    Mat4 projection(1.0f);
+    projection[0][0] = 1.0f / radius;
+    projection[3][0] = -c.x / radius;
+    projection[1][1] = 1.0f / radius;
+    projection[3][1] = -c.y / radius;
+    projection[2][2] = 2.0f / (_far - _near);
+    projection[3][2] = -2.0f * _near / (_far - _near) - 1.0f;
+    _viewProj = projection * _lightView;
+}
+
+bool ShadowMap::touches(const Vec3& mn, const Vec3& mx) const
+{
+    const Vec3 centre = (mn + mx) * 0.5f;
+    const Vec3 extent = (mx - mn) * 0.5f;
+    const Vec3 c = Vec3(_lightView * Vec4(centre, 1.0f));
+    for (int i = 0; i < 3; ++i)
+    {
+        const float e = std::fabs(_lightView[0][i]) * extent.x + std::fabs(_lightView[1][i]) * extent.y +
+                        std::fabs(_lightView[2][i]) * extent.z;
+        const float lo = i == 2 ? _near : _centre[i] - _radius;
+        const float hi = i == 2 ? _far : _centre[i] + _radius;
+        if (c[i] + e < lo || c[i] - e > hi)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShadowMap::begin()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glViewport(0, 0, SIZE, SIZE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(_program);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, &_viewProj[0][0]);
+}
+} // namespace bt::detail
