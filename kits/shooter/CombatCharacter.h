@@ -175,6 +175,9 @@ private:
     void buildFigure();
 
     Intents _in;
+    ObjectRef _builtLegs; // the parts of a figure built by the character, posed for crouching
+    ObjectRef _builtTorso;
+    ObjectRef _builtHead;
     Ref<RigidBody> _body;
     Ref<CapsuleCollider> _capsule;
     std::vector<Ref<KitGun>> _guns;

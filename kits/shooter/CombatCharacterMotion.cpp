@@ -17,15 +17,50 @@ namespace
 {
 constexpr float BODY_MASS = 70.0f;
 
-SceneObject& addPart(SceneObject& parent, const char* name, MeshKind mesh, Vec3 position, Vec3 size, Color color)
+// The built figure standing: legs and torso stacked to the neck, the head on top.
+struct FigurePart
 {
-    SceneObject& part = parent.world().createObject(name, &parent);
-    part.transform().setLocalPosition(position);
-    part.transform().setLocalScale(size);
+    const char* name;
+    MeshKind mesh;
+    Vec3 position;
+    Vec3 size;
+    // Third-person cameras pressed against the figure (aiming over a low wall puts the camera
+    // beside the head) see past a part this close to them instead of into it.
+    float hideNearCamera;
+};
+constexpr FigurePart LEGS{"Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, 0.3f};
+constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 0.3f}, 0.3f};
+constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
+constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
+
+SceneObject& addPart(SceneObject& parent, const FigurePart& spec, Color color)
+{
+    SceneObject& part = parent.world().createObject(spec.name, &parent);
+    part.transform().setLocalPosition(spec.position);
+    part.transform().setLocalScale(spec.size);
     MeshRenderer& r = part.addComponent<MeshRenderer>();
-    r.setMeshKind(mesh);
+    r.setMeshKind(spec.mesh);
+    r.hideNearCamera = spec.hideNearCamera;
     r.material().setColor("_Color", color);
     return part;
+}
+
+// Poses a built part for the body's height as a fraction of standing: legs and torso shrink
+// toward the feet, the head keeps its shape and rides down on the shortened neck.
+void poseBuiltPart(SceneObject* part, const FigurePart& spec, float k)
+{
+    if (!part)
+    {
+        return;
+    }
+    Transform& t = part->transform();
+    if (&spec == &HEAD)
+    {
+        t.setLocalPosition(Vec3(spec.position.x, spec.position.y - NECK * (1.0f - k), spec.position.z));
+        return;
+    }
+    t.setLocalPosition(Vec3(spec.position.x, spec.position.y * k, spec.position.z));
+    t.setLocalScale(Vec3(spec.size.x, spec.size.y * k, spec.size.z));
 }
 } // namespace
 
@@ -113,9 +148,9 @@ void CombatCharacter::buildFigure()
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
-    addPart(f, "Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, dark);
-    addPart(f, "Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 0.3f}, figureColor);
-    addPart(f, "Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, skin);
+    _builtLegs = addPart(f, LEGS, dark).ref();
+    _builtTorso = addPart(f, TORSO, figureColor).ref();
+    _builtHead = addPart(f, HEAD, skin).ref();
     figure = f.ref();
 }
 
@@ -139,11 +174,22 @@ void CombatCharacter::updateHeight(float dt)
         c->height = std::max(_height, c->radius * 2.0f);
         c->center = Vec3(0.0f, c->height * 0.5f, 0.0f);
     }
-    if (SceneObject* f = figure.get(); f && _alive)
+    SceneObject* f = figure.get();
+    if (!f || !_alive)
     {
-        const Vec3 s = f->transform().localScale();
-        f->transform().setLocalScale(Vec3(s.x, _height / std::max(move.standingHeight, 0.01f), s.z));
+        return;
     }
+    const float k = _height / std::max(move.standingHeight, 0.01f);
+    if (_builtHead || _builtTorso || _builtLegs)
+    {
+        poseBuiltPart(_builtLegs.get(), LEGS, k);
+        poseBuiltPart(_builtTorso.get(), TORSO, k);
+        poseBuiltPart(_builtHead.get(), HEAD, k);
+        return;
+    }
+    // A level's own model: squashed as a whole, the only thing that fits any model.
+    const Vec3 s = f->transform().localScale();
+    f->transform().setLocalScale(Vec3(s.x, k, s.z));
 }
 
 void CombatCharacter::updateMovement(float dt)

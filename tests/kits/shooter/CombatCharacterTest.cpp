@@ -168,3 +168,31 @@ TEST_F(Character, ALevelFigureWithoutAModelGetsTheBuiltOneAndFallsWithIt)
 }
 } // namespace
 } // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+TEST_F(Character, CrouchingLowersTheBuiltFigureWithItsHeadStillRound)
+{
+    loadWith(character("Hero", {0, 0, 0}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Hero");
+    const Transform& head = object("/Hero/Figure/Head").transform();
+    const Vec3 standingScale = head.lossyScale();
+    const float standingTop = head.position().y + standingScale.y * 0.5f;
+    run(1.0f, [&] { c.inputCrouch(); });
+    ASSERT_FLOAT_EQ(c.currentHeight(), c.move.crouchHeight);
+    const Vec3 s = head.lossyScale();
+    EXPECT_NEAR(s.y, s.x, 1e-4f) << "a sphere, not an ellipsoid";
+    EXPECT_NEAR(s.x, standingScale.x, 1e-4f);
+    const float top = head.position().y + s.y * 0.5f;
+    EXPECT_LT(top, standingTop - 0.6f) << "the head ducks with the body";
+    EXPECT_NEAR(top, c.currentHeight(), 0.15f);
+    const Transform& torso = object("/Hero/Figure/Torso").transform();
+    EXPECT_LT(torso.position().y + torso.lossyScale().y * 0.5f, head.position().y) << "the torso stays below the head";
+    run(1.0f);
+    EXPECT_NEAR(head.position().y + head.lossyScale().y * 0.5f, standingTop, 1e-3f) << "standing up again";
+}
+} // namespace
+} // namespace bt::test
