@@ -38,11 +38,11 @@ bool displayAvailable();
 
 struct RenderStats
 {
-    int drawCalls = 0;     // 3D and 2D draw calls of the last frame
-    int meshesDrawn = 0;   // renderers drawn after culling
-    int meshesCulled = 0;  // renderers outside every camera's view
-    int shadowDrawCalls = 0;   // draw calls into the light's shadow map
-    int shadowCasters = 0;     // renderers drawn into it
+    int drawCalls = 0;       // 3D and 2D draw calls of the last frame (the shadow map's apart)
+    int meshesDrawn = 0;     // renderers drawn after culling
+    int meshesCulled = 0;    // renderers outside every camera's view
+    int shadowDrawCalls = 0; // draw calls into the light's shadow map
+    int shadowCasters = 0;   // renderers drawn into it
 };
 
 class Display : public System

@@ -12,6 +12,7 @@ void Light::describe(TypeBuilder<Light>& t)
     t.field("color", &Light::color);
     t.field("intensity", &Light::intensity);
     t.field("ambient", &Light::ambient);
+    t.field("shadows", &Light::shadows);
 }
 
 Light* Light::active()

@@ -74,25 +74,23 @@ uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
-// How much of the light reaches this point: 3x3 hardware-compared taps for a soft edge.
+// How much of the light reaches this point. Each tap is compared in hardware with bilinear
+// weights over 2x2 texels; four of them half a texel apart blend a 3x3 texel soft edge.
 float sunlight()
 {
+    float d = length(v_world - u_cameraPos);
     vec3 p = v_shadow.xyz * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+    if (d >= u_shadowFade.y || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
     {
         return 1.0;
     }
-    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-    {
-        for (int x = -1; x <= 1; ++x)
-        {
-            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - u_shadowTexel.y));
-        }
-    }
-    float d = length(v_world - u_cameraPos);
-    return mix(sum / 9.0, 1.0, smoothstep(u_shadowFade.x, u_shadowFade.y, d));
+    vec2 h = 0.5 / vec2(textureSize(u_shadowMap, 0));
+    float z = p.z - u_shadowTexel.y;
+    float sum = texture(u_shadowMap, vec3(p.x - h.x, p.y - h.y, z));
+    sum += texture(u_shadowMap, vec3(p.x + h.x, p.y - h.y, z));
+    sum += texture(u_shadowMap, vec3(p.x - h.x, p.y + h.y, z));
+    sum += texture(u_shadowMap, vec3(p.x + h.x, p.y + h.y, z));
+    return mix(sum * 0.25, 1.0, smoothstep(u_shadowFade.x, u_shadowFade.y, d));
 }
 void main()
 {
@@ -292,7 +290,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
 bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
 {
     const Light* light = Light::active();
-    if (!_shadowMap || !light || &light->world() != &world)
+    if (!_shadowMap || !light || !light->shadows || &light->world() != &world)
     {
         return false;
     }

@@ -46,7 +46,9 @@ ShadowMap::ShadowMap()
     _uViewProj = glGetUniformLocation(_program, "u_viewProj");
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SIZE, SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits split the map's few hundred metres of depth into millimetres: plenty, at half the
+    // memory and bandwidth of a 24-bit map.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SIZE, SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Compared in hardware with bilinear weights: every tap of the shader is already a 2x2 filter.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -108,8 +110,8 @@ void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
     // the view axis where the near and far corners are equally far, or at the far plane.
     const float n = std::max(camera.nearClipPlane, 1e-3f);
     const float f = std::max(std::min(DISTANCE, camera.farClipPlane), n + 0.1f);
-    const float corner = std::tan(camera.fieldOfView * 0.5f * math::DEG2RAD) *
-                         std::sqrt(1.0f + camera.aspect() * camera.aspect());
+    const float corner =
+        std::tan(camera.fieldOfView * 0.5f * math::DEG2RAD) * std::sqrt(1.0f + camera.aspect() * camera.aspect());
     const float dn = n * corner;
     const float df = f * corner;
     const float along = std::clamp((f * f + df * df - n * n - dn * dn) / (2.0f * (f - n)), n, f);

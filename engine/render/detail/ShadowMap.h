@@ -48,9 +48,9 @@ private:
     GLint _uViewProj = -1;
     Mat4 _lightView{1.0f}; // world to light space (a rotation): x, y across the light, z along it
     Mat4 _viewProj{1.0f};
-    Vec3 _centre{0.0f};    // light space
+    Vec3 _centre{0.0f}; // light space
     float _radius = 1.0f;
-    float _near = 0.0f;    // light-space z range of the map
+    float _near = 0.0f; // light-space z range of the map
     float _far = 1.0f;
 };
 } // namespace detail

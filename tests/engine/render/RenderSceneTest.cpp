@@ -323,7 +323,7 @@ TEST_F(ShadowTest, CastersAreBatchedAndOnlyThoseNearTheViewAreDrawnIntoTheMap)
     EXPECT_TRUE(looksLike(at({-3, 0, 7.6f}), SHADE) || looksLike(at({-3, 0, 7.6f}), BLUE));
 }
 
-TEST_F(ShadowTest, WithoutALightNothingIsDrawnIntoTheMap)
+TEST_F(ShadowTest, WithoutALightOrWithItsShadowsOffNothingIsDrawnIntoTheMap)
 {
     shape("Floor", {0, 0, 8}, GREEN, MeshKind::Plane);
     shape("Box", {0, 1.5f, 8}, RED);
@@ -331,6 +331,15 @@ TEST_F(ShadowTest, WithoutALightNothingIsDrawnIntoTheMap)
     frame();
     EXPECT_EQ(display->stats().shadowDrawCalls, 0);
     EXPECT_TRUE(looksLike(at({0, 0, 7.5f}), GREEN));
+
+    SceneObject& sun = world.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});
+    Light& light = sun.addComponent<Light>();
+    light.ambient = {0.3f, 0.3f, 0.3f, 1};
+    light.shadows = false;
+    frame();
+    EXPECT_EQ(display->stats().shadowDrawCalls, 0);
+    EXPECT_TRUE(looksLike(at({0, 0, 7.5f}), GREEN)) << "lit from above, unshaded";
 }
 
 TEST_F(RenderSceneTest, ARendererHiddenNearTheCameraIsSkippedOnlyWhileTheCameraIsThatClose)
