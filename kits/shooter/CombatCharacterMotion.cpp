@@ -33,34 +33,34 @@ constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 
 constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
 constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
 
-SceneObject& addPart(SceneObject& parent, const FigurePart& spec, Color color)
+SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color)
 {
-    SceneObject& part = parent.world().createObject(spec.name, &parent);
-    part.transform().setLocalPosition(spec.position);
-    part.transform().setLocalScale(spec.size);
+    SceneObject& part = parent.world().createObject(shape.name, &parent);
+    part.transform().setLocalPosition(shape.position);
+    part.transform().setLocalScale(shape.size);
     MeshRenderer& r = part.addComponent<MeshRenderer>();
-    r.setMeshKind(spec.mesh);
-    r.hideNearCamera = spec.hideNearCamera;
+    r.setMeshKind(shape.mesh);
+    r.hideNearCamera = shape.hideNearCamera;
     r.material().setColor("_Color", color);
     return part;
 }
 
 // Poses a built part for the body's height as a fraction of standing: legs and torso shrink
 // toward the feet, the head keeps its shape and rides down on the shortened neck.
-void poseBuiltPart(SceneObject* part, const FigurePart& spec, float k)
+void poseBuiltPart(SceneObject* part, const FigurePart& shape, float k)
 {
     if (!part)
     {
         return;
     }
     Transform& t = part->transform();
-    if (&spec == &HEAD)
+    if (&shape == &HEAD)
     {
-        t.setLocalPosition(Vec3(spec.position.x, spec.position.y - NECK * (1.0f - k), spec.position.z));
+        t.setLocalPosition(Vec3(shape.position.x, shape.position.y - NECK * (1.0f - k), shape.position.z));
         return;
     }
-    t.setLocalPosition(Vec3(spec.position.x, spec.position.y * k, spec.position.z));
-    t.setLocalScale(Vec3(spec.size.x, spec.size.y * k, spec.size.z));
+    t.setLocalPosition(Vec3(shape.position.x, shape.position.y * k, shape.position.z));
+    t.setLocalScale(Vec3(shape.size.x, shape.size.y * k, shape.size.z));
 }
 } // namespace
 
