@@ -1,5 +1,6 @@
-// The demo scene's one behaviour: turns its object about the vertical axis, and its on-screen
-// button stops and restarts the turning and says so on a label.
+// The demo scene's one behaviour: turns its object about the vertical axis; the on-screen button,
+// Space or a gamepad's A stops and restarts the turning and a label says so; the move keys or the
+// left stick slide the object over the ground, so every input device shows it works.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -16,6 +17,7 @@ public:
     static void describe(bt::TypeBuilder<DemoSpinner>& t);
 
     float degreesPerSecond = 45.0f;
+    float moveSpeed = 3.0f; // metres per second at full stick
     bool spinning = true;
     bt::Ref<bt::Text> label; // shows "Spinning" or "Stopped"
 

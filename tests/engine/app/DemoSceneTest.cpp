@@ -36,6 +36,16 @@ TEST(DemoScene, AScriptedTapOnTheButtonStopsTheSpinnerAndTheLabelSaysSo)
     EXPECT_NE(untouched.find("\"text\":\"Spinning\""), std::string::npos) << untouched;
 }
 
+TEST(DemoScene, TheKeyboardSlidesTheBoxAndSpaceStopsIt)
+{
+    // D held for a second slides the box 3 m to the right; Space in frame 5 stops the spinning.
+    const test::AppRun r = test::runBlocktown({"--headless", "--scene", "demo", "--frames", "70", "--input-script",
+                                               "1-60 key d\n5 key space\n", "--watch", "GreenBox", "--dump",
+                                               "/UI/State"});
+    EXPECT_EQ(r.line("watch GreenBox"), "watch GreenBox active=1 pos=3.000,0.750,7.000") << r.out;
+    EXPECT_NE(r.out.find("\"text\":\"Stopped\""), std::string::npos) << r.out;
+}
+
 TEST(DemoScene, AScreenshotShowsTheRedBoxOnGreenGroundUnderASkyWithTheTitleInWhite)
 {
     if (!displayAvailable())
