@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
+#include "tests/support/TestDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,19 +15,11 @@ class DisplayEventsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!displayAvailable())
+        std::string whyNot;
+        display = test::openTestDisplay(world, 160, 120, whyNot);
+        if (!display)
         {
-            GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-        }
-        display = &world.system<Display>();
-        DisplayOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        o.vsync = false;
-        if (!display->open(o))
-        {
-            GTEST_SKIP() << "the display does not open here";
+            GTEST_SKIP() << whyNot;
         }
     }
 

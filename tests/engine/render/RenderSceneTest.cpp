@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TestDisplay.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,19 +55,11 @@ class RenderSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!displayAvailable())
+        std::string whyNot;
+        display = test::openTestDisplay(world, W, H, whyNot);
+        if (!display)
         {
-            GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-        }
-        display = &world.system<Display>();
-        DisplayOptions o;
-        o.width = W;
-        o.height = H;
-        o.hidden = true;
-        o.vsync = false;
-        if (!display->open(o))
-        {
-            GTEST_SKIP() << "the display does not open here";
+            GTEST_SKIP() << whyNot;
         }
     }
 
