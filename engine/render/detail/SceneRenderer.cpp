@@ -28,6 +28,7 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_vertexColor;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowViewProj;
 uniform vec2 u_shadowTexel; // world metres per shadow texel, depth bias in map units
@@ -43,7 +44,7 @@ void main()
     v_world = world.xyz;
     v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color * a_vertexColor;
     // The shadow lookup starts a little off the surface, more where the light grazes it, so a
     // surface never shadows itself in stripes.
     vec3 n = normalize(v_normal);
@@ -485,5 +486,6 @@ void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t
                             static_cast<GLsizei>(_batch.size()));
     ++stats.drawCalls;
     stats.meshesDrawn += static_cast<int>(_batch.size());
+    stats.triangles += static_cast<int>(f.mesh->indices.size() / 3 * _batch.size());
 }
 } // namespace bt::detail
