@@ -201,7 +201,8 @@ def buildings(rng, i, j):
 
 
 def lamps(rng, i, j):
-    """Street lamps along the kerb, two a side; some flicker (BrokenLamp on the head)."""
+    """Street lamps along the kerb, two a side, their arms over the road; some flicker (BrokenLamp on the
+    head)."""
     x0, x1 = block_span(i)
     z0, z1 = block_span(j)
     out = []
@@ -209,51 +210,49 @@ def lamps(rng, i, j):
     for side in ("n", "e", "s", "w"):
         for t in (0.3, 0.7):
             if side == "n":
-                p, yaw = (x0 + BLOCK * t, z1 - 0.8), 180
+                p, yaw = (x0 + BLOCK * t, z1 - 0.8), 0
             elif side == "s":
-                p, yaw = (x0 + BLOCK * t, z0 + 0.8), 0
+                p, yaw = (x0 + BLOCK * t, z0 + 0.8), 180
             elif side == "e":
-                p, yaw = (x1 - 0.8, z0 + BLOCK * t), 270
+                p, yaw = (x1 - 0.8, z0 + BLOCK * t), 90
             else:
-                p, yaw = (x0 + 0.8, z0 + BLOCK * t), 90
+                p, yaw = (x0 + 0.8, z0 + BLOCK * t), 270
             broken = rng.random() < 0.15
-            bulb = no_shadow(obj("Bulb", (0, 0, 0), scale=(0.45, 0.3, 0.45),
-                                 components=[{"type": "MeshRenderer", "mesh": "Sphere", "color": "#FFF1B0"}]))
-            head = obj("Head", (0, 5.4, -1.1), components=[{"type": "BrokenLamp"}] if broken else None,
+            bulb = no_shadow(obj("Bulb", (0, 0, 0), scale=(0.22, 0.05, 0.4),
+                                 components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#FFF1B0"}]))
+            head = obj("Head", (0, 4.38, 0.85), components=[{"type": "BrokenLamp"}] if broken else None,
                        children=[bulb])
-            arm = obj("Arm", (0, 5.6, -0.55), scale=(0.12, 0.12, 1.2),
-                      components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#4A4F55"}])
             lamp = obj("%sLamp %d %d %d" % ("Broken" if broken else "", i, j, k), (p[0], 0.15, p[1]), (0, yaw, 0),
-                       components=[{"type": "BoxCollider", "center": [0, 2.9, 0], "size": [0.2, 5.8, 0.2]},
-                                   {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 2.9, 0],
-                                    "size": [0.3, 5.8, 0.3]}],
-                       children=[obj("Pole", (0, 2.9, 0), scale=(0.18, 5.8, 0.18),
-                                     components=[{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#4A4F55"}]),
-                                 arm, head])
+                       components=[{"type": "MeshRenderer", "meshFile": "meshes/props/lamp.btm"},
+                                   {"type": "BoxCollider", "center": [0, 2.4, 0], "size": [0.2, 4.8, 0.2]},
+                                   {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 2.4, 0],
+                                    "size": [0.3, 4.8, 0.3]}],
+                       children=[head])
             out.append(lamp)
             k += 1
     return out
 
 
 PROPS = {
-    # name: (mesh, scale, colour, mass is the engine's default)
-    "Bin": ("Cylinder", (0.55, 0.9, 0.55), "#3C6E47"),
-    "Bench": ("Box", (1.8, 0.5, 0.6), "#8A5A33"),
-    "Hydrant": ("Cylinder", (0.3, 0.8, 0.3), "#C8322B"),
-    "Cone": ("Cylinder", (0.35, 0.7, 0.35), "#F07A1A"),
+    # name: (model, collider size (x, y, z) standing on the origin)
+    "Bin": ("bin", (0.6, 0.96, 0.6)),
+    "Bench": ("bench", (1.8, 0.9, 0.65)),
+    "Hydrant": ("hydrant", (0.36, 0.8, 0.36)),
+    "Cone": ("cone", (0.4, 0.7, 0.4)),
 }
 
 
 def prop(kind, at, yaw, name):
-    mesh, scale, color = PROPS[kind]
-    return obj(name, (at[0], 0.15 + scale[1] / 2, at[1]), (0, yaw, 0), scale, components=[
-        {"type": "MeshRenderer", "mesh": mesh, "color": color},
-        {"type": "BoxCollider"},
+    model, (sx, sy, sz) = PROPS[kind]
+    centre = [0, sy / 2, 0]
+    return obj(name, (at[0], 0.15, at[1]), (0, yaw, 0), components=[
+        {"type": "MeshRenderer", "meshFile": "meshes/props/%s.btm" % model},
+        {"type": "BoxCollider", "center": centre, "size": [sx, sy, sz]},
         # A little larger than the prop, so a car or the player loosens it before hitting it.
-        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1.3, 1.6]},
+        {"type": "BoxCollider", "isTrigger": True, "center": centre, "size": [sx + 0.6, sy + 0.3, sz + 0.6]},
         {"type": "ActivateRigidbody"},
         {"type": "DestructibleObject_OG"},
-        {"type": "NavigationInput", "area": "NotWalkable"}])
+        {"type": "NavigationInput", "area": "NotWalkable", "center": centre, "size": [sx, sy, sz]}])
 
 
 def props(rng, i, j):
@@ -296,14 +295,10 @@ def park(rng, i, j):
         tx, tz = rng.uniform(x0 + 8, x1 - 8), rng.uniform(z0 + 8, z1 - 8)
         if abs(tx - cx) < 18 and abs(tz - cz) < 18:
             continue  # the clearing with the cover group
-        h = rng.uniform(3.0, 5.0)
-        trees.append(obj("Tree %d" % n, (tx, 0.15, tz), components=[
-            {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [0.5, h, 0.5]},
-            {"type": "NavigationInput", "area": "NotWalkable", "center": [0, h / 2, 0], "size": [0.6, h, 0.6]}],
-            children=[obj("Trunk", (0, h / 2, 0), scale=(0.45, h, 0.45),
-                          components=[{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#6B4B2E"}]),
-                      obj("Crown", (0, h + 1.2, 0), scale=(3.2, 3.0, 3.2),
-                          components=[{"type": "MeshRenderer", "mesh": "Sphere", "color": "#3F7A35"}])]))
+        trees.append(obj("Tree %d" % n, (tx, 0.15, tz), (0, rng.uniform(0, 360), 0), components=[
+            {"type": "MeshRenderer", "meshFile": "meshes/props/tree%d.btm" % (n % 3)},
+            {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [0.5, 3.0, 0.5]},
+            {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 1.5, 0], "size": [0.6, 3.0, 0.6]}]))
     benches = [prop("Bench", (cx + dx, cz + dz), yaw, "Park Bench %d" % n)
                for n, (dx, dz, yaw) in enumerate([(-22, 0, 90), (22, 0, 90), (0, -22, 0), (0, 22, 0)])]
     return [grass] + trees + benches + [cover_group("Park", (cx, cz), COVER_LAYOUT)]
@@ -402,12 +397,9 @@ def van_from(pickup):
     van["name"] = "Van"
     body = child(van, "Body")
     body["children"] = [c for c in body["children"] if c["name"] not in ("BedLeft", "BedRight", "Tailgate")]
-    shell = child(body, "Shell")
-    cargo = copy.deepcopy(shell)
-    cargo["name"] = "Cargo"
-    cargo["position"] = [0, 1.75, -0.9]
-    cargo["scale"] = [2.0, 1.55, 3.4]
-    body["children"].append(cargo)
+    shell = child(body, "Shell")["components"][0]
+    body["children"].append(obj("Cargo", (0, 1.75, -1.45), scale=(1.96, 1.5, 2.3), components=[
+        {"type": "MeshRenderer", "mesh": "Box", "material": shell["material"], "maskColor": shell["maskColor"]}]))
     collider = child(body, "Collider")
     collider["position"] = [0, 1.3, 0]
     collider["components"][0]["size"] = [2.0, 2.1, 5.2]
@@ -439,27 +431,21 @@ def traffic_template(model, base):
     return car
 
 
-CHARRED = [[0.13, 0.12, 0.12, 1], [0.2, 0.17, 0.15, 1], [0.1, 0.1, 0.1, 1]]
 
 
 def wreck_template(model, base):
-    body = copy.deepcopy(child(base, "Body"))
-    for n, part in enumerate(body["children"]):
-        for c in part.get("components", []):
-            if c["type"] == "MeshRenderer":
-                c.pop("material", None)
-                c.pop("maskColor", None)
-                c["color"] = CHARRED[n % len(CHARRED)]
-        if part["name"] == "Collider":
-            part["tag"] = "Untagged"
+    art = "pickup" if model == "van" else model  # the van burns down to the pickup's chassis
+    collider = copy.deepcopy(child(child(base, "Body"), "Collider"))
+    collider["tag"] = "Untagged"
+    shell = obj("Shell", components=[{"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck.btm" % art}])
+    body = obj("Body", layer=9, children=[collider, shell])
     wheels = []
     for w in ("FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"):
         wheel = copy.deepcopy(child(base, w))
         wheel["name"] = w.replace("Wheel", "Rim")
-        wheel["children"] = [c for c in wheel["children"] if c["name"] == "Rim"]
-        for c in wheel["children"]:
-            c["components"][0]["color"] = [0.25, 0.22, 0.2, 1]
-        wheel["position"][1] -= 0.15  # the tyres burnt away
+        wheel["children"] = [obj("Tyre", components=[
+            {"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck_wheel.btm" % art}])]
+        wheel["position"][1] -= 0.1  # the tyres burnt away
         wheels.append(wheel)
     flames = obj("Flames", (0, 1.6, 0.3), components=[{"type": "BrokenLamp"}], children=[
         no_shadow(obj("Flame %d" % n, p, scale=s, components=[{"type": "MeshRenderer", "mesh": "Sphere", "color": c}]))
@@ -490,29 +476,19 @@ FIGURE = {
                  (0.15, 0.84, 0.15), (0, -0.42, 0), [0, 0, 0], (60, 40, 10)),
 }
 MASSES = {"Body": 30, "Head": 5, "LeftArm": 4, "RightArm": 4, "LeftLeg": 10, "RightLeg": 10}
-LOOKS = {
-    # name: shirt, trousers, skin, hat (or None)
-    "walker_red": ("#C0392B", "#2C3E66", "#E8C3A0", None),
-    "walker_green": ("#3E7D4F", "#4A4038", "#B98A62", "#2D2D2D"),
-    "walker_yellow": ("#E0B834", "#5A5A60", "#F0D2B4", "#C0392B"),
-    "walker_purple": ("#7A4A8C", "#1F1F24", "#7A5238", None),
-}
+LOOKS = ["walker_%d" % n for n in range(6)]  # the six pedestrian outfits of the art tool
+PART_MESH = {"Body": "chest", "Head": "head", "LeftArm": "arm", "RightArm": "arm", "LeftLeg": "leg", "RightLeg": "leg"}
 
 
-def pedestrian_template(name, look):
-    shirt, trousers, skin, hat = look
+def pedestrian_template(name, outfit):
     bones = []
     for bone, (pos, col, scale, offset, anchor, spans) in FIGURE.items():
-        color = skin if bone == "Head" else trousers if "Leg" in bone else shirt
         comps = [{"type": "RigidBody", "mass": MASSES[bone], "isKinematic": True}, dict(col)]
         if anchor is not None:
             comps.append({"type": "ConeTwistJoint", "connectedBody": "/Figure/Body:RigidBody", "anchor": anchor,
                           "swingSpan1": spans[0], "swingSpan2": spans[1], "twistSpan": spans[2]})
-        kids = [obj("Mesh", offset, scale=scale, tag="Human", layer=11, components=[
-            {"type": "MeshRenderer", "mesh": "Sphere" if bone == "Head" else "Box", "color": color}])]
-        if bone == "Head" and hat:
-            kids.append(obj("Hat", (0, 0.12, 0), scale=(0.28, 0.08, 0.28), tag="Human", layer=11,
-                            components=[{"type": "MeshRenderer", "mesh": "Cylinder", "color": hat}]))
+        mesh = {"type": "MeshRenderer", "meshFile": "meshes/people/pedestrian%d_%s.btm" % (outfit, PART_MESH[bone])}
+        kids = [obj("Mesh", offset, scale=scale, tag="Human", layer=11, components=[mesh])]
         bones.append(obj(bone, pos, tag="Human", layer=11, components=comps, children=kids))
     figure = obj("Figure", tag="Human", layer=11, components=[{"type": "WalkAnimation"}], children=bones)
     return {"name": name, "tag": "Human", "layer": 11, "components": [
@@ -535,8 +511,8 @@ def write_templates():
     for model in CAR_MODELS:
         written.append(write_json("templates/traffic/%s.json" % model, traffic_template(model, bases[model])))
         written.append(write_json("templates/wrecks/%s.json" % model, wreck_template(model, bases[model])))
-    for name, look in LOOKS.items():
-        written.append(write_json("templates/people/%s.json" % name, pedestrian_template(name, look)))
+    for outfit, name in enumerate(LOOKS):
+        written.append(write_json("templates/people/%s.json" % name, pedestrian_template(name, outfit)))
     return written
 
 
