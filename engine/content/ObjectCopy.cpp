@@ -175,7 +175,10 @@ SceneObject* instantiate(SceneObject& original, SceneObject* parent)
     ctx.parts = &parts;
     for (size_t i = 0; i < parts.size(); ++i)
     {
-        parts[i].source->setName("\x1f" + std::to_string(i));
+        // Built in steps: g++ 12 at -O3 reports a false -Wrestrict for "text" + std::to_string(i).
+        std::string unique(1, '\x1f');
+        unique += std::to_string(i);
+        parts[i].source->setName(std::move(unique));
     }
     for (size_t i = 0; i < parts.size(); ++i)
     {
