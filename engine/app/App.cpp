@@ -10,6 +10,7 @@
 #include "engine/content/Json.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
@@ -150,11 +151,13 @@ int runHeadless(const AppOptions& o)
         return 1;
     }
     const float dt = o.fixedDt.value_or(HEADLESS_FRAME);
-    for (int i = 0; i < o.frames; ++i)
+    int ran = 0;
+    while (ran < o.frames && !Application::quitRequested())
     {
         world.frame(dt);
+        ++ran;
     }
-    std::cout << "frames=" << o.frames << " objects=" << world.objectCount() << "\n";
+    std::cout << "frames=" << ran << " objects=" << world.objectCount() << "\n";
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
     return 0;
 }
@@ -240,7 +243,7 @@ int runWindowed(const AppOptions& o)
     uint64_t last = SDL_GetPerformanceCounter();
     for (int i = 0; frames == 0 || i < frames; ++i)
     {
-        if (!pumpEvents(display, input, !screenshot))
+        if (!pumpEvents(display, input, !screenshot) || Application::quitRequested())
         {
             break;
         }
@@ -277,6 +280,7 @@ int runWindowed(const AppOptions& o)
 int runApp(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    Application::clearQuit();
     AppOptions o;
     std::string error;
     if (!parseOptions(args, o, error))

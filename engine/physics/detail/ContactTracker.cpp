@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace bt::detail
 {
@@ -115,12 +116,16 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, uint64_t step, st
         it = _pairs.erase(it);
     }
     // The map's order follows memory addresses; handle order repeats from run to run.
+    // The key is built from copies: std::minmax of two temporaries would hand back references to
+    // them, dead before the comparison reads them.
+    const auto pairKey = [](const ContactEvent& e)
+    {
+        const uint32_t a = e.a.index();
+        const uint32_t b = e.b.index();
+        return a < b ? std::pair<uint32_t, uint32_t>(a, b) : std::pair<uint32_t, uint32_t>(b, a);
+    };
     std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstExit), events.end(),
-              [](const ContactEvent& x, const ContactEvent& y) {
-                  const auto kx = std::minmax(x.a.index(), x.b.index());
-                  const auto ky = std::minmax(y.a.index(), y.b.index());
-                  return kx < ky;
-              });
+              [&pairKey](const ContactEvent& x, const ContactEvent& y) { return pairKey(x) < pairKey(y); });
 }
 
 void ContactTracker::forget(const ColliderRecord* rec)

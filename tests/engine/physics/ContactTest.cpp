@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <string>
+
 namespace bt::test
 {
 namespace
@@ -35,6 +37,44 @@ TEST_F(Contacts, TriggerEnterAndExitOnceForEachPairAndPeriod)
         world->destroyNow(zone);
         world->destroyNow(mover);
     }
+}
+
+TEST_F(Contacts, ManyPairsStartingAndEndingInOneStepReportEachOnce)
+{
+    // Thirty traffic cars leave a zone while thirty others drive in, all in the same step: the
+    // exits are sorted together, which once read freed stack memory (the sanitizer build sees it).
+    constexpr int CARS = 30;
+    SceneObject& zone = staticBox("Zone", Vec3(0, 0, 0), Vec3(200, 4, 4), true);
+    ContactRecorder& zoneLog = recorder(zone);
+    std::vector<SceneObject*> leaving;
+    std::vector<SceneObject*> arriving;
+    std::vector<ContactRecorder*> leaverLogs;
+    for (int i = 0; i < CARS; ++i)
+    {
+        const float x = -90.0f + 6.0f * static_cast<float>(i);
+        leaving.push_back(&bodyBox("In" + std::to_string(i), Vec3(x, 0, 0), true));
+        arriving.push_back(&bodyBox("Out" + std::to_string(i), Vec3(x, 0, 30), true));
+        leaverLogs.push_back(&recorder(*leaving.back()));
+    }
+    steps(2);
+    ASSERT_EQ(static_cast<int>(zoneLog.log.size()), CARS);
+    for (int i = 0; i < CARS; ++i)
+    {
+        const float x = -90.0f + 6.0f * static_cast<float>(i);
+        leaving[static_cast<size_t>(i)]->transform().setPosition(Vec3(x, 0, -30));
+        arriving[static_cast<size_t>(i)]->transform().setPosition(Vec3(x, 0, 0));
+    }
+    steps(2);
+    for (int i = 0; i < CARS; ++i)
+    {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(zoneLog.count("enter:In" + n), 1) << n;
+        EXPECT_EQ(zoneLog.count("exit:In" + n), 1) << n;
+        EXPECT_EQ(zoneLog.count("enter:Out" + n), 1) << n;
+        EXPECT_EQ(zoneLog.count("exit:Out" + n), 0) << n;
+        EXPECT_EQ(leaverLogs[static_cast<size_t>(i)]->log, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
+    }
+    EXPECT_EQ(static_cast<int>(zoneLog.log.size()), 3 * CARS);
 }
 
 TEST_F(Contacts, TriggerEntersWhenShapesMeetNotWhenBoundsDo)
