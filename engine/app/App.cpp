@@ -288,6 +288,11 @@ int runApp(int argc, char** argv)
         std::cerr << "blocktown: " << error << "\n" << usageText();
         return 2;
     }
+    Application::clearOptions();
+    for (const auto& [name, value] : o.kitOptions)
+    {
+        Application::setOption(name, value);
+    }
     if (o.showHelp)
     {
         std::cout << usageText();

@@ -47,7 +47,8 @@ const char* usageText()
            "  --check-content       validate every file under content/ and exit\n"
            "  --list-components     print every component kind with its fields and defaults as JSON\n"
            "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
-           "  --content-dir DIR     where content is read from\n";
+           "  --content-dir DIR     where content is read from\n"
+           "  --set NAME=VALUE      a kit's run setting, e.g. --set ad-fill=platform:0,adcolony:1,chartboost:1\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
@@ -96,6 +97,17 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             }
         }
         else if (a == "--content-dir") { if (!value(o.contentDir)) return false; }
+        else if (a == "--set")
+        {
+            if (!value(v)) return false;
+            const size_t eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos)
+            {
+                error = "--set needs NAME=VALUE, not \"" + v + "\"";
+                return false;
+            }
+            o.kitOptions.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        }
         else if (a == "--frames" || a == "--seed" || a == "--width" || a == "--height")
         {
             if (!value(v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL)

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bt
@@ -25,6 +26,7 @@ struct AppOptions
     std::string inputScript;
     std::string dataDir;
     std::string contentDir;
+    std::vector<std::pair<std::string, std::string>> kitOptions; // --set NAME=VALUE
     int width = 1280;
     int height = 720;
     std::vector<std::string> settingsArgs; // "settings ..." subcommand

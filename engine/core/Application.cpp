@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <map>
+
 namespace bt::Application
 {
 namespace
@@ -11,7 +13,22 @@ bool& requested()
     static bool flag = false;
     return flag;
 }
+std::map<std::string, std::string>& options()
+{
+    static std::map<std::string, std::string> o;
+    return o;
+}
 } // namespace
+
+void setOption(const std::string& name, const std::string& value) { options()[name] = value; }
+
+std::optional<std::string> option(const std::string& name)
+{
+    const auto it = options().find(name);
+    return it == options().end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void clearOptions() { options().clear(); }
 
 void quit()
 {

@@ -2,6 +2,9 @@
 // run (windowed, screenshot, headless), after the frame that asked for it has finished.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace bt
 {
 namespace Application
@@ -11,5 +14,10 @@ void quit();
 bool quitRequested();
 // The loops call this when a run starts, so a quit asked for in one run (a test) ends no other.
 void clearQuit();
+
+// Run settings for kits from the command line (--set NAME=VALUE); nullopt when not given.
+void setOption(const std::string& name, const std::string& value);
+std::optional<std::string> option(const std::string& name);
+void clearOptions();
 } // namespace Application
 } // namespace bt

@@ -76,6 +76,7 @@ TEST_F(PlayerMoneyTest, LoadingVerifiesTheStoredBalanceAgainstItsHash)
         SCOPED_TRACE(c.what);
         bt::SavedSettings::deleteAll();
         c.prepare();
+        world.reset();
         world = std::make_unique<bt::World>();
         PlayerMoney& wallet = loadWallet();
         EXPECT_EQ(wallet.GetMoney(), c.shown);
