@@ -529,8 +529,8 @@ def rebase(value, prefix):
     return value
 
 
-SPAWN = (ROAD / 2 - PARKING_OFFSET, 0.0, 30.0)   # the parking strip of the centre road
-PLAYER_AT = (ROAD / 2 + 2.0, 0.15, 26.0)         # on the sidewalk beside it
+SPAWN = (ROAD / 2 - PARKING_OFFSET, 0.0, 40.0)   # the parking strip of the centre road
+PLAYER_AT = (ROAD / 2 + 2.3, 0.15, 40.0)         # on the sidewalk, the car on the left
 
 
 def player():
@@ -549,6 +549,16 @@ def player():
     return p
 
 
+def city_edge(half):
+    """A low kerb wall round the city, and an unseen wall above it, so nothing drives off the world."""
+    out = []
+    for n, (x, z, sx, sz) in enumerate([(0, half, 2 * half, 1), (0, -half, 2 * half, 1), (half, 0, 1, 2 * half),
+                                        (-half, 0, 1, 2 * half)]):
+        out.append(box("Barrier %d" % n, (x, 0.6, z), (sx, 1.2, sz), "#8E8A82"))
+        out.append(obj("Fence %d" % n, (x, 4.0, z), scale=(sx, 6.0, sz), components=[{"type": "BoxCollider"}]))
+    return obj("CityEdge", children=out)
+
+
 def scene(rng):
     half = BLOCKS / 2 * PITCH + ROAD
     objects = [
@@ -565,6 +575,7 @@ def scene(rng):
         lanes(),
         blocks(rng),
         parked_cars(rng),
+        city_edge(half + 4),
         obj("SpawnPoint", SPAWN, (0, 0, 0)),
         obj("CarCamera", (SPAWN[0], 4, SPAWN[2] - 12), components=[
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 700},
