@@ -220,10 +220,18 @@ void World::reparent(Transform& t, Transform* newParent, bool worldPositionStays
     {
         t._parent = newParent;
         newParent->_children.push_back(&t);
+        if (t._watchTree > 0)
+        {
+            newParent->addWatchesUp(static_cast<int64_t>(t._watchTree));
+        }
     }
     else
     {
         _roots.push_back(&obj);
+    }
+    if (t._watchTree > 0)
+    {
+        _reparented.push_back(obj.ref()); // what follows it may now belong to another body
     }
     t.markDirty();
     if (worldPositionStays)
@@ -389,6 +397,23 @@ void World::forEachLive(void (Component::*hook)())
 }
 
 void World::dispatchOverlay() { forEachLive(&Component::onOverlay); }
+
+void World::queueMoved(SceneObject& obj) { _moved.push_back(obj.ref()); }
+
+void World::takeMovedObjects(std::vector<ObjectRef>& out, std::vector<ObjectRef>& reparented)
+{
+    reparented.clear();
+    reparented.swap(_reparented);
+    out.clear();
+    out.swap(_moved);
+    for (const ObjectRef& r : out)
+    {
+        if (SceneObject* o = r.get())
+        {
+            o->_transform._moveQueued = false;
+        }
+    }
+}
 
 void World::forEachObject(const std::function<void(SceneObject&)>& visit) const
 {

@@ -200,6 +200,18 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     b.layer = rb.object().layer();
     b.scale = glm::abs(rb.transform().lossyScale());
     b.stamp = rb.transform().worldChangeStamp();
+    b.depth = 0;
+    for (const Transform* t = rb.transform().parent(); t; t = t->parent())
+    {
+        ++b.depth;
+    }
+    listDynamic(b, b.dynamic);
+    dynamicOrderDirty = dynamicOrderDirty || b.dynamic;
+    for (JointRecord* j : b.joints)
+    {
+        // Between two bodies that do not move by force, a joint has nothing to solve.
+        j->constraint->setEnabled((j->a && j->a->dynamic) || (j->b && j->b->dynamic));
+    }
     b.proxy = Proxy{nullptr, &b, b.layer, false, b.dynamic};
     setProxy(body, b.proxy);
     dynamics.addRigidBody(&body);
@@ -220,7 +232,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     {
         if (c->trigger)
         {
-            c->dirty = true; // its own object follows the rebuilt body, later in this pass
+            markCollider(*c); // its own object follows the rebuilt body, later in this pass
         }
     }
 }
@@ -292,6 +304,13 @@ void PhysicsWorld::Impl::dropJointConstraint(JointRecord& j)
         dynamics.removeConstraint(j.constraint.get());
         j.constraint.reset();
     }
+    for (BodyRecord* b : {j.a, j.b})
+    {
+        if (b)
+        {
+            std::erase(b->joints, &j);
+        }
+    }
     j.a = nullptr;
     j.b = nullptr;
 }
@@ -307,7 +326,12 @@ void PhysicsWorld::Impl::buildJointRecord(JointRecord& j)
     BodyRecord* b = other ? recordOf(*other) : nullptr;
     if (!a || !a->body || (other && (!b || !b->body)) || a == b)
     {
-        return; // built when both bodies are there
+        if (!j.waiting)
+        {
+            j.waiting = true; // built when both bodies are there
+            waitingJoints.push_back(&j);
+        }
+        return;
     }
     const Transform& t = joint.transform();
     Vec3 x = glm::normalize(t.transformDirection(joint.axis));
@@ -331,8 +355,14 @@ void PhysicsWorld::Impl::buildJointRecord(JointRecord& j)
     if (j.constraint)
     {
         dynamics.addConstraint(j.constraint.get(), !joint.enableCollision);
+        j.constraint->setEnabled(a->dynamic || (b && b->dynamic));
         j.a = a;
         j.b = b;
+        a->joints.push_back(&j);
+        if (b)
+        {
+            b->joints.push_back(&j);
+        }
     }
 }
 } // namespace bt
