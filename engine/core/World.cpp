@@ -400,19 +400,27 @@ void World::dispatchOverlay() { forEachLive(&Component::onOverlay); }
 
 void World::queueMoved(SceneObject& obj) { _moved.push_back(obj.ref()); }
 
-void World::takeMovedObjects(std::vector<ObjectRef>& out, std::vector<ObjectRef>& reparented)
+void World::takeMovedObjects(std::vector<SceneObject*>& moved, std::vector<SceneObject*>& reparented)
 {
+    moved.clear();
     reparented.clear();
-    reparented.swap(_reparented);
-    out.clear();
-    out.swap(_moved);
-    for (const ObjectRef& r : out)
+    for (const ObjectRef& r : _reparented)
+    {
+        if (SceneObject* o = r.get())
+        {
+            reparented.push_back(o);
+        }
+    }
+    for (const ObjectRef& r : _moved)
     {
         if (SceneObject* o = r.get())
         {
             o->_transform._moveQueued = false;
+            moved.push_back(o);
         }
     }
+    _moved.clear();
+    _reparented.clear();
 }
 
 void World::forEachObject(const std::function<void(SceneObject&)>& visit) const

@@ -100,10 +100,10 @@ public:
     const std::vector<Component*>& allComponents() const { return _components; }
     // Visits every object depth first in tree order, inactive ones included.
     void forEachObject(const std::function<void(SceneObject&)>& visit) const;
-    // The objects whose transforms were written since the last take while they, or objects below
-    // them, are watched (Transform::watchMoves), each once, and those of them that changed parent;
-    // for the one system that watches (physics).
-    void takeMovedObjects(std::vector<ObjectRef>& moved, std::vector<ObjectRef>& reparented);
+    // The live objects whose transforms were written since the last take while they, or objects
+    // below them, are watched (Transform::watchMoves), each once, and those of them that changed
+    // parent; for the one system that watches (physics). Valid until objects are next destroyed.
+    void takeMovedObjects(std::vector<SceneObject*>& moved, std::vector<SceneObject*>& reparented);
     bool anyMoved() const { return !_moved.empty() || !_reparented.empty(); }
 
     // ---- destruction

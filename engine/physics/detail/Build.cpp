@@ -119,6 +119,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     RigidBody& rb = *b.rigidBody;
     const btTransform frame = bodyFrameFromScene(b);
     b.solids.clear();
+    b.triggers = 0;
     for (ColliderRecord* c : b.colliders)
     {
         c->inBody = frame.inverse() * shapeFrameFromScene(*c);
@@ -126,6 +127,10 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
         if (!c->trigger)
         {
             b.solids.push_back(c);
+        }
+        else
+        {
+            ++b.triggers;
         }
     }
     btCollisionShape* shape = &b.emptyShape;
@@ -284,9 +289,18 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderRecord& rec)
     rec.proxy = Proxy{&rec, rec.body, rec.layer, rec.trigger, false};
     setProxy(o, rec.proxy);
     const bool isStatic = !rec.body;
-    dynamics.addCollisionObject(&o, isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
-                                isStatic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
-                                         : btBroadphaseProxy::AllFilter);
+    // Groups let the pair filter turn away static-against-static and static-against-kinematic
+    // pairs before it reads anything of ours; triggers are a group every other object meets.
+    if (rec.trigger)
+    {
+        dynamics.addCollisionObject(&o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+    else
+    {
+        dynamics.addCollisionObject(&o, isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
+                                    isStatic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                                             : btBroadphaseProxy::AllFilter);
+    }
     rec.inWorld = true;
     if (isStatic && !rec.trigger)
     {

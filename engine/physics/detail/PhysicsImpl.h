@@ -73,8 +73,8 @@ struct PhysicsWorld::Impl
     bool structureDirty = false;
     bool dynamicOrderDirty = false;
     // Scratch lists of moved objects, reused by every sync.
-    std::vector<ObjectRef> movedScratch;
-    std::vector<ObjectRef> reparentedScratch;
+    std::vector<SceneObject*> movedScratch;
+    std::vector<SceneObject*> reparentedScratch;
     std::vector<Transform*> walkScratch;
 
     std::vector<std::pair<int, std::function<void(float)>>> listeners;

@@ -72,6 +72,7 @@ struct BodyRecord
     btEmptyShape emptyShape;
     std::vector<ColliderRecord*> colliders; // every collider it moves, solid and trigger
     std::vector<ColliderRecord*> solids;    // in compound child order
+    int triggers = 0;                       // how many of its colliders are triggers
     std::vector<JointRecord*> joints;       // built joints that hold this body
     Proxy proxy;
     bool inWorld = false;

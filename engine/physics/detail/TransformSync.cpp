@@ -29,6 +29,10 @@ int depthOf(const Transform& t)
 
 void PhysicsWorld::Impl::placeTriggers(BodyRecord& b)
 {
+    if (b.triggers == 0)
+    {
+        return;
+    }
     for (ColliderRecord* c : b.colliders)
     {
         if (c->trigger && c->inWorld)
@@ -82,19 +86,13 @@ void PhysicsWorld::Impl::takeMoves()
     }
     world.takeMovedObjects(movedScratch, reparentedScratch);
     // Re-parented first: what moved under another body is rebuilt, not just moved.
-    for (const ObjectRef& r : reparentedScratch)
+    for (SceneObject* o : reparentedScratch)
     {
-        if (SceneObject* o = r.get())
-        {
-            followMoved(o->transform(), true);
-        }
+        followMoved(o->transform(), true);
     }
-    for (const ObjectRef& r : movedScratch)
+    for (SceneObject* o : movedScratch)
     {
-        if (SceneObject* o = r.get())
-        {
-            followMoved(o->transform(), false);
-        }
+        followMoved(o->transform(), false);
     }
 }
 
@@ -124,15 +122,24 @@ void PhysicsWorld::Impl::followMoved(Transform& root, bool reparented)
 
 void PhysicsWorld::Impl::followObject(SceneObject& obj, bool reparented)
 {
-    // A body before the colliders it carries, so triggers on it follow its new pose.
+    // A body before the colliders it carries, so triggers on it follow its new pose. Colliders on
+    // the body's own object are part of it, so with a live body there is nothing more to follow.
     for (const auto& c : obj.components())
     {
         if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
         {
-            if (BodyRecord* b = recordOf(*rb); b && !b->dirty && b->inWorld)
+            if (BodyRecord* b = recordOf(*rb))
             {
-                followBody(*b, reparented);
+                if (!b->dirty && b->inWorld)
+                {
+                    followBody(*b, reparented);
+                }
+                if (!reparented)
+                {
+                    return;
+                }
             }
+            break;
         }
     }
     for (const auto& c : obj.components())

@@ -96,19 +96,19 @@ TEST(Transform, WatchedTransformsReportTheirMovesAndTheirParentsMovesOnceUntilTa
     SceneObject& wheel = world.createObject("Wheel", &car);
     SceneObject& lamp = world.createObject("Lamp");
     hull.transform().watchMoves();
-    std::vector<ObjectRef> moved;
-    std::vector<ObjectRef> reparented;
+    std::vector<SceneObject*> moved;
+    std::vector<SceneObject*> reparented;
     const auto take = [&]
     {
         world.takeMovedObjects(moved, reparented);
         std::vector<std::string> names;
-        for (const ObjectRef& r : moved)
+        for (const SceneObject* o : moved)
         {
-            names.push_back(r->name());
+            names.push_back(o->name());
         }
-        for (const ObjectRef& r : reparented)
+        for (const SceneObject* o : reparented)
         {
-            names.push_back("parent:" + r->name());
+            names.push_back("parent:" + o->name());
         }
         return names;
     };
