@@ -10,10 +10,12 @@
 #include "engine/content/Json.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +36,21 @@ namespace
 // Frames of a headless run last this long unless --fixed-dt says otherwise: headless runs are
 // for tests and must repeat, so they never read the clock.
 constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+constexpr Key DEBUG_DRAW_KEY = Key::F3;
+
+// Switches the debug drawing on and off with its key.
+class DebugDrawKey : public System
+{
+public:
+    explicit DebugDrawKey(World&) {}
+    void afterUpdate(World&) override
+    {
+        if (Input::getKeyDown(DEBUG_DRAW_KEY))
+        {
+            DebugDraw::setEnabled(!DebugDraw::enabled());
+        }
+    }
+};
 
 int checkContent()
 {
@@ -119,6 +136,11 @@ bool prepareWorld(World& world, const AppOptions& o)
     world.system<PointerPresses>();
     // Widgets and the overlay pass run in every world, headless ones included.
     world.system<UiSystem>();
+    world.system<DebugDrawKey>();
+    if (o.debugDraw)
+    {
+        DebugDraw::setEnabled(true);
+    }
     if (!o.inputScript.empty())
     {
         std::string error;
@@ -150,11 +172,13 @@ int runHeadless(const AppOptions& o)
         return 1;
     }
     const float dt = o.fixedDt.value_or(HEADLESS_FRAME);
-    for (int i = 0; i < o.frames; ++i)
+    int ran = 0;
+    while (ran < o.frames && !Application::quitRequested())
     {
         world.frame(dt);
+        ++ran;
     }
-    std::cout << "frames=" << o.frames << " objects=" << world.objectCount() << "\n";
+    std::cout << "frames=" << ran << " objects=" << world.objectCount() << "\n";
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
     return 0;
 }
@@ -240,7 +264,7 @@ int runWindowed(const AppOptions& o)
     uint64_t last = SDL_GetPerformanceCounter();
     for (int i = 0; frames == 0 || i < frames; ++i)
     {
-        if (!pumpEvents(display, input, !screenshot))
+        if (!pumpEvents(display, input, !screenshot) || Application::quitRequested())
         {
             break;
         }
@@ -277,12 +301,18 @@ int runWindowed(const AppOptions& o)
 int runApp(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    Application::clearQuit();
     AppOptions o;
     std::string error;
     if (!parseOptions(args, o, error))
     {
         std::cerr << "blocktown: " << error << "\n" << usageText();
         return 2;
+    }
+    Application::clearOptions();
+    for (const auto& [name, value] : o.kitOptions)
+    {
+        Application::setOption(name, value);
     }
     if (o.showHelp)
     {

@@ -44,10 +44,12 @@ const char* usageText()
            "  --screenshot FILE     render the last frame offscreen into a PNG and exit\n"
            "  --width W --height H  window size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
+           "  --debug-draw          show what the game's code draws for debugging (F3 toggles it)\n"
            "  --check-content       validate every file under content/ and exit\n"
            "  --list-components     print every component kind with its fields and defaults as JSON\n"
            "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
-           "  --content-dir DIR     where content is read from\n";
+           "  --content-dir DIR     where content is read from\n"
+           "  --set NAME=VALUE      a kit's run setting, e.g. --set ad-fill=platform:0,adcolony:1,chartboost:1\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error)
@@ -79,6 +81,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--list-components") o.listComponents = true;
         else if (a == "--state-hash") o.stateHash = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--debug-draw") o.debugDraw = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--watch") { if (!value(v)) return false; o.watch.push_back(v); }
@@ -87,6 +90,17 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--input-script") { if (!value(o.inputScript)) return false; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
         else if (a == "--content-dir") { if (!value(o.contentDir)) return false; }
+        else if (a == "--set")
+        {
+            if (!value(v)) return false;
+            const size_t eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos)
+            {
+                error = "--set needs NAME=VALUE, not \"" + v + "\"";
+                return false;
+            }
+            o.kitOptions.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        }
         else if (a == "--frames" || a == "--seed" || a == "--width" || a == "--height")
         {
             if (!value(v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL)

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bt
@@ -15,6 +16,7 @@ struct AppOptions
     bool stateHash = false;
     bool fullscreen = false;
     bool showHelp = false;
+    bool debugDraw = false;         // start with the debug drawing on (F3 toggles it)
     std::string scene;              // empty: the project's start scene
     int frames = 0;                 // 0: run until quit (a headless run needs a count)
     std::optional<float> fixedDt;   // frame time in seconds instead of the clock
@@ -25,6 +27,7 @@ struct AppOptions
     std::string inputScript;
     std::string dataDir;
     std::string contentDir;
+    std::vector<std::pair<std::string, std::string>> kitOptions; // --set NAME=VALUE
     int width = 1280;
     int height = 720;
     std::vector<std::string> settingsArgs; // "settings ..." subcommand

@@ -141,6 +141,37 @@ void SavedSettings::setString(std::string_view key, std::string_view value)
     write(key, Type::Text, [&](Entry& e) { e.textValue.assign(value); });
 }
 
+void SavedSettings::setEntries(const std::vector<Entry>& entries) { db().writeAll(entries); }
+
+SavedSettings::Entry SavedSettings::intEntry(std::string_view key, int value)
+{
+    Entry e;
+    e.key.assign(key);
+    e.type = Type::Int;
+    e.intValue = value;
+    return e;
+}
+
+SavedSettings::Entry SavedSettings::floatEntry(std::string_view key, float value)
+{
+    Entry e;
+    e.key.assign(key);
+    e.type = Type::Float;
+    e.floatValue = value;
+    return e;
+}
+
+SavedSettings::Entry SavedSettings::textEntry(std::string_view key, std::string_view value)
+{
+    Entry e;
+    e.key.assign(key);
+    e.type = Type::Text;
+    e.textValue.assign(value);
+    return e;
+}
+
+void SavedSettings::setWriteHookForTests(std::function<void()> hook) { detail::setWriteHook(std::move(hook)); }
+
 bool SavedSettings::hasKey(std::string_view key)
 {
     Entry e;

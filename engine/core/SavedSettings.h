@@ -13,6 +13,7 @@
 // first and let the child open its own.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,13 @@ public:
     static void setInt(std::string_view key, int value);
     static void setFloat(std::string_view key, float value);
     static void setString(std::string_view key, std::string_view value);
+    // Writes every entry in one transaction: whatever cuts the write off (a crash, a kill, a power
+    // cut), the store afterwards holds all of them or none, never a part. Values that belong
+    // together (an amount and its check) are saved this way.
+    static void setEntries(const std::vector<Entry>& entries);
+    static Entry intEntry(std::string_view key, int value);
+    static Entry floatEntry(std::string_view key, float value);
+    static Entry textEntry(std::string_view key, std::string_view value);
     static bool hasKey(std::string_view key);
     static void deleteKey(std::string_view key);
     static void deleteAll();
@@ -64,6 +72,10 @@ public:
     // The file in use ("" while closed), and whether changes reach it (false on the memory fallback).
     static std::string path();
     static bool isPersistent();
+
+    // For crash trials: called inside setEntries after each entry is written and before the
+    // commit, so a test can hold the write open and kill the process there. Empty: no hook.
+    static void setWriteHookForTests(std::function<void()> hook);
 
     // Where the default store lives: the folder set here (the --data-dir flag), else the
     // BLOCKTOWN_DATA_DIR environment variable, else $XDG_DATA_HOME/blocktown, else

@@ -69,6 +69,19 @@ World::~World()
     {
         g_current = _previous;
     }
+    else
+    {
+        // Destroyed before a newer world (a test replacing its world): unlink it from the chain,
+        // or the newer world would hand "current" back to this one once it goes.
+        for (World* w = g_current; w; w = w->_previous)
+        {
+            if (w->_previous == this)
+            {
+                w->_previous = _previous;
+                break;
+            }
+        }
+    }
 }
 
 World& World::current()

@@ -11,6 +11,7 @@ BT_REGISTER_COMPONENT(MeshRenderer)
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
 {
     t.field("mesh", &MeshRenderer::mesh);
+    t.field("meshFile", &MeshRenderer::meshFile);
     t.field("color", &MeshRenderer::color);
     t.field("maskColor", &MeshRenderer::maskColor);
     t.field("material", &MeshRenderer::materialName);
@@ -83,6 +84,10 @@ void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m)
 
 const Mesh& MeshRenderer::meshData() const
 {
+    if (meshFile && mesh != MeshKind::Custom)
+    {
+        return *meshFile.data;
+    }
     if (mesh == MeshKind::Custom)
     {
         if (_mesh)
@@ -106,13 +111,14 @@ void MeshRenderer::setMeshKind(MeshKind kind)
     if (kind != MeshKind::Custom)
     {
         _mesh.reset();
+        meshFile = {};
     }
 }
 
 void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
 {
     const Mesh& m = meshData();
-    const Mat4& w = transform().localToWorld();
+    const Mat4 w = transform().drawnLocalToWorld();
     const Vec3 centre = (m.boundsMin() + m.boundsMax()) * 0.5f;
     const Vec3 extent = (m.boundsMax() - m.boundsMin()) * 0.5f;
     const Vec3 c = Vec3(w * Vec4(centre, 1.0f));

@@ -24,6 +24,7 @@ public:
 
     // Content fields.
     MeshKind mesh = MeshKind::Box;
+    Asset<Mesh> meshFile;             // "meshFile": a model under content/ (see MeshFile.h); drawn instead of `mesh`
     Color color = Color::white();     // sets "_Color"
     Color maskColor = Color::white(); // sets "_MaskColor"
     std::string materialName;         // "material": a shared material by name; empty = own material
@@ -47,7 +48,7 @@ public:
     void setMesh(std::shared_ptr<const Mesh> m);
     void setMeshKind(MeshKind kind);
 
-    // World-space bounds of the mesh at the current pose.
+    // World-space bounds of the mesh where it is drawn this frame.
     void worldBounds(Vec3& outMin, Vec3& outMax) const;
 
     void onCreate() override;

@@ -13,9 +13,29 @@ void ButtonAction::describe(RecordBuilder<ButtonAction>& b)
     b.field("argument", &ButtonAction::argument);
     b.field("intArgument", &ButtonAction::intArgument);
     b.field("textArgument", &ButtonAction::textArgument);
+    b.field("show", &ButtonAction::show);
+    b.field("hide", &ButtonAction::hide);
 }
 
 bool ButtonAction::invoke(const Component& from) const
+{
+    bool ok = true;
+    if (!handler.empty())
+    {
+        ok = callHandler(from);
+    }
+    if (SceneObject* o = hide.get())
+    {
+        o->setActive(false);
+    }
+    if (SceneObject* o = show.get())
+    {
+        o->setActive(true);
+    }
+    return ok;
+}
+
+bool ButtonAction::callHandler(const Component& from) const
 {
     const std::string where = "button " + objectPathOf(&from.object());
     Component* c = target.get();
@@ -48,6 +68,8 @@ void Button::describe(TypeBuilder<Button>& t)
     t.field("argument", &Button::argument);
     t.field("intArgument", &Button::intArgument);
     t.field("textArgument", &Button::textArgument);
+    t.field("show", &Button::show);
+    t.field("hide", &Button::hide);
     t.field("onClick", &Button::onClick);
     t.field("interactable", &Button::interactable);
     t.method("Press", &Button::press);
@@ -63,9 +85,9 @@ void Button::press()
     // a click is one event, but nothing here touches the button after it is gone.
     Ref<Button> self(this);
     std::vector<ButtonAction> actions;
-    if (!handler.empty())
+    if (ButtonAction flat{target, handler, argument, intArgument, textArgument, show, hide}; !flat.empty())
     {
-        actions.push_back({target, handler, argument, intArgument, textArgument});
+        actions.push_back(std::move(flat));
     }
     actions.insert(actions.end(), onClick.begin(), onClick.end());
     const auto listeners = _listeners;

@@ -1,6 +1,8 @@
 // A pressable widget. A press calls the named handler of a component bound in content
 // ("target": "/UI/Menu:PauseMenu", "handler": "Resume"), with an optional int or text argument,
 // then every listener added in code. Further bindings go in "onClick" (a list of the same).
+// A binding may also show one object and hide another ("show": "/UI/Dialog", "hide": "/UI/Menu"),
+// with or without a handler: dialogs and panels open and close without code.
 // Pressing does nothing while the button is not interactable or not active and enabled.
 #pragma once
 
@@ -33,10 +35,17 @@ struct ButtonAction
     ButtonArgument argument = ButtonArgument::None;
     int intArgument = 0;
     std::string textArgument;
+    ObjectRef show; // switched on by the press
+    ObjectRef hide; // switched off by the press
 
     static void describe(RecordBuilder<ButtonAction>& b);
-    // Calls the handler; false (with a log line) when the target is gone or has no such handler.
+    bool empty() const { return handler.empty() && !show && !hide; }
+    // Calls the handler (if any), then hides and shows; false (with a log line) when the handler's
+    // target is gone or has no such handler.
     bool invoke(const Component& from) const;
+
+private:
+    bool callHandler(const Component& from) const;
 };
 
 class Button : public Component
@@ -51,6 +60,8 @@ public:
     ButtonArgument argument = ButtonArgument::None;
     int intArgument = 0;
     std::string textArgument;
+    ObjectRef show;
+    ObjectRef hide;
     std::vector<ButtonAction> onClick;
     bool interactable = true;
 

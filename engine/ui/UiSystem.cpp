@@ -138,8 +138,47 @@ Ref<RectTransform> UiSystem::hitTest(Vec2 screenPoint) const
     return {};
 }
 
+namespace
+{
+struct ModalLayer
+{
+    const void* owner = nullptr;
+    std::function<void(Vec2)> onPress;
+};
+
+ModalLayer& modal()
+{
+    static ModalLayer layer;
+    return layer;
+}
+} // namespace
+
+void UiSystem::setModalLayer(const void* owner, std::function<void(Vec2)> onPress)
+{
+    modal() = ModalLayer{owner, std::move(onPress)};
+}
+
+void UiSystem::clearModalLayer(const void* owner)
+{
+    if (modal().owner == owner)
+    {
+        modal() = {};
+    }
+}
+
+bool UiSystem::modalLayerShown() { return modal().owner != nullptr; }
+
 bool UiSystem::pressAt(Vec2 screenPoint)
 {
+    if (modalLayerShown())
+    {
+        const std::function<void(Vec2)> onPress = modal().onPress; // it may clear itself
+        if (onPress)
+        {
+            onPress(screenPoint);
+        }
+        return true;
+    }
     const Ref<RectTransform> hit = hitTest(screenPoint);
     if (!hit)
     {

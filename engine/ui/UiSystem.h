@@ -6,6 +6,7 @@
 #include "engine/render/Rect.h"
 #include "engine/ui/RectTransform.h"
 
+#include <functional>
 #include <vector>
 
 namespace bt
@@ -21,7 +22,13 @@ public:
     // Presses the button of the widget under the point (or of its nearest parent with a button).
     // True when a widget caught the point, so the game should not also treat it as a world tap.
     bool pressAt(Vec2 screenPoint);
-    bool isOverUi(Vec2 screenPoint) const { return static_cast<bool>(hitTest(screenPoint)); }
+    bool isOverUi(Vec2 screenPoint) const { return modalLayerShown() || static_cast<bool>(hitTest(screenPoint)); }
+
+    // A layer above every widget (an advert, a system dialog), kept across scene loads: while one
+    // is set it takes every press, and the widgets below it get none.
+    static void setModalLayer(const void* owner, std::function<void(Vec2)> onPress);
+    static void clearModalLayer(const void* owner);
+    static bool modalLayerShown();
 
     // Active widgets in drawing order (parents before children, siblings in order).
     std::vector<RectTransform*> widgetsInOrder() const;

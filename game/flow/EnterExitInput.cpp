@@ -13,6 +13,7 @@ bool enterExitPressed()
         return true;
     }
     const bt::Key key = bt::VehicleKitSettings::get().enterExitKeyCode();
-    return key != bt::Key::None && bt::Input::getKeyDown(key);
+    // The key is read directly, so it obeys a menu or advert covering the game here.
+    return key != bt::Key::None && !bt::InputKit::gameInputBlocked() && bt::Input::getKeyDown(key);
 }
 } // namespace game

@@ -17,25 +17,25 @@ const bool g_installedInEveryWorld = (World::addSetup([](World& w) { install(w);
 float getAxis(std::string_view name)
 {
     const InputKitSystem* k = find();
-    return k ? k->axis(name) : 0.0f;
+    return k && !k->blocked() ? k->axis(name) : 0.0f;
 }
 
 bool getButton(std::string_view name)
 {
     const InputKitSystem* k = find();
-    return k && k->button(name);
+    return k && !k->blocked() && k->button(name);
 }
 
 bool getButtonDown(std::string_view name)
 {
     const InputKitSystem* k = find();
-    return k && k->buttonDown(name);
+    return k && !k->blocked() && k->buttonDown(name);
 }
 
 bool getButtonUp(std::string_view name)
 {
     const InputKitSystem* k = find();
-    return k && k->buttonUp(name);
+    return k && !k->blocked() && k->buttonUp(name);
 }
 
 void setAxis(std::string_view name, float value)
@@ -60,5 +60,22 @@ void setButton(std::string_view name, bool held)
     {
         k->setButton(name, held);
     }
+}
+} // namespace bt::InputKit
+
+namespace bt::InputKit
+{
+void blockGameInput(const void* owner, bool blocked)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->setBlocked(owner, blocked);
+    }
+}
+
+bool gameInputBlocked()
+{
+    const InputKitSystem* k = World::exists() ? World::current().findSystem<InputKitSystem>() : nullptr;
+    return k && k->blocked();
 }
 } // namespace bt::InputKit

@@ -42,5 +42,10 @@ void setAxis(std::string_view name, float value);
 void pressButton(std::string_view name);
 // Held until released with false.
 void setButton(std::string_view name, bool held);
+
+// Menus and adverts that cover the game switch its input off while they are shown: the getters
+// above then read nothing, and game code that reads keys itself asks gameInputBlocked().
+void blockGameInput(const void* owner, bool blocked);
+bool gameInputBlocked();
 } // namespace InputKit
 } // namespace bt

@@ -288,6 +288,18 @@ bool InputKitSystem::button(std::string_view name) const { return _held.contains
 bool InputKitSystem::buttonDown(std::string_view name) const { return _held.contains(name) && !_prevHeld.contains(name); }
 bool InputKitSystem::buttonUp(std::string_view name) const { return !_held.contains(name) && _prevHeld.contains(name); }
 
+void InputKitSystem::setBlocked(const void* owner, bool blocked)
+{
+    if (blocked)
+    {
+        _blockers.insert(owner);
+    }
+    else
+    {
+        _blockers.erase(owner);
+    }
+}
+
 void InputKitSystem::setAxis(std::string_view name, float value)
 {
     if (!std::isfinite(value) || value == 0.0f)

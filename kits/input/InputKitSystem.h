@@ -60,6 +60,11 @@ public:
     // pointer presses do it when the finger comes down; turn one of them on, never both).
     void setPressesUiButtons(bool on) { _uiButtons = on; }
 
+    // While any owner blocks it (a menu or an advert covering the game), the game reads no axes
+    // and no buttons through InputKit; the sources keep being gathered, so nothing jumps after.
+    void setBlocked(const void* owner, bool blocked);
+    bool blocked() const { return !_blockers.empty(); }
+
     void addControl(OnScreenControl& c);
     void removeControl(OnScreenControl& c);
 
@@ -87,5 +92,6 @@ private:
     std::map<std::string, float, std::less<>> _axes;
     std::set<std::string, std::less<>> _held;
     std::set<std::string, std::less<>> _prevHeld;
+    std::set<const void*> _blockers;
 };
 } // namespace bt

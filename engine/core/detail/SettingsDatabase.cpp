@@ -89,7 +89,14 @@ bool readValue(sqlite3_stmt* stmt, int first, SavedSettings::Entry& out)
     }
     return false;
 }
+std::function<void()>& writeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 } // namespace
+
+void setWriteHook(std::function<void()> hook) { writeHook() = std::move(hook); }
 
 std::string setStoreAside(const std::string& path, std::string& error)
 {
@@ -294,32 +301,76 @@ bool SettingsDatabase::read(std::string_view key, SavedSettings::Entry& out)
     return false;
 }
 
+int SettingsDatabase::upsert(const SavedSettings::Entry& entry)
+{
+    StatementUse use{_upsert};
+    bindKey(_upsert, entry.key);
+    sqlite3_bind_text(_upsert, 2, toString(entry.type), -1, SQLITE_STATIC);
+    switch (entry.type)
+    {
+    case SavedSettings::Type::Int:
+        sqlite3_bind_int(_upsert, 3, entry.intValue);
+        break;
+    case SavedSettings::Type::Float:
+        sqlite3_bind_double(_upsert, 3, static_cast<double>(entry.floatValue));
+        break;
+    case SavedSettings::Type::Text:
+        sqlite3_bind_text(_upsert, 3, textData(entry.textValue), static_cast<int>(entry.textValue.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+    return sqlite3_step(_upsert);
+}
+
 void SettingsDatabase::write(const SavedSettings::Entry& entry)
 {
     // Twice at most: a store found damaged while writing is replaced, and the value goes to the new one.
     for (int attempt = 0; attempt < 2 && _db; ++attempt)
     {
-        int rc = 0;
-        {
-            StatementUse use{_upsert};
-            bindKey(_upsert, entry.key);
-            sqlite3_bind_text(_upsert, 2, toString(entry.type), -1, SQLITE_STATIC);
-            switch (entry.type)
-            {
-            case SavedSettings::Type::Int:
-                sqlite3_bind_int(_upsert, 3, entry.intValue);
-                break;
-            case SavedSettings::Type::Float:
-                sqlite3_bind_double(_upsert, 3, static_cast<double>(entry.floatValue));
-                break;
-            case SavedSettings::Type::Text:
-                sqlite3_bind_text(_upsert, 3, textData(entry.textValue), static_cast<int>(entry.textValue.size()),
-                                  SQLITE_STATIC);
-                break;
-            }
-            rc = sqlite3_step(_upsert);
-        }
+        const int rc = upsert(entry);
         if (check(rc, "write a setting") || !isDamage(rc))
+        {
+            return;
+        }
+    }
+}
+
+int SettingsDatabase::writeAllOnce(const std::vector<SavedSettings::Entry>& entries)
+{
+    // IMMEDIATE takes the write lock at once, so no other writer can slip in between the entries.
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        return rc;
+    }
+    for (const SavedSettings::Entry& e : entries)
+    {
+        rc = upsert(e);
+        if (rc != SQLITE_DONE)
+        {
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
+        if (writeHook())
+        {
+            writeHook()();
+        }
+    }
+    rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    return SQLITE_DONE;
+}
+
+void SettingsDatabase::writeAll(const std::vector<SavedSettings::Entry>& entries)
+{
+    for (int attempt = 0; attempt < 2 && _db && !entries.empty(); ++attempt)
+    {
+        const int rc = writeAllOnce(entries);
+        if (check(rc, "write settings") || !isDamage(rc))
         {
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "engine/core/SavedSettings.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,18 @@ public:
     // False when the key is absent.
     bool read(std::string_view key, SavedSettings::Entry& out);
     void write(const SavedSettings::Entry& entry);
+    // All entries in one transaction, or none of them.
+    void writeAll(const std::vector<SavedSettings::Entry>& entries);
     void remove(std::string_view key);
     void removeAll();
     std::vector<SavedSettings::Entry> readAll();
 
 private:
+    // Binds and runs the upsert for one entry; the step's result code.
+    int upsert(const SavedSettings::Entry& entry);
+    // One attempt at the whole transaction; the failing result code, or SQLITE_DONE.
+    int writeAllOnce(const std::vector<SavedSettings::Entry>& entries);
+
     enum class OpenResult
     {
         Ok,
@@ -56,6 +64,9 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
     sqlite3_stmt* _list = nullptr;
 };
+
+// The crash trials' hook inside writeAll (see SavedSettings::setWriteHookForTests).
+void setWriteHook(std::function<void()> hook);
 
 // Renames a damaged store file (and its journal files) aside to "<path>.damaged-<UTC time>";
 // returns the new name, or "" with the reason in `error`.

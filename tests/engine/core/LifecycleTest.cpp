@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(Lifecycle, SceneLoadCreatesAndEnablesObjectByObjectThenStartsBeforeTheFir
     load(R"({"objects": [
         {"name": "A", "components": [{"type": "HookRecorder", "lookFor": "B"}, {"type": "HookRecorder"}]},
         {"name": "B", "components": [{"type": "HookRecorder"}]}]})");
-    EXPECT_EQ(take(), (std::vector<std::string>{"A:create", "A:enable", "A:create", "A:enable", "B:create", "B:enable"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"A:create", "A:enable", "A:create", "A:enable", "B:create", "B:enable"}));
     EXPECT_TRUE(component<HookRecorder>("/A").foundAtCreate) << "a creation step must see objects later in the file";
     step();
     EXPECT_EQ(take(), (std::vector<std::string>{"A:start", "A:start", "B:start", "A:update", "A:update", "B:update"}));
@@ -147,7 +149,8 @@ TEST_F(Lifecycle, InstantiatingATemplateBuildsTheWholeTreeBeforeCreationSteps)
     std::filesystem::create_directories(dir + "/templates");
     FILE* f = std::fopen((dir + "/templates/pair.json").c_str(), "w");
     std::fputs(R"({"name": "Pair", "components": [{"type": "HookRecorder", "lookFor": "Second"}],
-                   "children": [{"name": "Second", "components": [{"type": "HookRecorder"}]}]})", f);
+                   "children": [{"name": "Second", "components": [{"type": "HookRecorder"}]}]})",
+               f);
     std::fclose(f);
     const std::string saved = Content::directory();
     Content::setDirectory(dir);
@@ -160,6 +163,185 @@ TEST_F(Lifecycle, InstantiatingATemplateBuildsTheWholeTreeBeforeCreationSteps)
     EXPECT_TRUE(obj->getComponent<HookRecorder>()->foundAtCreate);
     EXPECT_EQ(obj->transform().position(), Vec3(1, 2, 3));
     Templates::clearCache();
+}
+} // namespace
+} // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+using Lifecycle = SceneFixture;
+
+std::vector<std::string> takeHooks()
+{
+    auto out = hookLog();
+    hookLog().clear();
+    return out;
+}
+
+void freshWorld(std::unique_ptr<World>& world)
+{
+    world.reset(); // the old world first, so the current one is always a live one
+    world = std::make_unique<World>();
+    hookLog().clear();
+}
+
+TEST_F(Lifecycle, AComponentSwitchedOffBeforeItsFirstFrameStartsOnlyWhenSwitchedOn)
+{
+    const char* scene = R"({"objects": [{"name": "L", "components": [{"type": "HookRecorder"}]}]})";
+    struct Case
+    {
+        const char* what;
+        const char* json; // none: the object is made by code
+        std::function<void(SceneObject&)> switchOff;
+        std::function<void(SceneObject&)> switchOn;
+    };
+    const auto onComponent = [](SceneObject& o) { o.getComponent<HookRecorder>()->setEnabled(true); };
+    const Case cases[] = {
+        {"disabled in the scene file",
+         R"({"objects": [{"name": "L", "components": [{"type": "HookRecorder", "enabled": false}]}]})",
+         [](SceneObject&) {}, onComponent},
+        {"disabled by code after the load", scene,
+         [](SceneObject& o) { o.getComponent<HookRecorder>()->setEnabled(false); }, onComponent},
+        {"its object switched off after the load", scene, [](SceneObject& o) { o.setActive(false); },
+         [](SceneObject& o) { o.setActive(true); }},
+        {"added at run time and disabled at once", nullptr,
+         [](SceneObject& o) { o.addComponent<HookRecorder>().setEnabled(false); }, onComponent},
+    };
+    for (const Case& c : cases)
+    {
+        freshWorld(world);
+        if (c.json)
+        {
+            load(c.json);
+        }
+        else
+        {
+            world->createObject("L");
+        }
+        SceneObject& o = object("/L");
+        c.switchOff(o);
+        takeHooks();
+        step(5);
+        for (const std::string& h : takeHooks())
+        {
+            EXPECT_TRUE(h != "L:start" && h != "L:update") << c.what << ": " << h << " while switched off";
+        }
+        c.switchOn(o);
+        EXPECT_EQ(takeHooks(), (std::vector<std::string>{"L:enable"})) << c.what;
+        step();
+        EXPECT_EQ(takeHooks(), (std::vector<std::string>{"L:start", "L:update"})) << c.what;
+        HookRecorder& r = *o.getComponent<HookRecorder>();
+        r.setEnabled(false);
+        r.setEnabled(true);
+        takeHooks();
+        step();
+        EXPECT_EQ(takeHooks(), (std::vector<std::string>{"L:update"})) << c.what << ": the start step runs once";
+    }
+}
+
+TEST_F(Lifecycle, AnObjectMovedFromASwitchedOffParentUnderAnActiveOneWakesWithItsChildren)
+{
+    struct Case
+    {
+        const char* what;
+        bool fromContent;
+        bool liveBefore; // it was awake under its parent before the parent went off
+        bool toTopLevel;
+    };
+    const Case cases[] = {
+        {"built by code under a switched-off parent", false, false, false},
+        {"loaded under a switched-off parent", true, false, false},
+        {"built by code, moved to the top level", false, false, true},
+        {"awake until its parent was switched off", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        freshWorld(world);
+        SceneObject* off = nullptr;
+        if (c.fromContent)
+        {
+            load(R"({"objects": [{"name": "Off", "active": false, "children": [
+                {"name": "Kid", "components": [{"type": "HookRecorder"}],
+                 "children": [{"name": "Grand", "components": [{"type": "HookRecorder"}]}]}]}]})");
+            off = &object("/Off");
+        }
+        else
+        {
+            off = &world->createObject("Off");
+            off->setActive(c.liveBefore);
+            SceneObject& kid = world->createObject("Kid", off);
+            kid.addComponent<HookRecorder>();
+            world->createObject("Grand", &kid).addComponent<HookRecorder>();
+            if (c.liveBefore)
+            {
+                step();
+                off->setActive(false);
+            }
+        }
+        SceneObject& on = world->createObject("On");
+        SceneObject& kid = object("/Off/Kid");
+        takeHooks();
+        kid.transform().setParent(c.toTopLevel ? nullptr : &on.transform());
+        EXPECT_TRUE(kid.activeInHierarchy()) << c.what;
+        const std::vector<std::string> woke =
+            c.liveBefore ? std::vector<std::string>{"Kid:enable", "Grand:enable"}
+                         : std::vector<std::string>{"Kid:create", "Kid:enable", "Grand:create", "Grand:enable"};
+        EXPECT_EQ(takeHooks(), woke) << c.what;
+        step();
+        const std::vector<std::string> firstFrame =
+            c.liveBefore ? std::vector<std::string>{"Kid:update", "Grand:update"}
+                         : std::vector<std::string>{"Kid:start", "Grand:start", "Kid:update", "Grand:update"};
+        EXPECT_EQ(takeHooks(), firstFrame) << c.what;
+
+        kid.transform().setParent(&off->transform()); // and back into the dark
+        EXPECT_EQ(takeHooks(), (std::vector<std::string>{"Kid:disable", "Grand:disable"})) << c.what;
+    }
+}
+
+TEST_F(Lifecycle, DestructionTearsDownChildrenBeforeTheirParentsComponents)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(World&, SceneObject&)> destroy;
+    };
+    const Case cases[] = {
+        {"at the end of the frame", [](World& w, SceneObject& top) { w.destroy(top); }},
+        {"after a delay", [](World& w, SceneObject& top) { w.destroy(top, 0.5f); }},
+        {"at once", [](World& w, SceneObject& top) { w.destroyNow(top); }},
+        {"with its scene", [](World& w, SceneObject&) { w.clearScene(); }},
+    };
+    for (const Case& c : cases)
+    {
+        freshWorld(world);
+        load(R"({"objects": [{"name": "Top", "components": [{"type": "HookRecorder"}, {"type": "HookRecorder"}],
+            "children": [{"name": "Mid", "components": [{"type": "HookRecorder"}],
+                          "children": [{"name": "Leaf", "components": [{"type": "HookRecorder"}]}]}]}]})");
+        step();
+        ObjectRef top = object("/Top").ref();
+        c.destroy(*world, object("/Top"));
+        step(60);
+        EXPECT_FALSE(top) << c.what;
+        // Which object each teardown hook came from, in call order; every component gets both.
+        std::vector<std::string> owners;
+        int disables = 0, destroys = 0;
+        for (const std::string& h : takeHooks())
+        {
+            const bool disable = h.ends_with(":disable"), destroyed = h.ends_with(":destroy");
+            if (disable || destroyed)
+            {
+                owners.push_back(h.substr(0, h.find(':')));
+                disables += disable ? 1 : 0;
+                destroys += destroyed ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(owners, (std::vector<std::string>{"Leaf", "Leaf", "Mid", "Mid", "Top", "Top", "Top", "Top"}))
+            << c.what;
+        EXPECT_EQ(disables, 4) << c.what;
+        EXPECT_EQ(destroys, 4) << c.what;
+    }
 }
 } // namespace
 } // namespace bt::test

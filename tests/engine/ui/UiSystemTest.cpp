@@ -168,6 +168,29 @@ TEST_F(UiSystemTest, AHandlerThatHidesItsMenuEndsThePressSafely)
     EXPECT_EQ(game().calls, std::vector<std::string>{"Resume"}); // handlers run on inactive targets too
 }
 
+TEST_F(UiSystemTest, ABindingShowsAndHidesObjectsWithOrWithoutAHandler)
+{
+    load(R"({"objects": [
+      {"name": "Game", "components": [{"type": "MenuReceiver"}]},
+      {"name": "Pause", "components": [
+         {"type": "RectTransform", "sizeDelta": [100, 60]}, {"type": "Image"},
+         {"type": "Button", "target": "/Game:MenuReceiver", "handler": "Resume", "show": "/Panel", "hide": "/Pause"}]},
+      {"name": "Panel", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [400, 300]}],
+       "children": [{"name": "Close", "components": [
+         {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [100, 60]}, {"type": "Image"},
+         {"type": "Button", "onClick": [{"hide": "/Panel"}, {"show": "/Pause"}]}]}]}]})");
+    EXPECT_TRUE(ui().pressAt({640, 360}));
+    EXPECT_EQ(game().calls, std::vector<std::string>{"Resume"});
+    EXPECT_TRUE(object("/Panel").activeSelf());
+    EXPECT_FALSE(object("/Pause").activeSelf());
+
+    LogCapture log;
+    EXPECT_TRUE(ui().pressAt({640, 260})); // the panel's own close button, no handler at all
+    EXPECT_FALSE(object("/Panel").activeSelf());
+    EXPECT_TRUE(object("/Pause").activeSelf());
+    EXPECT_EQ(log.errorCount(), 0) << log.text();
+}
+
 TEST_F(UiSystemTest, TheOverlayPassRunsWithoutADisplayAndStartsEachPassWhite)
 {
     load(R"({"objects": [{"name": "Hud", "components": [{"type": "OverlayProbe"}]}]})");

@@ -1,0 +1,23 @@
+// The running program as game code sees it: a quit that the frame loops honour in every kind of
+// run (windowed, screenshot, headless), after the frame that asked for it has finished.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace bt
+{
+namespace Application
+{
+// Ends the program after the current frame; the run's report and clean-up still happen.
+void quit();
+bool quitRequested();
+// The loops call this when a run starts, so a quit asked for in one run (a test) ends no other.
+void clearQuit();
+
+// Run settings for kits from the command line (--set NAME=VALUE); nullopt when not given.
+void setOption(const std::string& name, const std::string& value);
+std::optional<std::string> option(const std::string& name);
+void clearOptions();
+} // namespace Application
+} // namespace bt

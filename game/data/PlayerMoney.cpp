@@ -1,0 +1,126 @@
+#include "game/data/PlayerMoney.h"
+
+#include "engine/core/SavedSettings.h"
+#include "game/data/Constants.h"
+#include "game/data/Utilities.h"
+
+#include <cmath>
+
+namespace game
+{
+BT_REGISTER_COMPONENT(PlayerMoney)
+
+void PlayerMoney::describe(bt::TypeBuilder<PlayerMoney>& t)
+{
+    t.field("moneyLbl", &PlayerMoney::moneyLbl)
+        .field("money", &PlayerMoney::money)
+        .field("clickSound", &PlayerMoney::clickSound)
+        .field("addedMoney", &PlayerMoney::addedMoney)
+        .field("decrementValue", &PlayerMoney::decrementValue)
+        .field("precalcMoney", &PlayerMoney::precalcMoney)
+        .field("moneyTxt", &PlayerMoney::moneyTxt)
+        .method("SaveMoney", &PlayerMoney::SaveMoney)
+        .method("LoadMoney", &PlayerMoney::LoadMoney);
+}
+
+void PlayerMoney::onCreate()
+{
+    const bt::SceneObject* label = moneyLbl.get();
+    bt::Text* text = label ? label->getComponent<bt::Text>() : getComponent<bt::Text>();
+    moneyTxt = bt::Ref<bt::Text>(text);
+}
+
+void PlayerMoney::onEnable() { LoadMoney(); }
+
+void PlayerMoney::AddMoney(int _money, bool sound)
+{
+    (void)sound;
+    // A change during a count would otherwise drop what the earlier one has not counted yet
+    // (a reward followed at once by a purchase would lose coins): the new target includes it.
+    const int pending = addedMoney != 0 ? precalcMoney - money : 0;
+    addedMoney = pending + _money;
+    // Halves round to the even neighbour (the default rounding mode).
+    decrementValue = static_cast<int>(std::nearbyint(static_cast<double>(bt::Time::deltaTime()) * addedMoney));
+    if (addedMoney > 0 && decrementValue < 1)
+    {
+        decrementValue = 1; // a small change would otherwise never be counted, and its coins lost
+    }
+    precalcMoney = money + addedMoney;
+    _unsaved = true;
+    invoke("SaveMoney", 5.0f);
+}
+
+void PlayerMoney::onUpdate()
+{
+    if (addedMoney > 0)
+    {
+        addedMoney -= decrementValue;
+        money += decrementValue;
+        show();
+        if (addedMoney == 0)
+        {
+            SaveMoney(); // a count that ends exactly on target is saved now, not only 5 s later
+        }
+    }
+    else if (addedMoney < 0)
+    {
+        addedMoney = 0;
+        money = precalcMoney;
+        show();
+        SaveMoney();
+    }
+}
+
+void PlayerMoney::onDisable()
+{
+    // Leaving the scene (or switching the wallet off) within a count or before the delayed save
+    // must not lose the coins: settle the count and write the balance now.
+    if (addedMoney != 0)
+    {
+        money = precalcMoney;
+        addedMoney = 0;
+        _unsaved = true;
+    }
+    if (_unsaved)
+    {
+        SaveMoney();
+    }
+}
+
+void PlayerMoney::SaveMoney()
+{
+    const std::string hash = Utilities::Md5Sum(std::to_string(money));
+    bt::SavedSettings::setEntries({bt::SavedSettings::intEntry(Constants::MONEY_PREF, money),
+                                   bt::SavedSettings::textEntry(Utilities::moneyVerifyField, hash)});
+    _unsaved = false;
+}
+
+void PlayerMoney::LoadMoney()
+{
+    std::optional<std::string> hash;
+    if (bt::SavedSettings::hasKey(Constants::MONEY_PREF))
+    {
+        money = bt::SavedSettings::getInt(Constants::MONEY_PREF, money);
+        hash = Utilities::Md5Sum(std::to_string(money));
+    }
+    std::optional<std::string> stored;
+    if (bt::SavedSettings::hasKey(Utilities::moneyVerifyField))
+    {
+        stored = bt::SavedSettings::getString(Utilities::moneyVerifyField);
+    }
+    if (hash && stored != hash)
+    {
+        money = 0;
+        SaveMoney();
+    }
+    show();
+}
+
+void PlayerMoney::show()
+{
+    if (bt::Text* text = moneyTxt.get())
+    {
+        text->setText(std::to_string(money));
+    }
+}
+} // namespace game
