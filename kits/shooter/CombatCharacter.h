@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
 #include "kits/shooter/CharacterSettings.h"
 #include "kits/shooter/CoverObject.h"
 
@@ -37,6 +38,11 @@ public:
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
+    // Models for the built figure's legs, torso (with the arms) and head, each fitted to a unit box
+    // (the generator in tools/art writes them so); a part without one is a coloured shape.
+    Asset<Mesh> legsMesh;
+    Asset<Mesh> torsoMesh;
+    Asset<Mesh> headMesh;
 
     // ---- state
     bool isAlive() const { return _alive; }
@@ -101,6 +107,8 @@ public:
     void fireFrom(const Vec3& origin);
     bool startReloading();
     void placeAt(const Vec3& position);
+    // Stands a dead character up again, standing, out of cover, back in the registry.
+    void revive();
 
     // ---- intents, consumed by the next update of the character
     void inputWeapon(int slot);
@@ -178,6 +186,8 @@ private:
     ObjectRef _builtLegs; // the parts of a figure built by the character, posed for crouching
     ObjectRef _builtTorso;
     ObjectRef _builtHead;
+    Quat _figureUpright{1, 0, 0, 0}; // the figure's pose before it fell
+    RoutineId _falling;
     Ref<RigidBody> _body;
     Ref<CapsuleCollider> _capsule;
     std::vector<Ref<KitGun>> _guns;
