@@ -105,7 +105,8 @@ struct Side
     float offset;    // from the centre to the wall
 };
 
-void windows(Mesh& m, const Side& s, float height, bool groundFloorToo, Dice& dice, bool pairs)
+// Punched windows, one per bay and floor, each with a frame and a sill: houses and low blocks.
+void punchedWindows(Mesh& m, const Side& s, float height, bool groundFloorToo, Dice& dice, bool pairs)
 {
     const int floors = std::max(1, static_cast<int>(height / FLOOR));
     const int columns = std::max(1, static_cast<int>((s.halfWidth * 2.0f - 1.0f) / WINDOW_PITCH));
@@ -125,11 +126,46 @@ void windows(Mesh& m, const Side& s, float height, bool groundFloorToo, Dice& di
             const Vec3 centre = s.normal * (s.offset + 0.02f) + along * x + Vec3(0, y, 0);
             quad(m, centre, s.normal, w + 0.08f, 0.78f, FRAME);
             quad(m, centre + s.normal * 0.015f, s.normal, w, 0.7f, dice.next() < 0.12f ? LIT : GLASS);
-            // the sill: its top and its front, all a camera ever sees of it
+            // the sill's top: with the sun above, all that reads of it
             const Vec3 sill = centre + s.normal * 0.1f - Vec3(0, 0.8f, 0);
             quadUV(m, sill + Vec3(0, 0.04f, 0), along * (w + 0.15f), s.normal * 0.1f, Vec3(0, 1, 0), FRAME);
-            quad(m, sill + s.normal * 0.1f, s.normal, w + 0.15f, 0.04f, shade(FRAME, 0.85f));
         }
+    }
+}
+
+// Ribbon windows of a tall block: a glass band per floor crossed by pilasters that run the whole
+// height. A few quads per floor, so a skyline of towers stays cheap to draw.
+void ribbonWindows(Mesh& m, const Side& s, float height, bool groundFloorToo, Dice& dice, Color pilaster)
+{
+    const int floors = std::max(1, static_cast<int>(height / FLOOR));
+    const int columns = std::max(1, static_cast<int>((s.halfWidth * 2.0f - 1.0f) / WINDOW_PITCH));
+    const float span = static_cast<float>(columns) * WINDOW_PITCH;
+    const Vec3 along = glm::cross(Vec3(0, 1, 0), s.normal);
+    const int first = groundFloorToo ? 0 : 1;
+    float top = 0.0f;
+    for (int f = first; f < floors; ++f)
+    {
+        const float y = static_cast<float>(f) * FLOOR + 1.7f;
+        if (y + 0.9f > height - 0.4f)
+        {
+            break;
+        }
+        top = y + 0.8f;
+        quad(m, s.normal * (s.offset + 0.02f) + Vec3(0, y, 0), s.normal, span * 0.5f - 0.2f, 0.72f,
+             dice.next() < 0.1f ? LIT : GLASS);
+    }
+    if (top <= 0.0f)
+    {
+        return;
+    }
+    const float bottom = static_cast<float>(first) * FLOOR + 0.9f;
+    for (int c = 0; c <= columns; ++c)
+    {
+        const float x = -span * 0.5f + WINDOW_PITCH * static_cast<float>(c);
+        quad(m,
+             s.normal * (s.offset + 0.04f) + along * std::clamp(x, -span * 0.5f + 0.2f, span * 0.5f - 0.2f) +
+                 Vec3(0, (top + bottom) * 0.5f, 0),
+             s.normal, 0.2f, (top - bottom) * 0.5f, pilaster);
     }
 }
 } // namespace
@@ -168,7 +204,14 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
     const bool pairs = dice.next() < 0.5f;
     for (int i = 0; i < 4; ++i)
     {
-        windows(d, sides[i], s.y, i != front && !shop, dice, pairs);
+        if (s.y > 20.0f)
+        {
+            ribbonWindows(d, sides[i], s.y, i != front && !shop, dice, shade(wallC, 0.92f));
+        }
+        else
+        {
+            punchedWindows(d, sides[i], s.y, i != front && !shop, dice, pairs);
+        }
     }
     // the street side: a door with a step and a lintel, or a shop front with an awning
     const Side& f = sides[std::clamp(front, 0, 3)];
