@@ -160,7 +160,7 @@ def street_furniture():
     out = []
     off = w / 2 + 2.2
     k = 0
-    for x in range(-50, 51, 20):
+    for x in range(-40, 41, 20):  # clear of the rounded corners, where a driver cuts inside
         for zc, side in ((-hz, 1), (hz, -1), (-hz, -1), (hz, 1)):
             out.append(prop("Lamp %d" % k, "lamp", (x + (5 if side < 0 else 0), 0.1, zc + side * off),
                             0 if side > 0 else 180, (0.3, 4.6, 0.3)))
