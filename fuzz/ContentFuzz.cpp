@@ -136,6 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fprintf(stderr, "%s\n", e.c_str());
         }
     }
-    bt::Templates::clearCache();
-    return 0;
+    return 0; // templates stay cached: they come from files, not from the input
 }
