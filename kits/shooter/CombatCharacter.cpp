@@ -74,6 +74,12 @@ void CombatCharacter::onDestroy() { onDisable(); }
 void CombatCharacter::onUpdate()
 {
     const float dt = Time::deltaTime();
+    if (_vaulting)
+    {
+        _in = {}; // the vault carries the body; nothing else acts meanwhile
+        _fireFrom.reset();
+        return;
+    }
     const bool carried = _alive && bodyIsKinematic();
     if (carried != _carried)
     {
@@ -98,6 +104,12 @@ void CombatCharacter::onUpdate()
     _intendingToAim = gun() && (_in.zoom || _in.fire || _in.cornerPeek);
     _zoomed = gun() && (_in.zoom || _in.cornerPeek);
     updateCover();
+    updateJump();
+    if (_vaulting)
+    {
+        _in = {};
+        return;
+    }
     updateAimState(dt);
     updateHeight(dt);
     updateMovement(dt);

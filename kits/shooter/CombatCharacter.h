@@ -76,7 +76,8 @@ public:
     bool canAimOverWall() const { return isInLowCover(); }
     bool isAimingBackFromCover() const { return _aimingBack; }
     bool isCornerAiming() const { return _cornerAiming; }
-    bool isClimbing() const { return false; }
+    // Vaulting over a low cover (the cameras call it climbing).
+    bool isClimbing() const { return _vaulting; }
     // The cover height above which the character calls a cover tall.
     bool isTall(const CoverObject& c) const { return c.height() > coverSettings.tallThreshold; }
 
@@ -123,6 +124,8 @@ public:
     void inputCrouch() { _in.crouch = true; }
     void inputTakeCover() { _in.takeCover = true; }
     void inputLeaveCover() { _in.leaveCover = true; }
+    // Jumps from the ground; in a low cover, or facing one within reach, vaults over it instead.
+    void inputJump() { _in.jump = true; }
 
     // ---- messages
     void OnDead();
@@ -146,6 +149,7 @@ private:
         bool crouch = false;
         bool takeCover = false;
         bool leaveCover = false;
+        bool jump = false;
         Vec3 move{0.0f};
         float strength = 0.0f;
     };
@@ -179,6 +183,9 @@ private:
     void updateMovement(float dt);
     void updateFacing(float dt);
     void applyVelocity(const Vec3& v, float dt);
+    void updateJump();
+    CoverObject* lowCoverAhead() const;
+    Routine vault(Ref<CoverObject> over);
     bool bodyIsKinematic() const;
     void buildFigure();
 
@@ -199,6 +206,7 @@ private:
     bool _grounded = true;
     bool _crouching = false;
     bool _moving = false;
+    bool _vaulting = false;
     float _height = 2.0f;
     float _yaw = 0.0f;
 

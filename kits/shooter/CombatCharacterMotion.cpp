@@ -248,4 +248,93 @@ void CombatCharacter::updateFacing(float dt)
     _yaw += std::clamp(delta, -maxTurn, maxTurn);
     transform().setRotation(pivotRotation());
 }
+
+CoverObject* CombatCharacter::lowCoverAhead() const
+{
+    if (isInLowCover())
+    {
+        return cover();
+    }
+    const Vec3 p = position();
+    const Vec3 facing = pivotRotation() * math::forward();
+    const float reach = move.radius + coverSettings.enterDistance;
+    for (const Ref<CoverObject>& ref : CoverObject::all())
+    {
+        CoverObject* c = ref.get();
+        if (!c || &c->world() != &world() || !c->isActiveAndEnabled() || isTall(*c) || c->top() < p.y + 0.2f ||
+            c->bottom() > p.y + 0.5f)
+        {
+            continue;
+        }
+        const Vec3 face = c->closestPointOnFace(p);
+        if (glm::length(Vec2(face.x - p.x, face.z - p.z)) <= reach && c->isInFront(p, true) &&
+            glm::dot(facing, c->forward()) > 0.7f)
+        {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void CombatCharacter::updateJump()
+{
+    if (!_in.jump)
+    {
+        return;
+    }
+    if (CoverObject* low = lowCoverAhead())
+    {
+        startRoutine(vault(Ref<CoverObject>(low)));
+        return;
+    }
+    RigidBody* b = _body.get();
+    if (!_grounded || !b || !b->isActiveAndEnabled() || b->isKinematic() || b->velocity().y > 0.5f)
+    {
+        return;
+    }
+    // The take-off speed that lifts the feet by jumpHeight against gravity.
+    const float g = std::max(0.1f, -Physics::gravity().y);
+    const Vec3 v = b->velocity();
+    b->setVelocity(Vec3(v.x, std::sqrt(2.0f * g * std::max(0.0f, move.jumpHeight)), v.z));
+    _grounded = false;
+}
+
+Routine CombatCharacter::vault(Ref<CoverObject> over)
+{
+    const CoverObject* c = over.get();
+    RigidBody* b = _body.get();
+    if (!c || !b)
+    {
+        co_return;
+    }
+    // Up over the wall's top and down on its far side, carried by the kit rather than by physics.
+    leaveCover();
+    _vaulting = true;
+    const Vec3 from = position();
+    const Vec3 across = c->forward();
+    const float toFace = glm::dot(c->closestPointOnFace(from) - from, across);
+    const Vec3 to = from + across * (toFace + 2.0f * c->halfDepth() + move.radius + 0.15f);
+    const float lift = std::max(0.0f, c->top() - from.y) + 0.15f;
+    b->setVelocity(Vec3(0.0f));
+    b->setKinematic(true);
+    const float duration = std::max(0.05f, move.vaultTime);
+    Ref<RigidBody> body(b);
+    for (float t = 0.0f; t < duration; t += Time::deltaTime())
+    {
+        const float k = t / duration;
+        // Most of the rise early, so the feet clear the top before they reach the wall.
+        const float rise = std::sqrt(std::max(0.0f, std::sin(k * math::PI)));
+        transform().setPosition(math::lerp(from, to, k) + math::up() * (lift * rise));
+        co_await nextFrame();
+        if (!body || !_alive)
+        {
+            _vaulting = false;
+            co_return;
+        }
+    }
+    transform().setPosition(to);
+    body->setKinematic(false);
+    body->setVelocity(across * move.walkSpeed * 0.5f);
+    _vaulting = false;
+}
 } // namespace bt
