@@ -27,7 +27,8 @@ void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
         .field("legsMesh", &CombatCharacter::legsMesh)
         .field("torsoMesh", &CombatCharacter::torsoMesh)
         .field("headMesh", &CombatCharacter::headMesh)
-        .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead);
+        .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead)
+        .method(ON_HIT_MESSAGE, &CombatCharacter::OnHit);
 }
 
 namespace
@@ -146,7 +147,22 @@ void CombatCharacter::OnDead()
     {
         _figureUpright = f->transform().localRotation();
     }
-    _falling = startRoutine(fall());
+    if (KitGun* g = gun(); g && &g->object() != &object() && !transform().isChildOf(g->transform()))
+    {
+        g->object().setActive(false); // the gun goes with the hands that held it
+    }
+    if (!goLimp())
+    {
+        _falling = startRoutine(fall());
+    }
+}
+
+void CombatCharacter::OnHit(const HitRecord& hit)
+{
+    if (hit.normal != Vec3(0.0f))
+    {
+        _lastHitPush = -math::normalized(hit.normal);
+    }
 }
 
 void CombatCharacter::revive()
@@ -156,6 +172,7 @@ void CombatCharacter::revive()
         return;
     }
     stopRoutine(_falling);
+    stiffen();
     _alive = true;
     _crouching = false;
     _height = move.standingHeight;
@@ -173,6 +190,7 @@ void CombatCharacter::revive()
     {
         c->setTrigger(false);
     }
+    showHeldGun();
     if (isActiveAndEnabled())
     {
         world().system<CharacterRegistry>().refreshNow();

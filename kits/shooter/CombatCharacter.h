@@ -2,13 +2,15 @@
 // and fires its guns. The player's controller and the soldiers' brains drive it the same way: they
 // set intents every frame (move, aim, fire, keep cover...) and the character's own update carries
 // them out and clears them. Commands (look and fire targets, reload, place) take effect at once.
-// On "OnDead" it falls, leaves the registry and stops acting; its object stays active.
+// On "OnDead" it falls (a built figure goes limp as a ragdoll, knocked the way the last shot
+// pushed), leaves the registry and stops acting; its object stays active.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 #include "kits/shooter/CharacterSettings.h"
 #include "kits/shooter/CoverObject.h"
+#include "kits/shooter/HitRecord.h"
 
 #include <optional>
 #include <vector>
@@ -129,6 +131,10 @@ public:
 
     // ---- messages
     void OnDead();
+    // Remembers where the last shot came from, so a fatal one knocks the body the right way.
+    void OnHit(const HitRecord& hit);
+    // Whether the built figure went limp as a ragdoll on death (a level's own model just falls).
+    bool isRagdoll() const { return _ragdoll; }
 
     void onCreate() override;
     void onEnable() override;
@@ -162,6 +168,8 @@ private:
     void updateGun(float dt);
     void shoot(KitGun& g);
     Routine fall();
+    bool goLimp();
+    void stiffen();
 
     // CombatCharacterCover.cpp
     void updateCover();
@@ -207,6 +215,8 @@ private:
     bool _crouching = false;
     bool _moving = false;
     bool _vaulting = false;
+    bool _ragdoll = false;
+    Vec3 _lastHitPush{0.0f}; // direction the last shot pushed, world
     float _height = 2.0f;
     float _yaw = 0.0f;
 

@@ -2,7 +2,10 @@
 #include "kits/shooter/CombatCharacter.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
@@ -336,5 +339,92 @@ Routine CombatCharacter::vault(Ref<CoverObject> over)
     body->setKinematic(false);
     body->setVelocity(across * move.walkSpeed * 0.5f);
     _vaulting = false;
+}
+
+bool CombatCharacter::goLimp()
+{
+    SceneObject* legs = _builtLegs.get();
+    SceneObject* torso = _builtTorso.get();
+    SceneObject* head = _builtHead.get();
+    if (!legs || !torso || !head)
+    {
+        return false; // a level's own model: it falls over as a whole instead
+    }
+    // Each part of the built figure becomes a body of its own, tied at the hips and the neck, and
+    // physics lets it drop. Its colliders fill the parts' boxes and sphere (unit shapes, scaled).
+    struct Part
+    {
+        SceneObject* object;
+        float mass;
+    };
+    for (const Part p : {Part{legs, 30.0f}, Part{torso, 30.0f}, Part{head, 5.0f}})
+    {
+        if (p.object == head)
+        {
+            p.object->addComponent<SphereCollider>().radius = 0.5f;
+        }
+        else
+        {
+            p.object->addComponent<BoxCollider>();
+        }
+        RigidBody& body = p.object->addComponent<RigidBody>();
+        body.setMass(p.mass);
+        body.setAngularDrag(2.0f);
+    }
+    Ref<RigidBody> torsoBody(torso->getComponent<RigidBody>());
+    ConeTwistJoint& hips = legs->addComponent<ConeTwistJoint>();
+    hips.connectedBody = torsoBody;
+    hips.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the legs' unit box
+    hips.swingSpan1 = hips.swingSpan2 = 50.0f;
+    hips.twistSpan = 15.0f;
+    ConeTwistJoint& neck = head->addComponent<ConeTwistJoint>();
+    neck.connectedBody = torsoBody;
+    neck.anchor = Vec3(0.0f, -0.5f, 0.0f);
+    neck.swingSpan1 = neck.swingSpan2 = 35.0f;
+    neck.twistSpan = 20.0f;
+    // Knocked the way the last shot pushed (backwards when nothing is known), toppling over.
+    Vec3 push = _lastHitPush != Vec3(0.0f) ? _lastHitPush : -(pivotRotation() * math::forward());
+    push = math::normalized(Vec3(push.x, 0.0f, push.z));
+    if (push == Vec3(0.0f))
+    {
+        push = -(pivotRotation() * math::forward());
+    }
+    torsoBody->setVelocity(push * 2.5f);
+    torsoBody->setAngularVelocity(glm::cross(math::up(), push) * 3.0f);
+    _ragdoll = true;
+    return true;
+}
+
+void CombatCharacter::stiffen()
+{
+    if (!_ragdoll)
+    {
+        return;
+    }
+    // The parts lose their bodies and joints and stand on the figure again.
+    _ragdoll = false;
+    for (const auto& [ref, shape] : {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
+    {
+        SceneObject* part = ref.get();
+        if (!part)
+        {
+            continue;
+        }
+        for (ConeTwistJoint* j : part->getComponents<ConeTwistJoint>())
+        {
+            world().destroyNow(*j);
+        }
+        for (RigidBody* b : part->getComponents<RigidBody>())
+        {
+            world().destroyNow(*b);
+        }
+        for (Collider* c : part->getComponents<Collider>())
+        {
+            world().destroyNow(*c);
+        }
+        part->transform().setLocalRotation(Quat(1, 0, 0, 0));
+        part->transform().setLocalScale(shape->size);
+        poseBuiltPart(part, *shape, 1.0f);
+    }
 }
 } // namespace bt
