@@ -1,7 +1,8 @@
 // The city headless for 3,600 frames (a minute of play) with the player standing at the start:
 // once at the default population (30 pedestrians, 15 traffic cars, spawned as the game does) and
 // once at ten times the caps, placed at the start (the spawn timers and the 25 m spacing cannot
-// reach that within a minute). Prints "city frame_ms <run> p50 p95", the population reached and
+// reach that within a minute), both without the soldiers' squads; then the whole scene with them.
+// Prints "city frame_ms <run> p50 p95", the population reached and
 // the cost of one spawn attempt of each kind.
 #include "engine/app/PointerPresses.h"
 #include "engine/audio/Audio.h"
@@ -97,7 +98,25 @@ void playDrive(bt::World& world, int& frames)
     frames = 36000;
 }
 
-void run(const char* label, int scale)
+// The soldiers' squads fight the player; the population runs leave them out to measure the city.
+void removeSquads(bt::World& world)
+{
+    std::vector<bt::SceneObject*> squads;
+    world.forEachObject(
+        [&](bt::SceneObject& o)
+        {
+            if (o.name().rfind("Squad ", 0) == 0)
+            {
+                squads.push_back(&o);
+            }
+        });
+    for (bt::SceneObject* squad : squads)
+    {
+        world.destroyNow(*squad);
+    }
+}
+
+void run(const char* label, int scale, bool squads = false)
 {
     bt::Screen::setSize(1280, 720);
     bt::World world;
@@ -109,6 +128,10 @@ void run(const char* label, int scale)
     {
         std::printf("city: freeRide2 does not load\n");
         return;
+    }
+    if (!squads)
+    {
+        removeSquads(world);
     }
     world.frame(1.0f / 60.0f); // the spawner starts and makes its containers
     game::CreateAI* spawner = game::CreateAI::CREATE_AI.get();
@@ -181,6 +204,10 @@ int main(int argc, char** argv)
     if (wanted("10x"))
     {
         run("10x", 10);
+    }
+    if (wanted("squads")) // the whole scene as played: the population and the soldiers' squads
+    {
+        run("squads", 1, true);
     }
     if (argc > 1 && wanted("drive")) // ten minutes of the city run's drive; only when asked for
     {

@@ -80,7 +80,9 @@ void TrafficCarBehaviour::handToPhysics()
 
 void TrafficCarBehaviour::onTriggerExit(bt::Collider& other)
 {
-    if (other.compareTag("VehicleCollider") && braked)
+    // The player on foot walking on counts like a car moving off: otherwise a car stopped for the
+    // player would stand for its whole ten-minute pause after the player has gone.
+    if ((other.compareTag("VehicleCollider") || other.compareTag("Player")) && braked)
     {
         checkForDistanceToPlayer = true;
     }

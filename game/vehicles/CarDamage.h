@@ -20,10 +20,11 @@ class CarDamage : public bt::Component
 public:
     static constexpr float START_DELAY = 1.0f;
     static constexpr float CAR_HEALTH = 1000.0f;
-    // A crash faster than this (relative speed, m/s; about 29 km/h) costs the car health ...
-    static constexpr float CRASH_SPEED = 8.0f;
-    // ... this much for every m/s above it: a 72 km/h crash into a wall costs 600 of 1000.
-    static constexpr float CRASH_DAMAGE_PER_SPEED = 50.0f;
+    // A crash faster than this (relative speed, m/s; about 43 km/h) costs the car health ...
+    static constexpr float CRASH_SPEED = 12.0f;
+    // ... this much for every m/s above it: a 72 km/h crash into a wall costs 320 of 1000, one at
+    // 100 km/h 640; bumps in town traffic cost nothing.
+    static constexpr float CRASH_DAMAGE_PER_SPEED = 40.0f;
 
     bt::TemplateRef explodedCarTemplate; // the wreck; without it the car never explodes
     float health = 0.0f;                 // 0 until the start routine, then mirrored from the collider

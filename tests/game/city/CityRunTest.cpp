@@ -41,6 +41,20 @@ TEST(CityRun, TenMinutesOfDrivingKeepTrafficMovingAndEverythingAboveTheGround)
     ASSERT_TRUE(bt::SceneManager::loadProject(errors));
     bt::Random::seed(12);
     ASSERT_TRUE(bt::SceneManager::loadSceneNow(world, "freeRide2"));
+    // The run watches the traffic: the soldiers' squads, who would fight the player, stay out.
+    std::vector<bt::SceneObject*> squads;
+    world.forEachObject(
+        [&](bt::SceneObject& o)
+        {
+            if (o.name().rfind("Squad ", 0) == 0)
+            {
+                squads.push_back(&o);
+            }
+        });
+    for (bt::SceneObject* squad : squads)
+    {
+        world.destroyNow(*squad);
+    }
     std::string error;
     std::optional<bt::InputScript> script = bt::InputScript::load(scriptPath("city-drive.txt"), error);
     ASSERT_TRUE(script) << error;

@@ -64,36 +64,36 @@ protected:
     void seconds(float s) { step(static_cast<int>(s * 60.0f + 0.5f)); }
 };
 
-TEST_F(TrafficCarBehaviourTest, StopsForTrafficAndThePlayerOnFootAndOnlyACarLeavingLetsItGoOn)
+TEST_F(TrafficCarBehaviourTest, StopsForTrafficAndThePlayerOnFootAndGoesOnWhenTheyMoveOff)
 {
-    struct Case
+    for (const char* obstacle : {"/Other/Body/Collider", "/Walker"})
     {
-        const char* obstacle;
-        bool endOfContactFreesIt;
-    };
-    for (const Case& c : {Case{"/Other/Body/Collider", true}, Case{"/Walker", false}})
-    {
-        ASSERT_TRUE(onPath()) << c.obstacle;
-        traffic().onTriggerEnter(collider(c.obstacle));
-        EXPECT_TRUE(traffic().braked) << c.obstacle;
-        EXPECT_TRUE(mover().isPaused()) << c.obstacle;
+        ASSERT_TRUE(onPath()) << obstacle;
+        traffic().onTriggerEnter(collider(obstacle));
+        EXPECT_TRUE(traffic().braked) << obstacle;
+        EXPECT_TRUE(mover().isPaused()) << obstacle;
         EXPECT_NEAR(mover().pauseTimeLeft(), TrafficCarBehaviour::OBSTACLE_PAUSE, 0.1f);
 
         seconds(10);
         traffic().onTriggerEnter(collider("/Other/Body/Collider")); // a second obstacle: no new pause
-        EXPECT_NEAR(mover().pauseTimeLeft(), TrafficCarBehaviour::OBSTACLE_PAUSE - 10.0f, 0.1f) << c.obstacle;
+        EXPECT_NEAR(mover().pauseTimeLeft(), TrafficCarBehaviour::OBSTACLE_PAUSE - 10.0f, 0.1f) << obstacle;
 
-        traffic().onTriggerExit(collider(c.obstacle));
+        traffic().onTriggerExit(collider(obstacle));
         seconds(1.9f);
-        EXPECT_TRUE(traffic().braked) << c.obstacle;
+        EXPECT_TRUE(traffic().braked) << obstacle;
         seconds(1.2f);
-        EXPECT_EQ(onPath(), c.endOfContactFreesIt) << c.obstacle << ": on again 2 to 3 s after the contact ends";
-        if (!c.endOfContactFreesIt)
-        {
-            traffic().onTriggerExit(collider("/Other/Body/Collider"));
-            seconds(3.1f);
-        }
+        EXPECT_TRUE(onPath()) << obstacle << ": on again 2 to 3 s after the contact ends";
     }
+}
+
+TEST_F(TrafficCarBehaviourTest, AnyOtherColliderLeavingChangesNothing)
+{
+    traffic().onTriggerEnter(collider("/Walker"));
+    object("/Walker").setTag("Human");
+    traffic().onTriggerExit(collider("/Walker"));
+    seconds(4.0f);
+    EXPECT_TRUE(traffic().braked);
+    EXPECT_FALSE(traffic().checkForDistanceToPlayer);
 }
 
 TEST_F(TrafficCarBehaviourTest, ThePlayersDrivenCarMakesItPhysicalUntilItIsMoreThan20Away)

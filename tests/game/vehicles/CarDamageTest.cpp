@@ -134,7 +134,7 @@ TEST_F(CarDamageTest, WithoutAWreckTheCarStaysInPlayAtZero)
 
 TEST_F(CarDamageTest, HardCrashesCostHealthAndPeopleCostNothing)
 {
-    const std::pair<float, float> speeds[] = {{5.0f, 0.0f}, {8.0f, 0.0f}, {9.0f, 50.0f}, {20.0f, 600.0f}};
+    const std::pair<float, float> speeds[] = {{5.0f, 0.0f}, {12.0f, 0.0f}, {13.0f, 40.0f}, {20.0f, 320.0f}};
     for (const auto& [speed, damage] : speeds)
     {
         EXPECT_FLOAT_EQ(CarDamage::crashDamage(speed), damage) << speed;
@@ -147,8 +147,8 @@ TEST_F(CarDamageTest, HardCrashesCostHealthAndPeopleCostNothing)
     EXPECT_FLOAT_EQ(health("/Own")->Health, 1000.0f) << "running the player over";
     crash.collider = bt::Ref<bt::Collider>(object("/Parked/Body/Collider").getComponent<bt::Collider>());
     component<CarDamage>("/Own").onCollisionEnter(crash);
-    EXPECT_FLOAT_EQ(health("/Own")->Health, 400.0f);
-    EXPECT_FLOAT_EQ(component<CarDamage>("/Own").health, 400.0f);
+    EXPECT_FLOAT_EQ(health("/Own")->Health, 680.0f);
+    EXPECT_FLOAT_EQ(component<CarDamage>("/Own").health, 680.0f);
 }
 
 // A blast pushes the bodies around it once each, wherever their colliders sit below them.
