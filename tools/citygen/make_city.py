@@ -281,6 +281,19 @@ def cover_group(name, centre, layout):
     return obj("CoverGroup " + name, children=items)
 
 
+SQUAD_KINDS = ["rifleman", "rifleman", "flanker", "retreater", "rifleman", "flanker"]
+
+
+def squad(name, centre, spots):
+    """Soldiers waiting behind a cover group, facing -Z, one of each kind first."""
+    soldiers = [{"template": "soldiers/" + SQUAD_KINDS[n], "name": "%s %s %d" % (name, SQUAD_KINDS[n].title(), n),
+                 "position": [round(centre[0] + dx, 3), 0.15, round(centre[1] + dz, 3)], "rotation": [0, 180, 0]}
+                for n, (dx, dz) in enumerate(spots)]
+    return obj("Squad " + name, children=soldiers)
+
+
+SQUAD_SPOTS = [(-6, 18), (5, 19), (-11, 16), (11, 17)]
+
 COVER_LAYOUT = [("LowWall", -8, -6, 0), ("LowWall", 7, -4, 15), ("TallWall", -12, 6, 90), ("TallWall", 12, 8, 0),
                 ("Crate", -2, 2, 0), ("Crate", -0.7, 2.2, 12), ("Crate", 4, 10, 0), ("LowWall", 0, 14, 0)]
 
@@ -301,7 +314,8 @@ def park(rng, i, j):
             {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 1.5, 0], "size": [0.6, 3.0, 0.6]}]))
     benches = [prop("Bench", (cx + dx, cz + dz), yaw, "Park Bench %d" % n)
                for n, (dx, dz, yaw) in enumerate([(-22, 0, 90), (22, 0, 90), (0, -22, 0), (0, 22, 0)])]
-    return [grass] + trees + benches + [cover_group("Park", (cx, cz), COVER_LAYOUT)]
+    return [grass] + trees + benches + [cover_group("Park", (cx, cz), COVER_LAYOUT),
+                                        squad("Park", (cx, cz), SQUAD_SPOTS)]
 
 
 def plaza(i, j):
@@ -310,7 +324,8 @@ def plaza(i, j):
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     slab = box("Plaza %d %d" % (i, j), (cx, 0.075, cz), (BLOCK, 0.15, BLOCK), "#C7BBA5", walkable=True)
     fountain = box("Fountain", (cx + 20, 0.65, cz + 20), (6, 1.0, 6), "#8FA3B8")
-    return [slab, fountain, cover_group("Plaza", (cx - 10, cz - 10), COVER_LAYOUT)]
+    return [slab, fountain, cover_group("Plaza", (cx - 10, cz - 10), COVER_LAYOUT),
+            squad("Plaza", (cx - 10, cz - 10), SQUAD_SPOTS + [(0, 21)])]
 
 
 def parking_lot(rng, i, j):
@@ -325,6 +340,7 @@ def parking_lot(rng, i, j):
     layout = [("Crate", -6, 0, 0), ("Crate", -4.8, 0.3, 15), ("Crate", -5.4, 1.6, 0), ("LowWall", 4, -2, 0),
               ("TallWall", 10, 4, 90), ("LowWall", -2, 8, 0), ("Crate", 6, 10, 30)]
     items.append(cover_group("Lot", (cx, cz - 8), layout))
+    items.append(squad("Lot", (cx, cz - 8), [(-3, 14), (6, 15), (0, 17)]))
     return items
 
 

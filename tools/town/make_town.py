@@ -56,7 +56,7 @@ def loop_points():
 
     def corner(cx, cz, start_deg):
         for i in range(3):
-            a = math.radians(start_deg - 30 * i)
+            a = math.radians(start_deg + 30 * i)  # round the corner toward the next straight
             pts.append((cx + r * math.cos(a), cz + r * math.sin(a)))
 
     # near straight (z = -hz) going +X, then the right side going +Z, far side going -X, left going -Z
