@@ -99,7 +99,9 @@ PlayerHud::Readout PlayerHud::readout()
         r.driving = true;
         const CarDamage* damage = car->getComponent<CarDamage>();
         r.health = damage ? damage->health / CarDamage::CAR_HEALTH : 1.0f;
-        r.primary = std::to_string(static_cast<int>(std::lround(car->speedKmh()))) + " km/h";
+        // The speed stands on the driving panel; the status shows what the panel does not.
+        r.primary =
+            "Car " + std::to_string(static_cast<int>(std::lround(std::clamp(r.health, 0.0f, 1.0f) * 100.0f))) + " %";
         return r;
     }
     if (const CharacterHealth* health = root->getComponent<CharacterHealth>())
@@ -171,10 +173,10 @@ void PlayerHud::onOverlay()
         progress.width *= std::clamp(r.reloadProgress, 0.0f, 1.0f);
         bt::Overlay::rect(progress, small.color);
     }
-    else
+    else if (!r.driving)
     {
         small.color = bt::Color{1.0f, 1.0f, 1.0f, 0.8f};
-        bt::Overlay::label(below, r.driving ? "Car" : "Ammo", small);
+        bt::Overlay::label(below, "Ammo", small);
     }
     if (showMinimap)
     {

@@ -1,7 +1,8 @@
 // What the player needs to read at a glance, drawn over the scene: on foot the health, the rounds in
-// the clip and the reload; driving the speed and the car's health; and a small north-up map of the
-// roads around the player with the cars and the soldiers who know of the player. Sizes follow the
-// game's one scale rule (UiScale), so it reads the same on a laptop and on a phone.
+// the clip and the reload; driving the car's health (the driving panel shows the speed beside the
+// pedals); and a small north-up map of the roads around the player with the cars and the soldiers
+// who know of the player. Sizes follow the game's one scale rule (UiScale), so it reads the same on a
+// laptop and on a phone.
 #pragma once
 
 #include "engine/core/Core.h"

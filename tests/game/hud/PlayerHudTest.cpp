@@ -56,7 +56,7 @@ protected:
     PlayerHud& hud() { return component<PlayerHud>("/Hud"); }
 };
 
-TEST_F(PlayerHudTest, OnFootItShowsHealthRoundsAndTheReloadAndDrivingTheSpeedAndTheCarsHealth)
+TEST_F(PlayerHudTest, OnFootItShowsHealthRoundsAndTheReloadAndDrivingTheCarsHealth)
 {
     bt::LogCapture quiet; // the bare car has no wheels to show
     load(R"({"objects": [
@@ -87,7 +87,7 @@ TEST_F(PlayerHudTest, OnFootItShowsHealthRoundsAndTheReloadAndDrivingTheSpeedAnd
     r = hud().readout();
     EXPECT_TRUE(r.driving);
     EXPECT_FLOAT_EQ(r.health, 0.4f);
-    EXPECT_EQ(r.primary, "0 km/h");
+    EXPECT_EQ(r.primary, "Car 40 %");
 }
 } // namespace
 } // namespace game
