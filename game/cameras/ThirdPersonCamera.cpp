@@ -10,6 +10,7 @@
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CharacterRegistry.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/OnFootController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,10 @@ void ThirdPersonCamera::onLateUpdate()
     followPivot(*character);
 
     const bt::Quat orbit = bt::math::fromEuler(Vertical, Horizontal, 0.0f);
+    if (bt::OnFootController* onFoot = character->getComponent<bt::OnFootController>())
+    {
+        onFoot->setViewForward(orbit * bt::math::forward()); // walk along the orbit, not the turned view
+    }
     const bt::Vec3 desired = _motorRotation * _pivot + _motorPosition + orbit * _offset;
     const bt::Vec3 lookPoint = _motorPosition + _pivot + LOOK_DISTANCE * (orbit * bt::math::forward());
     if (_snap)

@@ -1,5 +1,6 @@
 // The combat character's body: ground contact, crouching, walking and turning.
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -145,9 +146,18 @@ void CombatCharacter::buildFigure()
         return;
     }
     SceneObject* given = figure.get();
-    if (given && given->getComponentInChildren<MeshRenderer>(true))
+    if (given)
     {
-        return; // the level's own model
+        // A renderer below the figure is the level's own model, unless it is a gun's.
+        std::vector<MeshRenderer*> renderers;
+        given->getComponentsInChildren(renderers, true);
+        for (MeshRenderer* r : renderers)
+        {
+            if (!r->getComponentInParent<KitGun>(true))
+            {
+                return;
+            }
+        }
     }
     // A blocky stand-in for a soldier: legs, torso, head, pivot at the feet so it can fall over.
     SceneObject& f = given ? *given : world().createObject("Figure", &object());

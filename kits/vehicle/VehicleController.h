@@ -53,6 +53,7 @@ struct DriveInput
     float throttle = 0.0f;
     float steering = 0.0f;
     bool handbrake = false;
+    bool digitalSteering = false; // from keys (all or nothing): ramped in and out
 };
 
 class VehicleController : public Component
@@ -127,6 +128,8 @@ private:
     bool handbraked(int wheel) const; // the handbrake holds this wheel in this step
     void applyDrive(float dt);
     void applySteering(float dt);
+    float rampedSteering(float dt);
+    float keyLockShare() const;
     void applyResistance(btRigidBody& chassis);
     void holdStill(btRigidBody& chassis);
     void restIfParked(bool wanted, float dt);
@@ -145,6 +148,7 @@ private:
     DriveInput _input;
     float _steerAngle = 0.0f;
     float _restTime = 0.0f; // seconds parked and at rest so far
+    float _steerInput = 0.0f; // the steering input after the key ramp
     std::array<std::optional<float>, 4> _lockedSpin; // spin angle of each wheel the handbrake holds
 };
 } // namespace bt

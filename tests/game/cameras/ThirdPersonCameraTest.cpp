@@ -47,6 +47,33 @@ protected:
     }
 };
 
+TEST_F(ThirdPersonCameraTest, HoldingForwardWalksStraightAwayFromTheCamera)
+{
+    // A character free to walk and its on-foot controls; the orbit looks along +Z, then 40° right.
+    for (const float heading : {0.0f, 40.0f})
+    {
+        SCOPED_TRACE(heading);
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(R"({"objects": [
+          {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+          {"name": "Player", "tag": "Player", "components": [{"type": "CombatCharacter", "makeFigure": false},
+            {"type": "OnFootController"}]},
+          {"name": "Cam", "components": [{"type": "Camera", "isMain": true},
+            {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter", "Horizontal": )" +
+              std::to_string(heading) + "}]}]}");
+        step(30);
+        const bt::Vec3 from = player().position();
+        bt::InputKit::setAxis("Vertical", 1.0f);
+        step(180);
+        bt::InputKit::setAxis("Vertical", 0.0f);
+        const bt::Vec3 walked = player().position() - from;
+        ASSERT_GT(bt::math::length(walked), 3.0f);
+        const float walkedHeading = std::atan2(walked.x, walked.z) * bt::math::RAD2DEG;
+        EXPECT_NEAR(bt::math::deltaAngle(heading, walkedHeading), 0.0f, 0.05f);
+    }
+}
+
 TEST_F(ThirdPersonCameraTest, WithoutATargetTheCameraNeitherMovesNorZooms)
 {
     load(scene());
