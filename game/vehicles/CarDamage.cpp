@@ -1,5 +1,7 @@
 #include "game/vehicles/CarDamage.h"
 
+#include <algorithm>
+
 #include "engine/physics/Physics.h"
 #include "game/data/BasicFunctions.h"
 #include "game/flow/EnterExitCar.h"
@@ -51,7 +53,8 @@ void CarDamage::onUpdate()
 
 float CarDamage::crashDamage(float relativeSpeed)
 {
-    return relativeSpeed > CRASH_SPEED ? (relativeSpeed - CRASH_SPEED) * CRASH_DAMAGE_PER_SPEED : 0.0f;
+    const float damage = relativeSpeed > CRASH_SPEED ? (relativeSpeed - CRASH_SPEED) * CRASH_DAMAGE_PER_SPEED : 0.0f;
+    return std::min(damage, CRASH_DAMAGE_MAX);
 }
 
 void CarDamage::onCollisionEnter(const bt::Collision& collision)

@@ -25,6 +25,8 @@ public:
     // ... this much for every m/s above it: a 72 km/h crash into a wall costs 320 of 1000, one at
     // 100 km/h 640; bumps in town traffic cost nothing.
     static constexpr float CRASH_DAMAGE_PER_SPEED = 40.0f;
+    // One crash takes at most half the car: it takes two hard ones to wreck it.
+    static constexpr float CRASH_DAMAGE_MAX = 500.0f;
 
     bt::TemplateRef explodedCarTemplate; // the wreck; without it the car never explodes
     float health = 0.0f;                 // 0 until the start routine, then mirrored from the collider

@@ -134,7 +134,7 @@ TEST_F(CarDamageTest, WithoutAWreckTheCarStaysInPlayAtZero)
 
 TEST_F(CarDamageTest, HardCrashesCostHealthAndPeopleCostNothing)
 {
-    const std::pair<float, float> speeds[] = {{5.0f, 0.0f}, {12.0f, 0.0f}, {13.0f, 40.0f}, {20.0f, 320.0f}};
+    const std::pair<float, float> speeds[] = {{5.0f, 0.0f}, {12.0f, 0.0f}, {13.0f, 40.0f}, {20.0f, 320.0f}, {50.0f, 500.0f}};
     for (const auto& [speed, damage] : speeds)
     {
         EXPECT_FLOAT_EQ(CarDamage::crashDamage(speed), damage) << speed;
