@@ -19,6 +19,7 @@ void OnFootController::describe(TypeBuilder<OnFootController>& t)
         .field("sprintButton", &OnFootController::sprintButton)
         .field("crouchButton", &OnFootController::crouchButton)
         .field("coverButton", &OnFootController::coverButton)
+        .field("jumpButton", &OnFootController::jumpButton)
         .field("zoomButton", &OnFootController::zoomButton)
         .field("fireButton", &OnFootController::fireButton)
         .field("reloadButton", &OnFootController::reloadButton)
@@ -96,6 +97,10 @@ void OnFootController::onUpdate()
     if (_crouchOn)
     {
         c->inputCrouch();
+    }
+    if (InputKit::getButtonDown(jumpButton))
+    {
+        c->inputJump();
     }
     if (InputKit::getButtonDown(coverButton))
     {

@@ -1,6 +1,6 @@
 // The player's hands on a combat character while on foot: walk relative to the main camera (or the
-// heading its orbiting camera gives),
-// sprint, crouch, take and leave cover, aim while "Zoom" is held, fire while "Fire" is held, reload.
+// heading its orbiting camera gives), sprint, crouch, jump (or vault a low cover), take and leave
+// cover, aim while "Zoom" is held, fire while "Fire" is held, reload.
 // Switching the component off (as when the player sits in a car) leaves the character standing.
 #pragma once
 
@@ -25,6 +25,7 @@ public:
     std::string sprintButton = "Sprint";
     std::string crouchButton = "Crouch";
     std::string coverButton = "Cover";
+    std::string jumpButton = "Jump";
     std::string zoomButton = "Zoom";
     std::string fireButton = "Fire";
     std::string reloadButton = "Reload";

@@ -244,6 +244,7 @@ def plaza():
             {"type": "MeshRenderer", "mesh": "Capsule", "color": "#D04A3A"},
             {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0},
             {"type": "CharacterHealth", "Health": 100, "MaxHealth": 100},
+            {"type": "FallOnDeath"},  # shot down, it topples over
             {"type": "NavigationInput", "area": "NotWalkable"},
         ]))
     return obj("Plaza", children=items + [obj("Targets", children=targets)])

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -255,8 +256,8 @@ TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadin
     bt::sendMessage(object("/Player"), "OnDead");
     step(240);
     const bt::CameraPreset& dead = cam().States.dead;
-    EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.pivot), 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.offset), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.Pivot), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.Offset), 0.0f, 1e-3f);
     EXPECT_NEAR(cam().crosshairAlpha(), 1.0f, 1e-3f);
 }
 
@@ -270,6 +271,48 @@ TEST_F(ThirdPersonCameraTest, TheCameraTemplateCarriesItsCrosshair)
     ASSERT_TRUE(camera->Crosshair);
     EXPECT_EQ(camera->Crosshair->width(), 64);
     EXPECT_NE(made->getComponent<bt::Camera>(), nullptr);
+}
+} // namespace
+} // namespace game
+
+namespace game
+{
+namespace
+{
+TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndASparkAndOnlyAHitOnSomethingThatTakesDamageFlashesTheMarker)
+{
+    // The player holds a gun; a wall stands to the north, a shooting target to the east.
+    start(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+      {"name": "Player", "tag": "Player", "components": [
+        {"type": "CombatCharacter", "makeFigure": false, "startWeapon": 1}],
+        "children": [{"name": "Gun", "components": [{"type": "KitGun", "spread": 0, "damage": 100}]}]},
+      {"name": "Cam", "components": [{"type": "Camera"}, {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter"}]},
+      {"name": "Wall", "position": [0, 1, 8], "components": [{"type": "BoxCollider", "size": [6, 3, 0.5]}]},
+      {"name": "Target", "position": [8, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2},
+        {"type": "CharacterHealth"}, {"type": "FallOnDeath"}]}]})");
+    bt::KitGun& gun = component<bt::KitGun>("/Player/Gun");
+    step();
+    const auto shoot = [&](bt::Vec3 at) {
+        ASSERT_TRUE(gun.fire(bt::Vec3(0, 1, 0), at - bt::Vec3(0, 1, 0)));
+        step();
+    };
+    shoot(bt::Vec3(0, 1, 8));
+    EXPECT_TRUE(tryObject("/Tracer")) << "a streak from the muzzle";
+    EXPECT_TRUE(tryObject("/Spark"));
+    EXPECT_TRUE(tryObject("/Impact")) << "a mark stays on the wall";
+    EXPECT_EQ(cam().hitMarker(), 0.0f) << "a wall takes no damage: no marker";
+    step(30);
+    EXPECT_FALSE(tryObject("/Tracer")) << "the tracer is gone in a moment";
+    EXPECT_TRUE(tryObject("/Impact"));
+
+    shoot(bt::Vec3(8, 1, 0));
+    EXPECT_GT(cam().hitMarker(), 0.5f) << "a hit on the target flashes the marker";
+    step(30);
+    EXPECT_EQ(cam().hitMarker(), 0.0f) << "and it fades";
+    // Shot to nothing, the target falls over.
+    step(90);
+    EXPECT_LT(object("/Target").transform().up().y, 0.5f);
 }
 } // namespace
 } // namespace game
