@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -241,7 +242,7 @@ std::pair<double, double> run(int k)
 int main(int argc, char** argv)
 {
     bt::Log::setQuiet(true);
-    if (argc > 1) // one population alone, for a profiler: bench_city 10
+    if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) // one k alone: bench_city 10
     {
         const int k = std::max(1, std::atoi(argv[1]));
         const auto [p50, p95] = bt::bench::run(k);
