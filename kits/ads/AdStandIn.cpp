@@ -78,7 +78,7 @@ public:
         if (s.shown)
         {
             s.shown->secondsLeft = std::max(0.0f, s.shown->secondsLeft - world.time().unscaledDeltaTime);
-            if (Input::getKeyDown(Key::Escape) || Input::getKeyDown(Key::Return))
+            if (Input::getKeyDown(Key::Return)) // Escape stays the game's pause and back key
             {
                 AdStandIn::close();
             }
