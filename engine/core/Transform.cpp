@@ -54,12 +54,14 @@ void Transform::markDirtyQuietly()
 void Transform::setLocalPosition(const Vec3& p)
 {
     _localPosition = p;
+    _drawMove = Vec3(0.0f); // moved by code: no longer on its way from the simulated pose
     markDirty();
 }
 
 void Transform::setLocalRotation(const Quat& q)
 {
     _localRotation = glm::normalize(q);
+    _drawTurn = Quat(1, 0, 0, 0);
     markDirty();
 }
 

@@ -85,6 +85,23 @@ public:
     size_t siblingIndex() const;
     void setSiblingIndex(size_t index);
 
+    // ---- the drawn pose
+    // What is drawn, and what cameras follow. An object the fixed-step simulation moves is drawn
+    // between its last two simulated poses (and its children with it), so motion is smooth at any
+    // frame rate; everything else is drawn where it is. Game logic, queries and the state hash
+    // read the simulated pose above, never this one.
+    Mat4 drawnLocalToWorld() const;
+    Vec3 drawnPosition() const;
+    Quat drawnRotation() const;
+    // The simulation has just moved this object in a fixed step, from this world pose. Setting the
+    // position or rotation from code afterwards is a teleport: it is drawn there at once.
+    void noteSimulatedMove(const Vec3& fromPosition, const Quat& fromRotation);
+    // The frame loop: a fixed step begins; after the frame's fixed steps, how far (0..1) the time
+    // drawn lies from the step before the last toward the last one.
+    static void beginFixedStep();
+    static void setDrawBlend(float blend);
+    static float drawBlend();
+
     // Increases whenever this pose or a parent's pose changes (physics uses it to notice moves).
     uint64_t worldChangeStamp() const;
     // Increases whenever any transform changes (lets physics skip a sync when nothing moved).
@@ -106,5 +123,9 @@ private:
     mutable Mat4 _world{1.0f};
     mutable bool _dirty = true;
     uint64_t _changeStamp = 0;
+    // The last simulated move (world), valid while _drawStep is the latest fixed step.
+    Vec3 _drawMove{0.0f};
+    Quat _drawTurn{1, 0, 0, 0};
+    uint64_t _drawStep = 0;
 };
 } // namespace bt

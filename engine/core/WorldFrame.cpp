@@ -123,6 +123,7 @@ void World::frame(float unscaledDeltaSeconds)
     while (_fixedAccumulator >= _time.fixedDeltaTime && steps < _time.maxFixedStepsPerFrame)
     {
         _time.inFixedStep = true;
+        Transform::beginFixedStep();
         runPendingStarts();
         forEachLive(&Component::onFixedUpdate);
         for (System* s : sortedSystems())
@@ -137,6 +138,8 @@ void World::frame(float unscaledDeltaSeconds)
     {
         _fixedAccumulator = std::min(_fixedAccumulator, static_cast<double>(_time.fixedDeltaTime));
     }
+    // What is drawn this frame lies this far from the step before the last toward the last one.
+    Transform::setDrawBlend(static_cast<float>(_fixedAccumulator / _time.fixedDeltaTime));
 
     runPendingStarts();
     forEachLive(&Component::onUpdate);

@@ -138,7 +138,7 @@ Mat4 Camera::glViewMatrix() const
 {
     // Camera space is left-handed with +Z forward; GL's eye space looks down -Z.
     const Mat4 cameraToWorld =
-        glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+        glm::translate(Mat4(1.0f), transform().drawnPosition()) * glm::mat4_cast(transform().drawnRotation());
     return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
 }
 

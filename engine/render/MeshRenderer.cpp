@@ -112,7 +112,7 @@ void MeshRenderer::setMeshKind(MeshKind kind)
 void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
 {
     const Mesh& m = meshData();
-    const Mat4& w = transform().localToWorld();
+    const Mat4 w = transform().drawnLocalToWorld();
     const Vec3 centre = (m.boundsMin() + m.boundsMax()) * 0.5f;
     const Vec3 extent = (m.boundsMax() - m.boundsMin()) * 0.5f;
     const Vec3 c = Vec3(w * Vec4(centre, 1.0f));

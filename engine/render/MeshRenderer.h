@@ -47,7 +47,7 @@ public:
     void setMesh(std::shared_ptr<const Mesh> m);
     void setMeshKind(MeshKind kind);
 
-    // World-space bounds of the mesh at the current pose.
+    // World-space bounds of the mesh where it is drawn this frame.
     void worldBounds(Vec3& outMin, Vec3& outMax) const;
 
     void onCreate() override;

@@ -49,6 +49,16 @@ void ThirdPersonCamera::onCreate() { _offset = States.standing.offset; }
 
 void ThirdPersonCamera::onStart() { m_RayHitComparer = RayHitComparer{}; }
 
+// Switched on again (back from a car): behind the character at once, not swooping from afar.
+void ThirdPersonCamera::onEnable() { _snap = true; }
+
+void ThirdPersonCamera::snapBehind(float headingDegrees)
+{
+    Horizontal = headingDegrees;
+    Vertical = 0.0f;
+    _snap = true;
+}
+
 bt::Camera* ThirdPersonCamera::camera() const { return getComponent<bt::Camera>(); }
 
 void ThirdPersonCamera::onLateUpdate()
@@ -59,12 +69,26 @@ void ThirdPersonCamera::onLateUpdate()
         return;
     }
     turn();
+    if (_snap)
+    {
+        // The first drawn frame already shows the stance's view: no rise from the feet.
+        _motorPivotSpeed = 1.0f;
+        _motorRotation = bt::Quat(0, 0, 0, 0);
+        blendToStance(*character, 1.0f);
+    }
     followPivot(*character);
 
     const bt::Quat orbit = bt::math::fromEuler(Vertical, Horizontal, 0.0f);
     const bt::Vec3 desired = _motorRotation * _pivot + _motorPosition + orbit * _offset;
-    const bt::Vec3 position = ProtectFromWallClip(desired);
     const bt::Vec3 lookPoint = _motorPosition + _pivot + LOOK_DISTANCE * (orbit * bt::math::forward());
+    if (_snap)
+    {
+        // Pulled in from a wall along the view it will have, not the one it had somewhere else.
+        transform().setPosition(desired);
+        transform().lookAt(lookPoint);
+        _snap = false;
+    }
+    const bt::Vec3 position = ProtectFromWallClip(desired);
     const bt::Vec3 aimPoint = position + bt::math::fromEuler(_orientation) * (lookPoint - position);
     transform().setPosition(position);
     transform().lookAt(aimPoint);
@@ -77,7 +101,7 @@ void ThirdPersonCamera::onLateUpdate()
     {
         LookAndFireForward(position);
     }
-    blendToStance(*character);
+    blendToStance(*character, bt::Time::deltaTime() * 6.0f);
 }
 
 void ThirdPersonCamera::turn()
@@ -97,7 +121,9 @@ void ThirdPersonCamera::followPivot(const bt::CombatCharacter& character)
     {
         _motorPivotSpeed = 0.0f; // entering or leaving cover glides instead of jumping
     }
-    _motorPosition = lerp(_motorPosition, character.pivotPosition(), lerp(dt * 5.0f, 1.0f, _motorPivotSpeed));
+    // The pivot where the character is drawn, so the camera moves as smoothly as the figure does.
+    const bt::Vec3 pivot = character.transform().drawnPosition();
+    _motorPosition = lerp(_motorPosition, pivot, lerp(dt * 5.0f, 1.0f, _motorPivotSpeed));
     const float turnFactor = bt::math::clamp01(lerp(dt * 3.0f, 1.0f, _motorPivotSpeed));
     // Until the first frame with a character the smoothed rotation is all zeros, which is no
     // rotation at all: blending from it would shrink the pivot, so it starts on the character's.
@@ -114,7 +140,7 @@ bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
     {
         return oldPosition;
     }
-    const bt::Vec3 feet = character->transform().position();
+    const bt::Vec3 feet = character->transform().drawnPosition();
     const bt::Vec3 origin = feet + headPosition;
     const bt::Vec3 direction = oldPosition - origin;
     const float length = bt::math::length(oldPosition - (feet + bt::Vec3(0, 1, 0)));
@@ -221,11 +247,10 @@ void ThirdPersonCamera::LookAndFireForward(bt::Vec3 cameraPosition)
     self->fireFrom(cameraPosition);
 }
 
-void ThirdPersonCamera::blendToStance(const bt::CombatCharacter& character)
+void ThirdPersonCamera::blendToStance(const bt::CombatCharacter& character, float k)
 {
     const StanceChoice choice = chooseStance(stanceOf(character));
     const bt::CameraPreset& preset = States.get(choice.stance);
-    const float k = bt::Time::deltaTime() * 6.0f;
     if (bt::Camera* cam = camera())
     {
         cam->fieldOfView = lerp(cam->fieldOfView, preset.fov, k);

@@ -61,6 +61,10 @@ public:
     void findTarget(bt::Vec3 cameraPosition);
     void LookAndFireForward(bt::Vec3 cameraPosition);
 
+    // Looks along this heading (degrees of yaw) from the next camera step on, placed behind the
+    // character at once instead of gliding there (getting out of a car).
+    void snapBehind(float headingDegrees);
+
     // Blended state, for tools and tests.
     const bt::Vec3& currentPivot() const { return _pivot; }
     const bt::Vec3& currentOffset() const { return _offset; }
@@ -73,13 +77,14 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void onEnable() override;
     void onLateUpdate() override;
     void onOverlay() override;
 
 private:
     void turn();
     void followPivot(const bt::CombatCharacter& character);
-    void blendToStance(const bt::CombatCharacter& character);
+    void blendToStance(const bt::CombatCharacter& character, float k);
     bt::Camera* camera() const;
 
     bt::Vec3 _pivot{0.0f};
@@ -90,6 +95,7 @@ private:
     bt::Quat _motorRotation{0, 0, 0, 0};
     float _motorPivotSpeed = 1.0f;
     bool _wasInCover = false;
+    bool _snap = true; // the next step places the camera where it belongs, with no glide
     float _lastTargetDistance = 0.0f;
     std::array<bt::RaycastHit, FORWARD_HIT_CAPACITY> _hits;
     std::vector<bt::RaycastHit> m_Hits;

@@ -20,7 +20,7 @@ Ref<VehicleCamera>& current()
 
 float headingOf(const Transform& t)
 {
-    const Vec3 f = t.forward();
+    const Vec3 f = t.drawnRotation() * math::forward();
     return std::atan2(f.x, f.z) * math::RAD2DEG;
 }
 } // namespace
@@ -111,7 +111,7 @@ void VehicleCamera::place(bool snap, float dt)
     {
         speed = math::length(body->velocity());
     }
-    const Vec3 base = t.position();
+    const Vec3 base = t.drawnPosition(); // where the car is drawn: the view moves with it
     const Vec3 wanted = base + back * v.distance + Vec3(0, v.height, 0);
     // It aims ahead of the car (more so at speed), and past the nose for views in front of it.
     const float ahead = std::max(0.0f, -v.distance) + v.lookAhead * (1.0f + speed * 3.6f / 100.0f);

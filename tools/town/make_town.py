@@ -191,7 +191,7 @@ def scene():
         road_objects(),
         buildings(),
         plaza(),
-        obj("SpawnPoint", (4.5, 0.6, -30), (0, 0, 0)),
+        obj("SpawnPoint", (4.5, 0, -30), (0, 0, 0)),  # the car rests on its wheels from the first frame
         obj("CarCamera", (0, 4, -50), components=[
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},
             {"type": "VehicleCamera"}]),

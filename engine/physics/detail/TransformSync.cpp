@@ -175,7 +175,10 @@ void PhysicsWorld::Impl::writeBack()
         const btTransform& frame = b.body->getWorldTransform();
         const Quat q = fromBt(frame.getRotation());
         Transform& t = b.rigidBody->transform();
+        const Vec3 fromPosition = t.position();
+        const Quat fromRotation = t.rotation();
         t.setPositionAndRotation(fromBt(frame.getOrigin()) - q * b.rigidBody->centerOfMass(), q);
+        t.noteSimulatedMove(fromPosition, fromRotation); // drawn on its way between the two
         placeTriggers(b);
     }
     for (auto& bp : bodies)

@@ -366,7 +366,7 @@ void SceneRenderer::collectCasters(World& world)
             continue; // out of the map's reach, or see-through (glass throws no shadow)
         }
         Item item{&mesh, _whiteTexture, false, 0.0f, {}};
-        std::copy_n(glm::value_ptr(r->transform().localToWorld()), 16, item.instance.model);
+        std::copy_n(glm::value_ptr(r->transform().drawnLocalToWorld()), 16, item.instance.model);
         _casters.push_back(item);
     }
     std::sort(_casters.begin(), _casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
@@ -375,7 +375,7 @@ void SceneRenderer::collectCasters(World& world)
 void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& stats)
 {
     const Planes planes = frustumPlanes(camera.glProjectionMatrix() * camera.glViewMatrix());
-    const Vec3 eye = camera.transform().position();
+    const Vec3 eye = camera.transform().drawnPosition();
     _opaque.clear();
     _transparent.clear();
     for (MeshRenderer* r : rendererList().items())
@@ -400,7 +400,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         {
             continue; // the camera is in it or just beside it: it would fill the view
         }
-        const Mat4& model = r->transform().localToWorld();
+        const Mat4 model = r->transform().drawnLocalToWorld();
         const glm::mat3 linear(model);
         const float det = glm::determinant(linear);
         if (std::fabs(det) < 1e-12f)
@@ -446,7 +446,7 @@ void SceneRenderer::setFrameUniforms(const Camera& camera)
         glUniform3f(_uFogColor, fog->color.r, fog->color.g, fog->color.b);
         glUniform2f(_uFogRange, fog->start, fog->end);
     }
-    const Vec3 eye = camera.transform().position();
+    const Vec3 eye = camera.transform().drawnPosition();
     glUniform3f(_uCameraPos, eye.x, eye.y, eye.z);
     glUniform1i(_uTexture, 0);
     glUniform1i(_uShadowMap, 1);

@@ -118,7 +118,7 @@ void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
     float radius = std::sqrt((f - along) * (f - along) + df * df);
     radius = std::ceil(radius / RADIUS_STEP) * RADIUS_STEP;
 
-    const Vec3 eye = camera.transform().position();
+    const Vec3 eye = camera.transform().drawnPosition();
     const Vec3 centre = eye + math::normalized(camera.forward()) * along;
     Vec3 c = Vec3(_lightView * Vec4(centre, 1.0f));
     const float texel = 2.0f * radius / static_cast<float>(SIZE);

@@ -199,9 +199,22 @@ TEST_F(ThirdPersonCameraTest, TakingCoverMakesTheFollowedPivotGlideAndAFirstFram
     cam().Target = bt::Ref<bt::CombatCharacter>(&player());
     step();
     EXPECT_NEAR(glm::length(cam().motorRotation()), 1.0f, 1e-4f) << "a rotation from the very first frame";
-    EXPECT_GT(glm::distance(cam().motorPosition(), player().pivotPosition()), 0.5f) << "gliding, not jumping";
+    // The first frame with a character starts on it: the camera does not swoop in from elsewhere.
+    EXPECT_NEAR(glm::distance(cam().motorPosition(), player().transform().drawnPosition()), 0.0f, 1e-3f);
+
+    // Leaving cover and walking away: the followed pivot glides behind instead of jumping along.
+    player().inputLeaveCover();
+    float lag = 0.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        player().inputMovement(bt::Vec3(0, 0, -1), 1.0f);
+        step();
+        lag = std::max(lag, glm::distance(cam().motorPosition(), player().transform().drawnPosition()));
+    }
+    EXPECT_FALSE(player().isInCover());
+    EXPECT_GT(lag, 0.05f) << "gliding, not jumping"; // without the glide it follows exactly
     step(120);
-    EXPECT_NEAR(glm::distance(cam().motorPosition(), player().pivotPosition()), 0.0f, 1e-2f);
+    EXPECT_NEAR(glm::distance(cam().motorPosition(), player().transform().drawnPosition()), 0.0f, 1e-2f);
 }
 
 TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadingIn)

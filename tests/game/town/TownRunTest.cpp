@@ -104,4 +104,23 @@ TEST(TownRun, ThePlayerWalksToTheCarDrivesItAwayAndGetsOutBesideIt)
     EXPECT_FALSE(after.hash.empty());
     EXPECT_EQ(playTown(480).hash, after.hash);
 }
+TEST(TownRun, TheFirstFrameShowsTheCameraAndTheCarWhereTheyStay)
+{
+    // Standing still: where the camera and the car are on the first drawn frame is where they
+    // still are two seconds later (no swoop up from the feet, no drop onto the wheels).
+    const auto at = [](int frames) {
+        return play({"--headless", "--scene", "town", "--frames", std::to_string(frames), "--seed", "7", "--watch",
+                     "Hatch", "--watch", "/TpsCamera"});
+    };
+    const RunResult first = at(1);
+    const RunResult later = at(120);
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(later.code, 0) << later.out;
+    const Watched& camera = first.watched.at("/TpsCamera");
+    const Watched& settled = later.watched.at("/TpsCamera");
+    EXPECT_NEAR(camera.y, settled.y, 0.05f);
+    EXPECT_LT(std::hypot(camera.x - settled.x, camera.z - settled.z), 0.05f);
+    // The springs take the weight of the car over the first moments: a few centimetres, no drop.
+    EXPECT_NEAR(first.watched.at("Hatch").y, later.watched.at("Hatch").y, 0.1f);
+}
 } // namespace

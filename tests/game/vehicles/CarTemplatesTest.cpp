@@ -112,6 +112,13 @@ TEST_F(CarTemplatesTest, EveryCarSettlesOnItsWheelsAndSeatsItsDriverAfterASecond
         EXPECT_TRUE(parts.init && parts.driving) << car->name();
         EXPECT_TRUE(parts.driver->activeSelf()) << car->name();
         EXPECT_EQ(parts.driver->transform().parent(), &parts.sitPointDriver->transform()) << "still seated";
+        // The driver sits under the roof: the top of the head stays inside the cabin.
+        const bt::Transform* head = parts.driver->transform().find("Head/Mesh");
+        const bt::Transform* cabin = car->transform().find("Body/Cabin");
+        ASSERT_TRUE(head && cabin) << car->name();
+        const float headTop = head->position().y + head->lossyScale().y * 0.5f;
+        const float roof = cabin->position().y + cabin->lossyScale().y * 0.5f;
+        EXPECT_LT(headTop, roof - 0.02f) << car->name() << "'s driver's head pokes through the roof";
     }
 }
 

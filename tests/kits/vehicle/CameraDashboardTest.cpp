@@ -55,7 +55,8 @@ TEST_F(KitParts, TheCameraChasesItsCarSmoothlyAndResetsToTheChaseView)
     EXPECT_EQ(camera->viewIndex(), 2);
     camera->reset();
     EXPECT_EQ(camera->viewIndex(), 0);
-    EXPECT_NEAR((camera->transform().position() - position()).z, -camera->views[0].distance, 0.05f);
+    // Behind the car where it is drawn (up to a fixed step behind the simulation at speed).
+    EXPECT_NEAR((camera->transform().position() - carTransform().drawnPosition()).z, -camera->views[0].distance, 0.05f);
 
     // Only one camera per scene: the last one made is the instance, even switched off.
     camera->object().setActive(false);
