@@ -40,6 +40,7 @@ struct RenderStats
 {
     int drawCalls = 0;       // 3D and 2D draw calls of the last frame (the shadow map's apart)
     int meshesDrawn = 0;     // renderers drawn after culling
+    int triangles = 0;       // 3D triangles drawn by the cameras (the shadow map's apart)
     int meshesCulled = 0;    // renderers outside every camera's view
     int shadowDrawCalls = 0; // draw calls into the light's shadow map
     int shadowCasters = 0;   // renderers drawn into it

@@ -2,6 +2,7 @@
 
 #include "engine/render/detail/GpuRelease.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -157,8 +158,7 @@ Mesh makePlane()
 Mesh makeQuad()
 {
     Mesh m;
-    addQuad(m, {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0)},
-            {0, 0, -1});
+    addQuad(m, {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0)}, {0, 0, -1});
     return m;
 }
 
@@ -167,13 +167,26 @@ std::shared_ptr<const Mesh> build(MeshKind kind)
     Mesh m;
     switch (kind)
     {
-    case MeshKind::Box: m = Mesh::box(Vec3(1.0f)); break;
-    case MeshKind::Sphere: m = makeSphere(); break;
-    case MeshKind::Cylinder: m = makeCylinder(); break;
-    case MeshKind::Capsule: m = makeCapsule(); break;
-    case MeshKind::Plane: m = makePlane(); break;
-    case MeshKind::Quad: m = makeQuad(); break;
-    case MeshKind::Custom: break;
+    case MeshKind::Box:
+        m = Mesh::box(Vec3(1.0f));
+        break;
+    case MeshKind::Sphere:
+        m = makeSphere();
+        break;
+    case MeshKind::Cylinder:
+        m = makeCylinder();
+        break;
+    case MeshKind::Capsule:
+        m = makeCapsule();
+        break;
+    case MeshKind::Plane:
+        m = makePlane();
+        break;
+    case MeshKind::Quad:
+        m = makeQuad();
+        break;
+    case MeshKind::Custom:
+        break;
     }
     orientTriangles(m);
     m.markChanged();
@@ -185,8 +198,8 @@ Mesh::~Mesh() { detail::releaseMesh(_gpu); }
 
 // A copy is a new mesh: it gets its own GPU buffers when drawn.
 Mesh::Mesh(const Mesh& o)
-    : positions(o.positions), normals(o.normals), uvs(o.uvs), indices(o.indices), _boundsMin(o._boundsMin),
-      _boundsMax(o._boundsMax), _version(o._version + 1)
+    : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices),
+      _boundsMin(o._boundsMin), _boundsMax(o._boundsMax), _version(o._version + 1)
 {
 }
 
@@ -197,6 +210,7 @@ Mesh& Mesh::operator=(const Mesh& o)
         positions = o.positions;
         normals = o.normals;
         uvs = o.uvs;
+        colors = o.colors;
         indices = o.indices;
         _boundsMin = o._boundsMin;
         _boundsMax = o._boundsMax;
@@ -243,7 +257,8 @@ void Mesh::recalculateNormals()
 
 const std::shared_ptr<const Mesh>& Mesh::builtin(MeshKind kind)
 {
-    static const std::array<std::shared_ptr<const Mesh>, 7> meshes = [] {
+    static const std::array<std::shared_ptr<const Mesh>, 7> meshes = []
+    {
         std::array<std::shared_ptr<const Mesh>, 7> all;
         for (int k = 0; k < 7; ++k)
         {
@@ -289,6 +304,10 @@ void Mesh::appendBox(Vec3 size, Vec3 centre)
             addQuad(*this, corners, n);
         }
     }
+    if (!colors.empty())
+    {
+        colors.resize(positions.size(), Color::white());
+    }
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3)
     {
         const Vec3& a = positions[indices[i]];
@@ -298,5 +317,99 @@ void Mesh::appendBox(Vec3 size, Vec3 centre)
         }
     }
     markChanged();
+}
+
+void Mesh::append(const Mesh& other, const Mat4& transform, Color tint)
+{
+    const uint32_t base = static_cast<uint32_t>(positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    const bool flip = glm::determinant(glm::mat3(transform)) < 0.0f;
+    const bool anyColours = !colors.empty() || !other.colors.empty() || tint != Color::white();
+    if (anyColours)
+    {
+        colors.resize(positions.size(), Color::white());
+    }
+    if (!uvs.empty() || !other.uvs.empty())
+    {
+        uvs.resize(positions.size(), Vec2(0.0f));
+    }
+    for (size_t i = 0; i < other.positions.size(); ++i)
+    {
+        positions.push_back(Vec3(transform * Vec4(other.positions[i], 1.0f)));
+        normals.push_back(
+            math::normalized(normalMatrix * (i < other.normals.size() ? other.normals[i] : Vec3(0, 1, 0))));
+        if (!uvs.empty())
+        {
+            uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0.0f));
+        }
+        if (anyColours)
+        {
+            const Color c = i < other.colors.size() ? other.colors[i] : Color::white();
+            colors.push_back({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+        }
+    }
+    for (size_t i = 0; i + 2 < other.indices.size(); i += 3)
+    {
+        const uint32_t a = other.indices[i], b = other.indices[i + 1], c = other.indices[i + 2];
+        indices.push_back(base + a);
+        indices.push_back(base + (flip ? c : b));
+        indices.push_back(base + (flip ? b : c));
+    }
+    markChanged();
+}
+
+void Mesh::makeFlat()
+{
+    Mesh flat;
+    const bool hasUv = !uvs.empty();
+    const bool hasColour = !colors.empty();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const Vec3& a = positions[indices[i]];
+        const Vec3& b = positions[indices[i + 1]];
+        const Vec3& c = positions[indices[i + 2]];
+        const Vec3 n = math::normalized(glm::cross(b - a, c - a));
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint32_t v = indices[i + static_cast<size_t>(k)];
+            flat.positions.push_back(positions[v]);
+            flat.normals.push_back(n);
+            if (hasUv)
+            {
+                flat.uvs.push_back(v < uvs.size() ? uvs[v] : Vec2(0.0f));
+            }
+            if (hasColour)
+            {
+                flat.colors.push_back(v < colors.size() ? colors[v] : Color::white());
+            }
+            flat.indices.push_back(static_cast<uint32_t>(flat.positions.size() - 1));
+        }
+    }
+    positions = std::move(flat.positions);
+    normals = std::move(flat.normals);
+    uvs = std::move(flat.uvs);
+    colors = std::move(flat.colors);
+    indices = std::move(flat.indices);
+    markChanged();
+}
+
+void Mesh::bakeGroundOcclusion(float strength)
+{
+    if (positions.empty())
+    {
+        return;
+    }
+    colors.resize(positions.size(), Color::white());
+    const float height = std::max(_boundsMax.y - _boundsMin.y, 0.001f);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const float up = std::clamp((positions[i].y - _boundsMin.y) / std::min(height, 3.0f), 0.0f, 1.0f);
+        const float down = i < normals.size() ? std::max(-normals[i].y, 0.0f) : 0.0f;
+        const float k = 1.0f - strength * (1.0f - up) * (1.0f - up) - strength * 0.5f * down;
+        colors[i].r *= k;
+        colors[i].g *= k;
+        colors[i].b *= k;
+    }
+    ++_version;
 }
 } // namespace bt

@@ -25,8 +25,7 @@ enum class MeshKind
     Custom
 };
 
-template <>
-struct EnumNames<MeshKind>
+template <> struct EnumNames<MeshKind>
 {
     static constexpr std::pair<const char*, MeshKind> values[] = {
         {"Box", MeshKind::Box},         {"Sphere", MeshKind::Sphere}, {"Cylinder", MeshKind::Cylinder},
@@ -45,6 +44,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals; // one per position; recalculateNormals() fills them
     std::vector<Vec2> uvs;     // optional
+    std::vector<Color> colors; // optional, one per position: multiplies the material colour
     std::vector<uint32_t> indices;
 
     // Call after changing the arrays: recomputes the bounds and re-uploads on the next draw.
@@ -60,6 +60,14 @@ public:
     // A box of the given size centred on the origin, and a mesh joining several boxes (city blocks).
     static Mesh box(Vec3 size, Vec3 centre = Vec3(0.0f));
     void appendBox(Vec3 size, Vec3 centre);
+    // Appends another mesh moved by `transform`, its vertex colours multiplied by `tint` (a mesh
+    // without colours counts as white). Normals follow the transform's inverse transpose.
+    void append(const Mesh& other, const Mat4& transform, Color tint = Color::white());
+    // Gives every face its own vertices so each triangle is lit as one flat facet.
+    void makeFlat();
+    // Rough ambient occlusion baked into the vertex colours: faces darken toward the bottom of the
+    // mesh and where they face down, the way sheltered corners read in a sunlit low-poly scene.
+    void bakeGroundOcclusion(float strength = 0.35f);
 
     // GPU side, owned by the renderer's context.
     struct Gpu

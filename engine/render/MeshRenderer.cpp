@@ -11,6 +11,7 @@ BT_REGISTER_COMPONENT(MeshRenderer)
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
 {
     t.field("mesh", &MeshRenderer::mesh);
+    t.field("meshFile", &MeshRenderer::meshFile);
     t.field("color", &MeshRenderer::color);
     t.field("maskColor", &MeshRenderer::maskColor);
     t.field("material", &MeshRenderer::materialName);
@@ -83,6 +84,10 @@ void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m)
 
 const Mesh& MeshRenderer::meshData() const
 {
+    if (meshFile && mesh != MeshKind::Custom)
+    {
+        return *meshFile.data;
+    }
     if (mesh == MeshKind::Custom)
     {
         if (_mesh)
@@ -106,6 +111,7 @@ void MeshRenderer::setMeshKind(MeshKind kind)
     if (kind != MeshKind::Custom)
     {
         _mesh.reset();
+        meshFile = {};
     }
 }
 

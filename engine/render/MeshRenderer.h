@@ -24,6 +24,7 @@ public:
 
     // Content fields.
     MeshKind mesh = MeshKind::Box;
+    Asset<Mesh> meshFile;             // "meshFile": a model under content/ (see MeshFile.h); drawn instead of `mesh`
     Color color = Color::white();     // sets "_Color"
     Color maskColor = Color::white(); // sets "_MaskColor"
     std::string materialName;         // "material": a shared material by name; empty = own material

@@ -1,8 +1,16 @@
-// The hit points of a car, mirrored here by the CharacterHealth on the car body's collider. The
-// wreck swap and the explosion build on this record.
+// A car's hit points, mirrored here by the CharacterHealth on the car body's collider, which this
+// component fits one second after the car first starts. At zero the car is swapped for its wreck:
+// a traffic car goes back to the spawner's pool; the player's own car and parked cars stay wrecks.
+// A player inside is taken out of the car and killed. Hard crashes cost the car health too.
 #pragma once
 
+#include "engine/content/Template.h"
 #include "engine/core/Core.h"
+
+namespace bt
+{
+struct Collision;
+}
 
 namespace game
 {
@@ -10,8 +18,32 @@ class CarDamage : public bt::Component
 {
     BT_COMPONENT(CarDamage, bt::Component)
 public:
-    float health = 0.0f; // 0 until the car's health component exists, then mirrored from it
+    static constexpr float START_DELAY = 1.0f;
+    static constexpr float CAR_HEALTH = 1000.0f;
+    // A crash faster than this (relative speed, m/s; about 29 km/h) costs the car health ...
+    static constexpr float CRASH_SPEED = 8.0f;
+    // ... this much for every m/s above it: a 72 km/h crash into a wall costs 600 of 1000.
+    static constexpr float CRASH_DAMAGE_PER_SPEED = 50.0f;
+
+    bt::TemplateRef explodedCarTemplate; // the wreck; without it the car never explodes
+    float health = 0.0f;                 // 0 until the start routine, then mirrored from the collider
+    bool init = false;                   // the start routine has finished
 
     static void describe(bt::TypeBuilder<CarDamage>& t);
+
+    // Replaces the car by its wreck now.
+    void ExpodeCar();
+    // The health damage of a crash at this relative speed (0 below the crash speed).
+    static float crashDamage(float relativeSpeed);
+
+    void onStart() override;
+    void onUpdate() override;
+    void onCollisionEnter(const bt::Collision& collision) override;
+
+private:
+    bt::Routine fitHealth();
+    void takePlayerOut();
+    // Only traffic cars (they carry AIVehicle) are reused by the spawner.
+    bool pooled() const;
 };
 } // namespace game

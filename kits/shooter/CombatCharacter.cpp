@@ -24,6 +24,9 @@ void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
         .field("figure", &CombatCharacter::figure)
         .field("makeFigure", &CombatCharacter::makeFigure)
         .field("figureColor", &CombatCharacter::figureColor)
+        .field("legsMesh", &CombatCharacter::legsMesh)
+        .field("torsoMesh", &CombatCharacter::torsoMesh)
+        .field("headMesh", &CombatCharacter::headMesh)
         .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
 #include "kits/shooter/CharacterSettings.h"
 #include "kits/shooter/CoverObject.h"
 
@@ -37,6 +38,11 @@ public:
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
+    // Models for the built figure's legs, torso (with the arms) and head, each fitted to a unit box
+    // (the generator in tools/art writes them so); a part without one is a coloured shape.
+    Asset<Mesh> legsMesh;
+    Asset<Mesh> torsoMesh;
+    Asset<Mesh> headMesh;
 
     // ---- state
     bool isAlive() const { return _alive; }

@@ -33,7 +33,7 @@ constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 
 constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
 constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
 
-SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color)
+SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color, const Asset<Mesh>& model)
 {
     SceneObject& part = parent.world().createObject(shape.name, &parent);
     part.transform().setLocalPosition(shape.position);
@@ -41,6 +41,11 @@ SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color)
     MeshRenderer& r = part.addComponent<MeshRenderer>();
     r.setMeshKind(shape.mesh);
     r.hideNearCamera = shape.hideNearCamera;
+    if (model)
+    {
+        r.meshFile = model; // its colours are in the model
+        color = Color::white();
+    }
     r.material().setColor("_Color", color);
     return part;
 }
@@ -103,8 +108,8 @@ void CombatCharacter::updateGround()
     // From inside the capsule's foot straight down; the capsule itself is never hit from inside.
     const float lift = move.radius;
     std::array<RaycastHit, 8> hits;
-    const int n = Physics::raycastNonAlloc(position() + math::up() * lift, -math::up(), hits,
-                                           lift + move.groundProbe, Layers::defaultRayMask(), QueryTriggers::Ignore);
+    const int n = Physics::raycastNonAlloc(position() + math::up() * lift, -math::up(), hits, lift + move.groundProbe,
+                                           Layers::defaultRayMask(), QueryTriggers::Ignore);
     _grounded = false;
     for (int i = 0; i < n; ++i)
     {
@@ -148,9 +153,9 @@ void CombatCharacter::buildFigure()
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
-    _builtLegs = addPart(f, LEGS, dark).ref();
-    _builtTorso = addPart(f, TORSO, figureColor).ref();
-    _builtHead = addPart(f, HEAD, skin).ref();
+    _builtLegs = addPart(f, LEGS, dark, legsMesh).ref();
+    _builtTorso = addPart(f, TORSO, figureColor, torsoMesh).ref();
+    _builtHead = addPart(f, HEAD, skin, headMesh).ref();
     figure = f.ref();
 }
 

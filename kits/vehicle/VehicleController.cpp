@@ -156,6 +156,7 @@ void VehicleController::onDisable()
         restoreWheels();
     }
     _steerAngle = 0.0f;
+    _lockedSpin = {};
 }
 
 void VehicleController::onDestroy() { onDisable(); }
@@ -268,8 +269,22 @@ void VehicleController::step(float dt)
         // The spin angle only matters modulo a turn; keep it small so it stays precise.
         btWheelInfo& w = _vehicle->getWheelInfo(i);
         w.m_rotation = std::fmod(w.m_rotation, 2.0f * math::PI);
+        // Bullet turns every wheel with the ground speed; a wheel held by the handbrake stands still.
+        if (!handbraked(i))
+        {
+            _lockedSpin[static_cast<size_t>(i)].reset();
+            continue;
+        }
+        if (!_lockedSpin[static_cast<size_t>(i)])
+        {
+            _lockedSpin[static_cast<size_t>(i)] = w.m_rotation;
+        }
+        w.m_rotation = *_lockedSpin[static_cast<size_t>(i)];
+        w.m_deltaRotation = 0.0f;
     }
 }
+
+bool VehicleController::handbraked(int wheel) const { return _input.handbrake && !isFront(wheel); }
 
 void VehicleController::applySteering(float dt)
 {
@@ -334,7 +349,7 @@ void VehicleController::applyDrive(float dt)
         }
         btWheelInfo& w = _vehicle->getWheelInfo(i);
         w.m_frictionSlip = tuning.frictionSlip;
-        if (_input.handbrake && !isFront(i))
+        if (handbraked(i))
         {
             wheelBrake += tuning.handbrakeForce * 0.5f;
             wheelForce = 0.0f;
@@ -418,8 +433,10 @@ void VehicleController::placeWheels()
         const btWheelInfo& w = _vehicle->getWheelInfo(i);
         const float drop = w.m_raycastInfo.m_suspensionLength - tuning.suspensionRestLength;
         const Vec3 centre = transform().transformPoint(rest.localPosition - Vec3(0, drop, 0));
+        const std::optional<float>& locked = _lockedSpin[static_cast<size_t>(i)];
+        const float spin = locked ? *locked : w.m_rotation;
         const Quat turn = math::angleAxis(w.m_steering * math::RAD2DEG, Vec3(0, 1, 0)) *
-                          math::angleAxis(w.m_rotation * math::RAD2DEG, Vec3(1, 0, 0));
+                          math::angleAxis(spin * math::RAD2DEG, Vec3(1, 0, 0));
         wheel->setPositionAndRotation(centre, root * turn * rest.localRotation);
     }
 }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class btRaycastVehicle;
@@ -119,6 +120,7 @@ private:
     void removeVehicle();
     void refreshIgnored();
     DriveInput readInput() const;
+    bool handbraked(int wheel) const; // the handbrake holds this wheel in this step
     void applyDrive(float dt);
     void applySteering(float dt);
     void applyResistance(btRigidBody& chassis);
@@ -137,5 +139,6 @@ private:
     DriveInput _codeInput;
     DriveInput _input;
     float _steerAngle = 0.0f;
+    std::array<std::optional<float>, 4> _lockedSpin; // spin angle of each wheel the handbrake holds
 };
 } // namespace bt

@@ -181,7 +181,9 @@ def scene():
     objects = [
         obj("Sun", rotation=(50, -35, 0), components=[
             {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),
-        obj("Weather", components=[{"type": "Fog", "color": "#B4C6D8", "start": 60, "end": 260}]),
+        obj("Weather", components=[
+            {"type": "Fog", "color": "#E9D9C4", "start": 50, "end": 240},
+            {"type": "Sky", "zenithColor": "#4F86C6", "horizonColor": "#E9D9C4", "groundColor": "#9FA88C"}]),
         obj("Navigation", components=[{"type": "NavMeshSurface"}]),
         obj("KitSettings", components=[{"type": "VehicleKitSettings", "enterExitKey": "F", "controllerType": 0}]),
         obj("Ground", (0, -0.1, 0), scale=(260, 0.2, 260), components=[

@@ -1,6 +1,7 @@
 // Ray casts and sphere overlaps over Bullet's broadphase, with our layer, trigger and
 // inside-the-collider rules.
 #include "engine/core/Layers.h"
+#include "engine/physics/ExactRay.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 #include "engine/physics/detail/ShapeTests.h"
 
@@ -39,8 +40,23 @@ struct RayBase : btCollisionWorld::RayResultCallback
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return p && filter.accepts(*p);
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Proxy* p = proxyOf(obj);
+        return p && filter.accepts(*p) && !castBoxExactly(*obj);
+    }
+
+    // Plain boxes (floors, walls, kerbs) are tested here, exactly, and then skipped by Bullet.
+    bool castBoxExactly(const btCollisionObject& obj) const
+    {
+        const ExactRayHit box = exactBoxRay(obj, from, from + dir * length);
+        if (box.tested && box.hit && box.fraction <= m_closestHitFraction)
+        {
+            const btVector3 n(box.normal[0], box.normal[1], box.normal[2]);
+            btCollisionWorld::LocalRayResult r(&obj, nullptr, n, box.fraction);
+            // Bullet asks this from a const function; reporting the hit is what it would do next.
+            const_cast<RayBase*>(this)->addSingleResult(r, true);
+        }
+        return box.tested;
     }
 
     // The collider hit, or null when it is filtered out or the ray starts inside it.

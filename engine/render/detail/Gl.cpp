@@ -5,6 +5,8 @@
 #include "engine/render/detail/GpuRelease.h"
 #include "engine/render/detail/Registry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace bt::detail
@@ -34,7 +36,10 @@ struct Vertex
     float position[3];
     float normal[3];
     float uv[2];
+    uint8_t color[4];
 };
+
+uint8_t unitByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 } // namespace
 
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource)
@@ -92,7 +97,11 @@ const Mesh::Gpu& meshOnGpu(const Mesh& mesh, GLuint instances)
         const Vec3& p = mesh.positions[i];
         const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
-        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+        vertices[i] = {{p.x, p.y, p.z},
+                       {n.x, n.y, n.z},
+                       {uv.x, uv.y},
+                       {unitByte(c.r), unitByte(c.g), unitByte(c.b), unitByte(c.a)}};
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -108,8 +117,12 @@ const Mesh::Gpu& meshOnGpu(const Mesh& mesh, GLuint instances)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instances);
-    const auto attribute = [](GLuint location, GLint size, size_t offset) {
+    const auto attribute = [](GLuint location, GLint size, size_t offset)
+    {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(offset));

@@ -19,7 +19,7 @@ struct InstanceData
 };
 
 // Uploads the mesh to the current context when it has no copy there or has changed since.
-// Vertex layout: 0 position, 1 normal, 2 uv; per instance from `instances`: 3-6 model matrix,
+// Vertex layout: 0 position, 1 normal, 2 uv, 11 colour (white without colours); per instance from `instances`: 3-6 model matrix,
 // 7-9 normal matrix, 10 colour.
 const Mesh::Gpu& meshOnGpu(const Mesh& mesh, GLuint instances);
 } // namespace bt::detail

@@ -28,6 +28,12 @@ EnableOrder<Fog>& fogList()
     return list;
 }
 
+EnableOrder<Sky>& skyList()
+{
+    static EnableOrder<Sky> list;
+    return list;
+}
+
 RendererList& rendererList()
 {
     static RendererList list;

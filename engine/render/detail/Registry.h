@@ -1,4 +1,4 @@
-// Lists of the live cameras, lights, fogs and renderers, so the renderer never scans every
+// Lists of the live cameras, lights, fogs, skies and renderers, so the renderer never scans every
 // component of the world. Components join in onEnable and leave in onDisable.
 #pragma once
 
@@ -12,14 +12,14 @@ namespace bt
 class Camera;
 class Light;
 class Fog;
+class Sky;
 class MeshRenderer;
 class World;
 
 namespace detail
 {
 // Kept in enable order: the most recently enabled item is last.
-template <class T>
-class EnableOrder
+template <class T> class EnableOrder
 {
 public:
     void add(T& item)
@@ -40,6 +40,7 @@ private:
 EnableOrder<Camera>& cameraList();
 EnableOrder<Light>& lightList();
 EnableOrder<Fog>& fogList();
+EnableOrder<Sky>& skyList();
 
 // Renderers, in no particular order; removal swaps the last one in.
 class RendererList

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 namespace bt::detail
 {
@@ -28,6 +28,7 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_vertexColor;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowViewProj;
 uniform vec2 u_shadowTexel; // world metres per shadow texel, depth bias in map units
@@ -43,7 +44,7 @@ void main()
     v_world = world.xyz;
     v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color * a_vertexColor;
     // The shadow lookup starts a little off the surface, more where the light grazes it, so a
     // surface never shadows itself in stripes.
     vec3 n = normalize(v_normal);
@@ -163,12 +164,12 @@ SceneRenderer::SceneRenderer()
     {
         return;
     }
-    const char* names[] = {"u_viewProj", "u_lightDir",    "u_lightColor",      "u_ambient",     "u_lit",
-                           "u_cameraPos", "u_fogColor",   "u_fogRange",        "u_fog",         "u_texture",
-                           "u_shadow",    "u_shadowMap",  "u_shadowViewProj",  "u_shadowTexel", "u_shadowFade"};
-    GLint* slots[] = {&_uViewProj,  &_uLightDir,  &_uLightColor,      &_uAmbient,     &_uLit,
-                      &_uCameraPos, &_uFogColor,  &_uFogRange,        &_uFog,         &_uTexture,
-                      &_uShadow,    &_uShadowMap, &_uShadowViewProj,  &_uShadowTexel, &_uShadowFade};
+    const char* names[] = {"u_viewProj",  "u_lightDir",  "u_lightColor",     "u_ambient",     "u_lit",
+                           "u_cameraPos", "u_fogColor",  "u_fogRange",       "u_fog",         "u_texture",
+                           "u_shadow",    "u_shadowMap", "u_shadowViewProj", "u_shadowTexel", "u_shadowFade"};
+    GLint* slots[] = {&_uViewProj,  &_uLightDir,  &_uLightColor,     &_uAmbient,     &_uLit,
+                      &_uCameraPos, &_uFogColor,  &_uFogRange,       &_uFog,         &_uTexture,
+                      &_uShadow,    &_uShadowMap, &_uShadowViewProj, &_uShadowTexel, &_uShadowFade};
     for (size_t i = 0; i < std::size(names); ++i)
     {
         *slots[i] = glGetUniformLocation(_program, names[i]);
@@ -180,6 +181,8 @@ SceneRenderer::SceneRenderer()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _sky = std::make_unique<SkyPass>();
+    _particles = std::make_unique<ParticlePass>();
     _shadowMap = std::make_unique<ShadowMap>();
     if (!_shadowMap->ok())
     {
@@ -273,6 +276,9 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
         drawRun(_opaque, first, last, stats);
         first = last;
     }
+    _sky->draw(viewProj);
+    glUseProgram(_program);
+    glEnable(GL_CULL_FACE);
     // Transparent surfaces one by one, farthest first, without writing depth.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -283,6 +289,8 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    const Transform& eye = camera.transform();
+    _particles->draw(world, viewProj, eye.position(), eye.right(), eye.up(), stats);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 }
@@ -420,9 +428,9 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         item.instance.color[3] = c.a;
         (c.a < 0.999f ? _transparent : _opaque).push_back(item);
     }
-    std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.mesh, a.texture, a.mirrored) < std::tie(b.mesh, b.texture, b.mirrored);
-    });
+    std::sort(_opaque.begin(), _opaque.end(),
+              [](const Item& a, const Item& b)
+              { return std::tie(a.mesh, a.texture, a.mirrored) < std::tie(b.mesh, b.texture, b.mirrored); });
     std::sort(_transparent.begin(), _transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
@@ -485,5 +493,6 @@ void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t
                             static_cast<GLsizei>(_batch.size()));
     ++stats.drawCalls;
     stats.meshesDrawn += static_cast<int>(_batch.size());
+    stats.triangles += static_cast<int>(f.mesh->indices.size() / 3 * _batch.size());
 }
 } // namespace bt::detail

@@ -1,11 +1,14 @@
 // Draws the 3D scene: every enabled camera's view (in depth order, inside its viewport) of every
 // enabled renderer that its frustum touches, lit by the active light and fogged by the active fog.
-// The light's shadows come from one shadow map placed around the main camera's view each frame.
+// The light's shadows come from one shadow map placed around the main camera's view each frame;
+// the sky fills what no surface covers, and particles are drawn last.
 #pragma once
 
 #include "engine/core/Math.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/ParticlePass.h"
 #include "engine/render/detail/ShadowMap.h"
+#include "engine/render/detail/SkyPass.h"
 
 #include <epoxy/gl.h>
 #include <memory>
@@ -59,6 +62,8 @@ private:
           _uFogColor = -1, _uFogRange = -1, _uFog = -1, _uTexture = -1, _uShadow = -1, _uShadowMap = -1,
           _uShadowViewProj = -1, _uShadowTexel = -1, _uShadowFade = -1;
     std::unique_ptr<ShadowMap> _shadowMap;
+    std::unique_ptr<SkyPass> _sky;
+    std::unique_ptr<ParticlePass> _particles;
     bool _shadowsOn = false; // this frame's map is ready to sample
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;

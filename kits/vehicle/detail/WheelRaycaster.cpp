@@ -1,5 +1,7 @@
 #include "kits/vehicle/detail/WheelRaycaster.h"
 
+#include "engine/physics/ExactRay.h"
+
 #include <algorithm>
 
 namespace bt::detail
@@ -25,7 +27,20 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback
         {
             return false;
         }
-        return std::find(ignored.begin(), ignored.end(), obj) == ignored.end();
+        if (std::find(ignored.begin(), ignored.end(), obj) != ignored.end())
+        {
+            return false;
+        }
+        // Plain boxes (the road, kerbs) are tested exactly here: Bullet's own cast can miss a wide
+        // floor right under the wheel.
+        const ExactRayHit box = exactBoxRay(*obj, m_rayFromWorld, m_rayToWorld);
+        if (box.tested && box.hit && box.fraction < m_closestHitFraction)
+        {
+            btCollisionWorld::LocalRayResult r(obj, nullptr, btVector3(box.normal[0], box.normal[1], box.normal[2]),
+                                               box.fraction);
+            const_cast<WheelRay*>(this)->addSingleResult(r, true);
+        }
+        return !box.tested;
     }
 
     const btRigidBody& chassis;

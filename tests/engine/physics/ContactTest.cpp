@@ -256,5 +256,94 @@ TEST_F(Contacts, HookMayChangeThePhysicsItIsCalledFrom)
     steps(150);
     EXPECT_NEAR(prop.transform().position().y, 0.5f, 0.05f);
 }
+
+// Kicks its body back up each time it lands, a given number of times: a ball bouncing on the road.
+class Bouncer : public Component
+{
+    BT_COMPONENT(Bouncer, Component)
+public:
+    int kicksLeft = 3;
+    float kickSpeed = 4.0f;
+    float highest = 0.0f;     // since the latest landing
+    std::vector<float> peaks; // the highest point of each hop
+    void onCollisionEnter(const Collision&) override
+    {
+        if (kicksLeft < 3)
+        {
+            peaks.push_back(highest);
+        }
+        highest = transform().position().y;
+        if (kicksLeft > 0)
+        {
+            --kicksLeft;
+            getComponentInParent<RigidBody>()->setVelocity(Vec3(0, kickSpeed, 0));
+        }
+    }
+    void onFixedUpdate() override { highest = std::max(highest, transform().position().y); }
+};
+BT_REGISTER_COMPONENT(Bouncer)
+
+TEST_F(Contacts, ABouncingBodyGetsOneCollisionEnterPerTouch)
+{
+    enum class Shape
+    {
+        Box,
+        Sphere,
+        BoxOnAChild
+    };
+    struct Case
+    {
+        const char* what;
+        Shape shape;
+        float drop;      // height of the first fall
+        float kickSpeed; // upward speed given at each landing
+    };
+    const Case cases[] = {
+        {"a box", Shape::Box, 1.5f, 4.0f},
+        {"a sphere", Shape::Sphere, 1.5f, 4.0f},
+        {"low hops of a box", Shape::Box, 0.1f, 1.5f},
+        {"a body whose collider sits on a child", Shape::BoxOnAChild, 1.5f, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        world.reset();
+        world = std::make_unique<World>();
+        world->time().fixedDeltaTime = STEP;
+        SceneObject& floor = ground();
+        const float rest = c.shape == Shape::Box ? 0.5f : c.shape == Shape::Sphere ? 0.4f : 0.25f; // resting height
+        SceneObject& ball = makeObject("Ball", Vec3(0, rest + c.drop, 0));
+        // Kept level, so a hop lifts the whole body: a tilted box may rock on one corner and
+        // never leave the ground, which is one long touch.
+        ball.addComponent<RigidBody>().setFreezeRotation(true);
+        switch (c.shape)
+        {
+        case Shape::Box:
+            addBox(ball);
+            break;
+        case Shape::Sphere:
+            ball.addComponent<SphereCollider>().radius = 0.4f;
+            break;
+        case Shape::BoxOnAChild:
+            addBox(makeObject("Shell", ball.transform().position(), &ball), Vec3(1, 0.5f, 1));
+            break;
+        }
+        Bouncer& bouncer = ball.addComponent<Bouncer>();
+        bouncer.kickSpeed = c.kickSpeed;
+        ContactRecorder& ballLog = recorder(ball);
+        ContactRecorder& floorLog = recorder(floor);
+        steps(400); // three hops, then it rests
+        EXPECT_EQ(bouncer.kicksLeft, 0) << c.what;
+        ASSERT_EQ(bouncer.peaks.size(), 3u) << c.what;
+        const float rise = c.kickSpeed * c.kickSpeed / (2.0f * 9.81f);
+        for (float peak : bouncer.peaks)
+        {
+            EXPECT_GT(peak, rest + 0.5f * rise) << c.what << ": each hop leaves the ground before the next touch";
+        }
+        EXPECT_EQ(ballLog.count("hit:Ground"), 4) << c.what << ": one per touch, none while resting";
+        const auto hits = std::count_if(floorLog.log.begin(), floorLog.log.end(),
+                                        [](const std::string& e) { return e.starts_with("hit:"); });
+        EXPECT_EQ(hits, 4) << c.what;
+    }
+}
 } // namespace
 } // namespace bt::test

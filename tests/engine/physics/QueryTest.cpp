@@ -121,6 +121,48 @@ TEST_F(Queries, UnlimitedRayReachesFarColliders)
     EXPECT_NEAR(hit.distance, 4999.5f, 0.01f);
 }
 
+TEST_F(Queries, AShortRayJustAboveAWideFloorHitsItsSurfaceExactly)
+{
+    // A car's wheel looks half a metre down from just above the road, anywhere on the map.
+    struct Case
+    {
+        float size;    // metres across
+        float tiltDeg; // about x
+        Vec3 centre;   // of the box's shape, from its object
+    };
+    const Case cases[] = {{20, 0, Vec3(0)},   {260, 0, Vec3(0)},  {1000, 0, Vec3(0)},
+                          {5000, 0, Vec3(0)}, {1000, 5, Vec3(0)}, {1000, 0, Vec3(30, 0, -40)}};
+    for (const Case& c : cases)
+    {
+        SceneObject& floor = staticBox("Floor", Vec3(0, -0.5f, 0), Vec3(c.size, 1, c.size));
+        floor.transform().setRotation(math::fromEuler(Vec3(c.tiltDeg, 0, 0)));
+        floor.getComponent<BoxCollider>()->center = c.centre;
+        steps(1);
+        const Vec3 up = floor.transform().up();
+        const Vec3 top = floor.transform().transformPoint(c.centre + Vec3(0, 0.5f, 0));
+        int misses = 0;
+        float worst = 0.0f;
+        for (int i = 0; i < 100; ++i)
+        {
+            // Points spread over the middle 90 % of the top face.
+            const float u = static_cast<float>(i * 37 % 100) / 99.0f - 0.5f;
+            const float v = static_cast<float>(i * 53 % 100) / 99.0f - 0.5f;
+            const Vec3 onTop = top + floor.transform().rotation() * Vec3(u, 0, v) * (0.9f * c.size);
+            RaycastHit hit;
+            if (!Physics::raycast(onTop + up * 0.3f, -up, hit, 0.6f))
+            {
+                ++misses;
+                continue;
+            }
+            worst = std::max(worst, std::abs(glm::dot(hit.point - onTop, up)));
+            EXPECT_NEAR(glm::dot(hit.normal, up), 1.0f, 1e-4f);
+        }
+        EXPECT_EQ(misses, 0) << c.size << " m floor";
+        EXPECT_LT(worst, 1e-3f) << c.size << " m floor: hits off the surface";
+        world->destroyNow(floor);
+    }
+}
+
 TEST_F(Queries, QueriesSeeObjectsMovedByCodeAtOnce)
 {
     SceneObject& box = staticBox("Box", Vec3(0, 0, 0));

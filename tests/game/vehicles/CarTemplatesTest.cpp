@@ -117,7 +117,11 @@ TEST_F(CarTemplatesTest, EveryCarSettlesOnItsWheelsAndSeatsItsDriverAfterASecond
         const bt::Transform* cabin = car->transform().find("Body/Cabin");
         ASSERT_TRUE(head && cabin) << car->name();
         const float headTop = head->position().y + head->lossyScale().y * 0.5f;
-        const float roof = cabin->position().y + cabin->lossyScale().y * 0.5f;
+        const bt::MeshRenderer* cabinLook = cabin->object().getComponent<bt::MeshRenderer>();
+        ASSERT_TRUE(cabinLook) << car->name();
+        bt::Vec3 cabinMin, cabinMax;
+        cabinLook->worldBounds(cabinMin, cabinMax);
+        const float roof = cabinMax.y;
         EXPECT_LT(headTop, roof - 0.02f) << car->name() << "'s driver's head pokes through the roof";
     }
 }

@@ -1,0 +1,177 @@
+#include "game/population/AICharacterControl.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "kits/walking/WalkAnimation.h"
+#include "kits/walking/WalkingCharacter.h"
+
+#include <cmath>
+
+namespace game
+{
+namespace
+{
+constexpr uint32_t WALKABLE_MASK = 1; // the "Walkable" area is area 0
+constexpr float BOUNDS_SEARCH_FRACTION = 0.01f;
+} // namespace
+
+BT_REGISTER_COMPONENT(AICharacterControl)
+
+void AICharacterControl::describe(bt::TypeBuilder<AICharacterControl>& t)
+{
+    t.field("playerRoot", &AICharacterControl::playerRoot)
+        .field("deathSoundClips", &AICharacterControl::deathSoundClips)
+        .field("minBoundsPoint", &AICharacterControl::minBoundsPoint)
+        .field("maxBoundsPoint", &AICharacterControl::maxBoundsPoint)
+        .field("boundsSize", &AICharacterControl::boundsSize)
+        .method("MuckAbout", &AICharacterControl::MuckAbout)
+        .method("OnDead", &AICharacterControl::OnDead);
+}
+
+void AICharacterControl::onCreate()
+{
+    _agent = bt::Ref<bt::NavAgent>(getComponentInChildren<bt::NavAgent>(true));
+    _character = bt::Ref<bt::WalkingCharacter>(getComponent<bt::WalkingCharacter>());
+    if (bt::NavAgent* a = _agent.get())
+    {
+        a->setUpdateRotation(false);
+        a->setUpdatePosition(true);
+    }
+    DisableRagdoll(false);
+}
+
+void AICharacterControl::DisableRagdoll(bool active)
+{
+    bt::SceneObject* root = playerRoot.get();
+    if (!root)
+    {
+        return;
+    }
+    for (bt::RigidBody* body : root->getComponentsInChildren<bt::RigidBody>())
+    {
+        body->setKinematic(!active);
+    }
+    for (bt::Collider* collider : root->getComponentsInChildren<bt::Collider>())
+    {
+        collider->setEnabled(active);
+    }
+}
+
+void AICharacterControl::onUpdate()
+{
+    bt::NavAgent* a = _agent.get();
+    if (!a || !a->isActiveAndEnabled() || a->pathPending())
+    {
+        return;
+    }
+    MuckAbout();
+    const bt::Vec3 move = a->remainingDistance() > a->stoppingDistance ? a->desiredVelocity() / 2.0f : bt::Vec3(0.0f);
+    if (bt::WalkingCharacter* walker = _character.get())
+    {
+        walker->move(move, false, false);
+    }
+}
+
+void AICharacterControl::MuckAbout()
+{
+    bt::NavAgent* a = _agent.get();
+    if (a && bt::math::length(a->desiredVelocity()) < STOPPED_SPEED)
+    {
+        a->setDestination(GetRandomTargetPoint());
+    }
+}
+
+void AICharacterControl::computeBounds()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    minBoundsPoint = bt::Vec3(inf);
+    maxBoundsPoint = bt::Vec3(-inf);
+    for (const bt::Vec3& v : bt::NavMesh::get().vertices())
+    {
+        minBoundsPoint = glm::min(minBoundsPoint, v);
+        maxBoundsPoint = glm::max(maxBoundsPoint, v);
+    }
+    boundsSize = bt::math::length(maxBoundsPoint - minBoundsPoint);
+}
+
+bt::Vec3 AICharacterControl::GetRandomTargetPoint()
+{
+    if (boundsSize < 0.0f)
+    {
+        computeBounds();
+    }
+    const bt::Vec3 own = transform().position();
+    if (!std::isfinite(boundsSize)) // no mesh at all
+    {
+        return own;
+    }
+    const bt::Vec3 p(bt::Random::range(minBoundsPoint.x, maxBoundsPoint.x),
+                     bt::Random::range(minBoundsPoint.y, maxBoundsPoint.y),
+                     bt::Random::range(minBoundsPoint.z, maxBoundsPoint.z));
+    bt::Vec3 found;
+    // A failed search leaves the pedestrian where it stands; it simply picks again.
+    if (!bt::NavMesh::get().samplePosition(p, found, boundsSize * BOUNDS_SEARCH_FRACTION, WALKABLE_MASK))
+    {
+        return own;
+    }
+    return found;
+}
+
+void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
+{
+    const bt::Collider* other = collision.collider.get();
+    if (!other || !(other->compareTag("VehicleCollider") || other->compareTag("Player")))
+    {
+        return;
+    }
+    const bt::RigidBody* body = collision.rigidBody.get();
+    if (body && bt::math::length(body->velocity()) > DEADLY_SPEED)
+    {
+        OnDead();
+    }
+}
+
+void AICharacterControl::OnDead()
+{
+    if (pendingDestroy())
+    {
+        return;
+    }
+    bt::destroy(*this);
+    if (bt::RigidBody* body = getComponent<bt::RigidBody>())
+    {
+        body->setKinematic(true);
+    }
+    if (bt::Collider* collider = getComponent<bt::Collider>())
+    {
+        collider->setTrigger(true);
+    }
+    if (bt::WalkAnimation* animation = getComponentInChildren<bt::WalkAnimation>(true))
+    {
+        animation->setEnabled(false);
+    }
+    if (bt::NavAgent* a = _agent.get())
+    {
+        bt::destroy(*a);
+    }
+    if (bt::WalkingCharacter* walker = _character.get())
+    {
+        walker->setEnabled(false);
+    }
+    DisableRagdoll(true);
+    bt::AudioSource* voice = getComponent<bt::AudioSource>();
+    if (!voice)
+    {
+        voice = &object().addComponent<bt::AudioSource>();
+    }
+    if (!deathSoundClips.empty())
+    {
+        const int r = bt::Random::range(0, static_cast<int>(deathSoundClips.size()));
+        voice->setClip(deathSoundClips[static_cast<size_t>(r)]);
+        voice->play();
+    }
+    bt::destroy(object(), REMOVE_DELAY);
+}
+} // namespace game

@@ -1,0 +1,321 @@
+#include "game/population/CreateAI.h"
+
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "game/data/BasicFunctions.h"
+#include "game/population/TrafficCarBehaviour.h"
+#include "game/vehicles/CarColor.h"
+#include "game/vehicles/CarComponents.h"
+#include "kits/spline/SplineMover.h"
+#include "kits/vehicle/VehicleController.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace game
+{
+namespace
+{
+constexpr std::string_view NODE_PREFIX = "Waypoint ";
+constexpr const char* CROWD_NAME = "_CROWD_CONTAINER";
+constexpr const char* TRAFFIC_NAME = "_TRAFFIC";
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front()))
+    {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && space(s.back()))
+    {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool hasTag(const bt::Collider& c, std::string_view tag) { return c.compareTag(tag); }
+} // namespace
+
+BT_REGISTER_COMPONENT(CreateAI)
+
+void CreateAI::describe(bt::TypeBuilder<CreateAI>& t)
+{
+    t.field("humanInstantiateTime", &CreateAI::humanInstantiateTime)
+        .field("vehicleInstantiateTime", &CreateAI::vehicleInstantiateTime)
+        .field("createHumans", &CreateAI::createHumans)
+        .field("createVehicles", &CreateAI::createVehicles)
+        .field("maxHumans", &CreateAI::maxHumans)
+        .field("maxVehicles", &CreateAI::maxVehicles)
+        .field("nodeMask", &CreateAI::nodeMask)
+        .field("humanTemplates", &CreateAI::humanTemplates)
+        .field("vehicleTemplates", &CreateAI::vehicleTemplates)
+        .field("tempHumanList", &CreateAI::tempHumanList)
+        .field("availableHumanList", &CreateAI::availableHumanList)
+        .field("tempVehicleList", &CreateAI::tempVehicleList)
+        .field("availableVehicleList", &CreateAI::availableVehicleList)
+        .field("vehicleTimer", &CreateAI::vehicleTimer)
+        .field("humanTimer", &CreateAI::humanTimer)
+        .field("currentHumans", &CreateAI::currentHumans)
+        .field("currentVehicles", &CreateAI::currentVehicles)
+        .method("FillTempHumanList", &CreateAI::FillTempHumanList)
+        .method("FillTempVehicleList", &CreateAI::FillTempVehicleList)
+        .method("CreateAIHuman", &CreateAI::CreateAIHuman)
+        .method("CreateAIVehicle", &CreateAI::CreateAIVehicle);
+}
+
+int CreateAI::NodeStartIndex(std::string_view nodeName)
+{
+    std::string rest(nodeName);
+    for (size_t at = rest.find(NODE_PREFIX); at != std::string::npos; at = rest.find(NODE_PREFIX, at))
+    {
+        rest.erase(at, NODE_PREFIX.size());
+    }
+    std::string_view digits = trimmed(rest);
+    if (!digits.empty() && digits.front() == '+')
+    {
+        digits.remove_prefix(1);
+    }
+    int n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    {
+        return 0;
+    }
+    // A number that fits an integer but not ten times over is as unusable as no number.
+    constexpr int LIMIT = std::numeric_limits<int>::max() / POINTS_PER_NODE;
+    if (n > LIMIT || n < -LIMIT)
+    {
+        return 0;
+    }
+    return n * POINTS_PER_NODE;
+}
+
+void CreateAI::onStart()
+{
+    CREATE_AI = bt::Ref<CreateAI>(this);
+    // The containers of an earlier scene were destroyed with it; their handles read none now.
+    if (!CROWD_CONTAINER)
+    {
+        CROWD_CONTAINER = BasicFunctions::CreateContainerIfNotExists(world(), CROWD_NAME).ref();
+    }
+    humanTimer = 0.0f;
+    FillTempHumanList();
+    if (!TRAFFIC_CONTAINER)
+    {
+        TRAFFIC_CONTAINER = BasicFunctions::CreateContainerIfNotExists(world(), TRAFFIC_NAME).ref();
+    }
+    vehicleTimer = 0.0f;
+    FillTempVehicleList();
+}
+
+void CreateAI::onUpdate()
+{
+    const float dt = bt::Time::deltaTime();
+    if (createHumans && !humanTemplates.empty())
+    {
+        if (humanTimer <= 0.0f)
+        {
+            CreateAIHuman();
+            humanTimer = humanInstantiateTime;
+        }
+        else
+        {
+            humanTimer -= dt;
+        }
+    }
+    if (createVehicles && !vehicleTemplates.empty())
+    {
+        if (vehicleTimer <= 0.0f)
+        {
+            CreateAIVehicle();
+            vehicleTimer = vehicleInstantiateTime + bt::Random::range(0.0f, vehicleInstantiateTime);
+        }
+        else
+        {
+            vehicleTimer -= dt;
+        }
+    }
+}
+
+void CreateAI::FillTempHumanList()
+{
+    tempHumanList.insert(tempHumanList.end(), humanTemplates.begin(), humanTemplates.end());
+}
+
+void CreateAI::FillTempVehicleList()
+{
+    tempVehicleList.insert(tempVehicleList.end(), vehicleTemplates.begin(), vehicleTemplates.end());
+}
+
+bt::SceneObject* CreateAI::takeFromPool(std::vector<bt::ObjectRef>& pool)
+{
+    // A pooled object destroyed since (a scene change, a careless caller) is no object to reuse.
+    std::erase_if(pool, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
+    if (pool.empty())
+    {
+        return nullptr;
+    }
+    const size_t i = static_cast<size_t>(bt::Random::range(0, static_cast<int>(pool.size())));
+    bt::SceneObject* taken = pool[i].get();
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    return taken;
+}
+
+bt::TemplateRef CreateAI::takeFromBag(std::vector<bt::TemplateRef>& bag)
+{
+    const size_t i = static_cast<size_t>(bt::Random::range(0, static_cast<int>(bag.size())));
+    bt::TemplateRef taken = bag[i];
+    bag.erase(bag.begin() + static_cast<std::ptrdiff_t>(i));
+    return taken;
+}
+
+bool CreateAI::blocked(const bt::Vec3& point, bool humansBlock) const
+{
+    for (const bt::Ref<bt::Collider>& ref : bt::Physics::overlapSphere(point, CLEAR_RADIUS))
+    {
+        const bt::Collider* c = ref.get();
+        if (c && (hasTag(*c, "VehicleCollider") || hasTag(*c, "Player") || (humansBlock && hasTag(*c, "Human"))))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CreateAI::CreateAIHuman()
+{
+    std::erase_if(availableHumanList, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
+    if (availableHumanList.empty() && currentHumans == maxHumans)
+    {
+        return;
+    }
+    const bt::Vec3 source = transform().position() + bt::Random::insideUnitSphere() * HUMAN_SOURCE_RADIUS;
+    bt::NavMesh& mesh = bt::NavMesh::get();
+    const int walkable = mesh.areaFromName("Walkable");
+    bt::Vec3 point;
+    if (walkable < 0 || !mesh.samplePosition(source, point, HUMAN_SEARCH_RADIUS, 1u << walkable))
+    {
+        return;
+    }
+    if (blocked(point, true))
+    {
+        return;
+    }
+    if (bt::SceneObject* human = takeFromPool(availableHumanList))
+    {
+        human->transform().setPositionAndRotation(point, bt::Quat(1, 0, 0, 0));
+        human->setActive(true);
+        return;
+    }
+    if (currentHumans < maxHumans)
+    {
+        if (tempHumanList.empty())
+        {
+            FillTempHumanList();
+        }
+        const bt::TemplateRef chosen = takeFromBag(tempHumanList);
+        ++currentHumans;
+        bt::instantiate(chosen, point, bt::Quat(1, 0, 0, 0), CROWD_CONTAINER.get());
+    }
+}
+
+void CreateAI::CreateAIVehicle()
+{
+    std::erase_if(availableVehicleList, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
+    if (availableVehicleList.empty() && currentVehicles == maxVehicles)
+    {
+        return;
+    }
+    const bt::Vec3 centre = transform().position();
+    const std::vector<bt::Ref<bt::Collider>> nodes =
+        bt::Physics::overlapSphere(centre, NODE_SEARCH_RADIUS, static_cast<uint32_t>(nodeMask));
+    for (const bt::Ref<bt::Collider>& ref : nodes)
+    {
+        bt::Collider* node = ref.get();
+        if (!node)
+        {
+            continue;
+        }
+        const float d2 = bt::math::sqrLength(node->transform().position() - centre);
+        if (d2 < NODE_MAX_SQR && d2 > NODE_MIN_SQR)
+        {
+            EnableVehicle(node->transform());
+        }
+    }
+}
+
+void CreateAI::EnableVehicle(bt::Transform& currentNode)
+{
+    if (blocked(currentNode.position(), false)) // pedestrians do not block a car
+    {
+        return;
+    }
+    if (bt::SceneObject* car = takeFromPool(availableVehicleList))
+    {
+        car->transform().setPositionAndRotation(currentNode.position(), bt::Quat(1, 0, 0, 0));
+        car->setActive(true);
+        ActivateCar(*car, currentNode);
+        if (CarComponents* parts = car->getComponent<CarComponents>())
+        {
+            if (bt::SceneObject* driver = parts->driver.get())
+            {
+                driver->setActive(false);
+            }
+        }
+        return;
+    }
+    if (currentVehicles >= maxVehicles)
+    {
+        return;
+    }
+    if (tempVehicleList.empty())
+    {
+        FillTempVehicleList();
+    }
+    const bt::TemplateRef chosen = takeFromBag(tempVehicleList);
+    ++currentVehicles;
+    if (bt::SceneObject* car =
+            bt::instantiate(chosen, currentNode.position(), bt::Quat(1, 0, 0, 0), TRAFFIC_CONTAINER.get()))
+    {
+        ActivateCar(*car, currentNode);
+    }
+}
+
+void CreateAI::ActivateCar(bt::SceneObject& car, bt::Transform& node)
+{
+    if (CarColor* paint = car.getComponent<CarColor>())
+    {
+        paint->ChangeColor();
+    }
+    if (bt::SplineMover* mover = car.getComponent<bt::SplineMover>())
+    {
+        mover->setEnabled(true);
+        bt::SceneObject* pathObject = node.parent() ? &node.parent()->object() : nullptr;
+        mover->setPath(pathObject ? pathObject->ref() : bt::ObjectRef(), NodeStartIndex(node.object().name()));
+        mover->startMove();
+    }
+    else
+    {
+        bt::destroy(car);
+    }
+    if (TrafficCarBehaviour* traffic = car.getComponent<TrafficCarBehaviour>())
+    {
+        traffic->setEnabled(true);
+        traffic->resetForTraffic(); // a car pooled while stopped or physical would never brake again
+    }
+    if (bt::BoxCollider* box = car.getComponent<bt::BoxCollider>())
+    {
+        box->setEnabled(true);
+    }
+    if (bt::VehicleController* controller = car.getComponent<bt::VehicleController>())
+    {
+        controller->setEnabled(false);
+    }
+    if (bt::RigidBody* body = car.getComponent<bt::RigidBody>())
+    {
+        body->setKinematic(true);
+    }
+}
+} // namespace game

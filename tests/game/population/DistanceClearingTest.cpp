@@ -1,0 +1,98 @@
+#include "game/population/DistanceClearing.h"
+
+#include "game/population/AICharacterControl.h"
+#include "game/population/CreateAI.h"
+#include "kits/vehicle/VehicleController.h"
+#include "tests/game/population/PopulationScene.h"
+
+#include <gtest/gtest.h>
+
+namespace game::test
+{
+namespace
+{
+class DistanceClearingTest : public PopulationScene
+{
+protected:
+    // The player's car at the origin, the player on foot far from it, the spawner on the player.
+    void SetUp() override
+    {
+        PopulationScene::SetUp();
+        load(R"({"objects": [
+            {"name": "PlayerCar"},
+            {"name": "GameController", "components": [{"type": "GameController", "player": "/PlayerCar"}]},
+            {"name": "Player", "position": [0, 0, 400], "components": [{"type": "CreateAI"}]},
+            {"name": "Walker", "components": [{"type": "AiHuman"}, {"type": "AICharacterControl"}]},
+            {"name": "Car", "components": [{"type": "AIVehicle"}, {"type": "VehicleController"}]},
+            {"name": "Wreck", "components": [{"type": "ClearByDistance"}]}]})");
+        step();
+    }
+    void at(const char* path, float x) { object(path).transform().setPosition({x, 0, 0}); }
+};
+
+TEST_F(DistanceClearingTest, ObjectsGoAtTheirTestOnceBeyondTheirDistanceFromThePlayersCar)
+{
+    struct Case
+    {
+        const char* path;
+        float stays, goes;
+        std::vector<bt::ObjectRef>* pool; // none: destroyed
+    };
+    const Case cases[] = {{"/Walker", 150.0f, 150.5f, &component<CreateAI>("/Player").availableHumanList},
+                          {"/Car", 150.0f, 150.5f, &component<CreateAI>("/Player").availableVehicleList},
+                          {"/Wreck", 90.0f, 91.0f, nullptr}};
+    for (const Case& c : cases)
+    {
+        at(c.path, c.stays);
+        step(70);
+        EXPECT_TRUE(object(c.path).activeSelf()) << c.path << " exactly at its distance stays";
+        at(c.path, c.goes);
+        component<DistanceClearing>(c.path).time = 1.0f; // its next test comes in a second
+        step(30);
+        EXPECT_TRUE(object(c.path).activeSelf()) << c.path << " waits for its next test";
+        step(40);
+        if (c.pool)
+        {
+            EXPECT_FALSE(object(c.path).activeSelf()) << c.path;
+            ASSERT_EQ(c.pool->size(), 1u) << c.path;
+            EXPECT_EQ((*c.pool)[0].get(), &object(c.path));
+        }
+        else
+        {
+            EXPECT_EQ(tryObject(c.path), nullptr) << c.path;
+        }
+    }
+}
+
+TEST_F(DistanceClearingTest, AReusedPedestrianIsTestedAboutASecondAfterItComesBack)
+{
+    at("/Walker", 200.0f);
+    step(70);
+    ASSERT_FALSE(object("/Walker").activeSelf());
+    object("/Walker").setActive(true); // still far
+    step(50);
+    EXPECT_TRUE(object("/Walker").activeSelf());
+    step(15);
+    EXPECT_FALSE(object("/Walker").activeSelf());
+    EXPECT_EQ(component<CreateAI>("/Player").availableHumanList.size(), 2u)
+        << "pooled once per time it was switched off";
+}
+
+TEST_F(DistanceClearingTest, TheDeadTheDrivenCarAndAMissingPlayersCarKeepTheirObjects)
+{
+    at("/Walker", 300.0f);
+    at("/Car", 300.0f);
+    component<AICharacterControl>("/Walker").OnDead();
+    component<bt::VehicleController>("/Car").canControl = true;
+    step(70);
+    EXPECT_TRUE(component<CreateAI>("/Player").availableHumanList.empty()) << "a ragdoll is never pooled";
+    EXPECT_TRUE(object("/Car").activeSelf()) << "the player drives it";
+    EXPECT_TRUE(component<CreateAI>("/Player").availableVehicleList.empty());
+
+    world->destroyNow(object("/PlayerCar"));
+    at("/Wreck", 300.0f);
+    step(70);
+    EXPECT_NE(tryObject("/Wreck"), nullptr) << "nothing to measure from";
+}
+} // namespace
+} // namespace game::test
