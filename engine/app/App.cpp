@@ -15,6 +15,7 @@
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
@@ -35,6 +36,21 @@ namespace
 // Frames of a headless run last this long unless --fixed-dt says otherwise: headless runs are
 // for tests and must repeat, so they never read the clock.
 constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+constexpr Key DEBUG_DRAW_KEY = Key::F3;
+
+// Switches the debug drawing on and off with its key.
+class DebugDrawKey : public System
+{
+public:
+    explicit DebugDrawKey(World&) {}
+    void afterUpdate(World&) override
+    {
+        if (Input::getKeyDown(DEBUG_DRAW_KEY))
+        {
+            DebugDraw::setEnabled(!DebugDraw::enabled());
+        }
+    }
+};
 
 int checkContent()
 {
@@ -120,6 +136,11 @@ bool prepareWorld(World& world, const AppOptions& o)
     world.system<PointerPresses>();
     // Widgets and the overlay pass run in every world, headless ones included.
     world.system<UiSystem>();
+    world.system<DebugDrawKey>();
+    if (o.debugDraw)
+    {
+        DebugDraw::setEnabled(true);
+    }
     if (!o.inputScript.empty())
     {
         std::string error;

@@ -44,6 +44,7 @@ const char* usageText()
            "  --screenshot FILE     render the last frame offscreen into a PNG and exit\n"
            "  --width W --height H  window size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
+           "  --debug-draw          show what the game's code draws for debugging (F3 toggles it)\n"
            "  --check-content       validate every file under content/ and exit\n"
            "  --list-components     print every component kind with its fields and defaults as JSON\n"
            "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
@@ -80,6 +81,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--list-components") o.listComponents = true;
         else if (a == "--state-hash") o.stateHash = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--debug-draw") o.debugDraw = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--watch") { if (!value(v)) return false; o.watch.push_back(v); }

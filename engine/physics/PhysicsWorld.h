@@ -56,6 +56,8 @@ public:
                         uint32_t layerMask, QueryTriggers triggers);
     int overlapSphere(Vec3 centre, float radius, std::vector<Ref<Collider>>& out, uint32_t layerMask,
                       QueryTriggers triggers);
+    int sphereCastAll(Vec3 origin, float radius, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance,
+                      uint32_t layerMask, QueryTriggers triggers);
     int overlapSphereNonAlloc(Vec3 centre, float radius, std::span<Ref<Collider>> out, uint32_t layerMask,
                               QueryTriggers triggers);
 

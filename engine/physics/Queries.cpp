@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cmath>
+
 namespace bt::Physics
 {
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
@@ -47,6 +49,17 @@ int overlapSphereNonAlloc(Vec3 centre, float radius, std::span<Ref<Collider>> ou
                           QueryTriggers triggers)
 {
     return PhysicsWorld::get().overlapSphereNonAlloc(centre, radius, out, layerMask, triggers);
+}
+
+std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                      uint32_t layerMask, QueryTriggers triggers)
+{
+    std::vector<RaycastHit> out;
+    if (std::isfinite(maxDistance))
+    {
+        PhysicsWorld::get().sphereCastAll(origin, radius, direction, out, maxDistance, layerMask, triggers);
+    }
+    return out;
 }
 
 Vec3 gravity() { return PhysicsWorld::get().gravity(); }

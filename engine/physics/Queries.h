@@ -38,6 +38,13 @@ std::vector<Ref<Collider>> overlapSphere(Vec3 centre, float radius, uint32_t lay
 int overlapSphereNonAlloc(Vec3 centre, float radius, std::span<Ref<Collider>> out, uint32_t layerMask = ALL_LAYERS,
                           QueryTriggers triggers = QueryTriggers::Collide);
 
+// Every collider a sphere of this radius would touch, swept from `origin` along the direction,
+// once each, nearest first; a hit's distance is how far the sphere's centre travelled, its point
+// where the surfaces touch. The length must be finite.
+std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                      uint32_t layerMask = Layers::defaultRayMask(),
+                                      QueryTriggers triggers = QueryTriggers::Collide);
+
 Vec3 gravity();
 void setGravity(Vec3 g);
 } // namespace Physics

@@ -1,7 +1,9 @@
 #include "game/flow/EnterExitCar.h"
 
 #include "engine/physics/Physics.h"
+#include "game/cameras/ThirdPersonCamera.h"
 #include "game/flow/EnterExitInput.h"
+#include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
 #include "game/vehicles/CarComponents.h"
 #include "kits/shooter/OnFootController.h"
@@ -10,6 +12,10 @@
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleDashboard.h"
 #include "kits/vehicle/VehicleKitSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace game
 {
@@ -31,6 +37,18 @@ bt::VehicleDashboard* sceneDashboard(bt::World& world)
     }
     return nullptr;
 }
+// The third-person camera that comes back with the player's body looks the way the car faces.
+void lookAlongCar(const bt::SceneObject& body, const bt::Transform& car)
+{
+    const EnterExitPlayer* onFoot = body.getComponentInChildren<EnterExitPlayer>(true);
+    const bt::SceneObject* cameraObject = onFoot ? onFoot->TPSCamera.get() : nullptr;
+    if (ThirdPersonCamera* camera = cameraObject ? cameraObject->getComponent<ThirdPersonCamera>() : nullptr)
+    {
+        const bt::Vec3 f = car.forward();
+        camera->snapBehind(std::atan2(f.x, f.z) * bt::math::RAD2DEG);
+    }
+}
+
 // The panel is bound to a car with the player inside.
 bool isDriven(const bt::SceneObject& panel)
 {
@@ -101,7 +119,8 @@ void EnterExitCar::Act2(bt::ObjectRef bodyOfPlayer) { mesh = bodyOfPlayer; }
 bt::Routine EnterExitCar::Act(bt::ObjectRef fpsplayer)
 {
     player = fpsplayer;
-    if (opened || temp)
+    // The press that just let the player out (facing the car from behind it) does not take them back in.
+    if (opened || temp || bt::Time::frameCount() == _leftOnFrame)
     {
         co_return;
     }
@@ -229,8 +248,13 @@ void EnterExitCar::onUpdate()
     if (opened && !temp && enterExitPressed())
     {
         GetOut();
-        opened = false;
-        temp = false;
+        // A refused get-out (no room beside the car) leaves the entry as it was, so a later press
+        // can still let the player out.
+        if (!isPlayerIn)
+        {
+            opened = false;
+            temp = false;
+        }
     }
     // Every frame, so a car without the player never takes driving input.
     if (!isPlayerIn)
@@ -244,14 +268,18 @@ void EnterExitCar::onUpdate()
 
 void EnterExitCar::GetOut()
 {
+    bt::Vec3 feet{0.0f};
+    if (player && !findGetOutPoint(feet))
+    {
+        return; // nowhere to stand: the player stays in, and nothing changes
+    }
     isPlayerIn = false;
+    _leftOnFrame = bt::Time::frameCount();
     if (bt::SceneObject* p = player.get())
     {
         p->transform().setParent(nullptr);
-        if (const bt::SceneObject* exit = getOutPosition.get())
-        {
-            p->transform().setPositionAndRotation(exit->transform().position(), exit->transform().rotation());
-        }
+        const bt::SceneObject* exit = getOutPosition.get();
+        p->transform().setPositionAndRotation(feet, exit ? exit->transform().rotation() : transform().rotation());
         // Standing upright even when the car lies on its side: keep only the turn about the vertical.
         const float yaw = bt::math::toEuler(p->transform().rotation()).y;
         p->transform().setRotation(bt::math::fromEuler(0.0f, yaw, 0.0f));
@@ -266,6 +294,7 @@ void EnterExitCar::GetOut()
     if (bt::SceneObject* body = mesh.get())
     {
         body->setActive(true); // its EnterExitPlayer brings back the on-foot camera and panel
+        lookAlongCar(*body, transform());
     }
     if (bt::SceneObject* p = player.get())
     {
@@ -283,5 +312,93 @@ void EnterExitCar::GetOut()
     {
         panel->setActive(false);
     }
+}
+
+bool EnterExitCar::roomForPlayerAt(const bt::Vec3& feet, const bt::SceneObject& playerObject) const
+{
+    float radius = 0.35f;
+    float height = 1.8f;
+    if (const bt::CapsuleCollider* capsule = playerObject.getComponentInChildren<bt::CapsuleCollider>(true))
+    {
+        radius = capsule->radius;
+        height = std::max(capsule->height, 2.0f * capsule->radius);
+    }
+    // The body as a stack of spheres a little slimmer than the capsule, clear of the ground.
+    const float r = radius * 0.9f;
+    std::vector<bt::Ref<bt::Collider>> touching;
+    for (float y = r + 0.1f; y <= height - r + 1e-3f; y += r)
+    {
+        bt::Physics::overlapSphere(feet + bt::Vec3(0, y, 0), r, touching, bt::Layers::defaultRayMask(),
+                                   bt::QueryTriggers::Ignore);
+        for (const bt::Ref<bt::Collider>& c : touching)
+        {
+            const bt::Transform& t = c->transform();
+            if (!t.isChildOf(transform()) && !t.isChildOf(playerObject.transform()))
+            {
+                return false;
+            }
+        }
+    }
+    // And reachable from the seat: no wall between the car and the spot.
+    const bt::Vec3 chest = feet + bt::Vec3(0, height * 0.6f, 0);
+    const bt::Vec3 from = transform().position() + bt::Vec3(0, height * 0.6f, 0);
+    for (const bt::RaycastHit& hit : bt::Physics::raycastAll(from, chest - from, glm::distance(chest, from),
+                                                             bt::Layers::defaultRayMask(), bt::QueryTriggers::Ignore))
+    {
+        const bt::SceneObject* o = hit.object();
+        if (o && !o->transform().isChildOf(transform()) && !o->transform().isChildOf(playerObject.transform()))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EnterExitCar::findGetOutPoint(bt::Vec3& feet) const
+{
+    const bt::SceneObject* p = player.get();
+    const bt::Transform& car = transform();
+    const bt::SceneObject* exit = getOutPosition.get();
+    const bt::Vec3 first = exit ? exit->transform().position() : car.transformPoint(GET_OUT_OFFSET);
+    if (!p)
+    {
+        feet = first;
+        return true;
+    }
+    // The car's solid extent: its roof, and how far its tail reaches behind its centre.
+    const bt::Vec3 centre = car.position();
+    const bt::Vec3 ahead = bt::math::normalized(bt::Vec3(car.forward().x, 0.0f, car.forward().z));
+    float roof = centre.y + 1.5f;
+    float tail = 2.5f;
+    bool measured = false;
+    for (const bt::Collider* c : object().getComponentsInChildren<bt::Collider>())
+    {
+        if (c->isTrigger() || c->transform().isChildOf(p->transform()))
+        {
+            continue;
+        }
+        bt::Vec3 mn, mx;
+        c->worldBounds(mn, mx);
+        const bt::Vec3 mid = (mn + mx) * 0.5f;
+        const bt::Vec3 half = (mx - mn) * 0.5f;
+        const float behind = -glm::dot(mid - centre, ahead) + std::abs(ahead.x) * half.x + std::abs(ahead.z) * half.z;
+        roof = measured ? std::max(roof, mx.y) : mx.y;
+        tail = measured ? std::max(tail, behind) : behind;
+        measured = true;
+    }
+    // The same spot on the other side: mirrored across the car's length.
+    const bt::Vec3 side = bt::math::normalized(glm::cross(bt::math::up(), ahead));
+    const bt::Vec3 across = side * (2.0f * glm::dot(first - centre, side));
+    const bt::Vec3 candidates[] = {first, first - across, bt::Vec3(centre.x, roof + 0.02f, centre.z),
+                                   bt::Vec3(centre.x, first.y, centre.z) - ahead * (tail + 0.6f)};
+    for (const bt::Vec3& c : candidates)
+    {
+        if (roomForPlayerAt(c, *p))
+        {
+            feet = c;
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace game

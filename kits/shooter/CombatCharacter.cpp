@@ -130,7 +130,41 @@ void CombatCharacter::OnDead()
     {
         c->setTrigger(true);
     }
-    startRoutine(fall());
+    if (SceneObject* f = figure.get())
+    {
+        _figureUpright = f->transform().localRotation();
+    }
+    _falling = startRoutine(fall());
+}
+
+void CombatCharacter::revive()
+{
+    if (_alive)
+    {
+        return;
+    }
+    stopRoutine(_falling);
+    _alive = true;
+    _crouching = false;
+    _height = move.standingHeight;
+    _velocity = Vec3(0.0f);
+    if (SceneObject* f = figure.get())
+    {
+        f->transform().setLocalRotation(_figureUpright);
+    }
+    if (RigidBody* b = _body.get())
+    {
+        b->setKinematic(false);
+        b->setVelocity(Vec3(0.0f));
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->setTrigger(false);
+    }
+    if (isActiveAndEnabled())
+    {
+        world().system<CharacterRegistry>().refreshNow();
+    }
 }
 
 Routine CombatCharacter::fall()

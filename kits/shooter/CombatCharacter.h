@@ -107,6 +107,8 @@ public:
     void fireFrom(const Vec3& origin);
     bool startReloading();
     void placeAt(const Vec3& position);
+    // Stands a dead character up again, standing, out of cover, back in the registry.
+    void revive();
 
     // ---- intents, consumed by the next update of the character
     void inputWeapon(int slot);
@@ -184,6 +186,8 @@ private:
     ObjectRef _builtLegs; // the parts of a figure built by the character, posed for crouching
     ObjectRef _builtTorso;
     ObjectRef _builtHead;
+    Quat _figureUpright{1, 0, 0, 0}; // the figure's pose before it fell
+    RoutineId _falling;
     Ref<RigidBody> _body;
     Ref<CapsuleCollider> _capsule;
     std::vector<Ref<KitGun>> _guns;

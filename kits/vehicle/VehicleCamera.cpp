@@ -1,5 +1,6 @@
 #include "kits/vehicle/VehicleCamera.h"
 
+#include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -32,6 +33,8 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t)
         .field("followRate", &VehicleCamera::followRate)
         .field("turnRate", &VehicleCamera::turnRate)
         .field("lookRate", &VehicleCamera::lookRate)
+        .field("clearance", &VehicleCamera::clearance)
+        .field("dontClipTag", &VehicleCamera::dontClipTag)
         .method("NextView", &VehicleCamera::nextView)
         .method("Reset", &VehicleCamera::reset);
 }
@@ -96,6 +99,31 @@ void VehicleCamera::onLateUpdate()
     }
 }
 
+Vec3 VehicleCamera::keptOutOfWalls(const Transform& car, const Vec3& from, const Vec3& camera) const
+{
+    // A sphere the camera's size swept from the car toward the camera: the first solid thing that
+    // is not the car itself (nor the player riding in it) stops the camera in front of it. It is
+    // pulled in at once, so the view never shows a wall's inside; the follow smoothing eases it
+    // back out once the way is clear.
+    const Vec3 toCamera = camera - from;
+    const float length = math::length(toCamera);
+    if (!(length > 1e-3f) || clearance <= 0.0f)
+    {
+        return camera;
+    }
+    for (const RaycastHit& hit : Physics::sphereCastAll(from, clearance, toCamera, length))
+    {
+        const SceneObject* o = hit.object();
+        const RigidBody* body = hit.rigidBody.get();
+        if (hit.isTrigger || !o || o->transform().isChildOf(car) || (body && body->compareTag(dontClipTag)))
+        {
+            continue;
+        }
+        return from + toCamera * (std::max(0.0f, hit.distance) / length);
+    }
+    return camera;
+}
+
 void VehicleCamera::place(bool snap, float dt)
 {
     const Transform& t = *targetTransform();
@@ -117,7 +145,8 @@ void VehicleCamera::place(bool snap, float dt)
     const float ahead = std::max(0.0f, -v.distance) + v.lookAhead * (1.0f + speed * 3.6f / 100.0f);
     const Vec3 aim = base + Vec3(0, v.lookHeight, 0) - back * ahead;
 
-    const Vec3 position = snap ? wanted : math::lerp(transform().position(), wanted, math::clamp01(followRate * dt));
+    const Vec3 followed = snap ? wanted : math::lerp(transform().position(), wanted, math::clamp01(followRate * dt));
+    const Vec3 position = keptOutOfWalls(t, base + Vec3(0, v.lookHeight, 0), followed);
     _aim = snap ? aim : math::lerp(_aim, aim, math::clamp01(lookRate * dt));
     Vec3 look = _aim - position;
     if (math::sqrLength(look) < 1e-6f)

@@ -1,12 +1,13 @@
 // The chase camera behind the car the player drives: it follows a transform (set directly, or by
 // handing it a car object), trails behind the car's heading, smooths its motion, and looks a little
-// ahead when the car is fast. It has a few views (chase, far chase, bumper) that nextView() cycles;
+// ahead when the car is fast. A wall between the car and the camera pulls it in front of the wall. It has a few views (chase, far chase, bumper) that nextView() cycles;
 // reset() returns to the first one, the chase view, and snaps to it. One per game scene: the last
 // one created is instance(), whether or not its object is switched on.
 #pragma once
 
 #include "engine/core/Core.h"
 
+#include <string>
 #include <vector>
 
 namespace bt
@@ -40,6 +41,8 @@ public:
     float followRate = 8.0f;         // clamped lerp rate of the position per second
     float turnRate = 4.0f;           // how fast the camera swings round behind a turning car
     float lookRate = 12.0f;          // how fast its aim follows
+    float clearance = 0.3f;          // the camera keeps this far from walls (0: it does not)
+    std::string dontClipTag = "Player"; // rigid bodies with this tag never pull the camera in
 
     static void describe(TypeBuilder<VehicleCamera>& t);
 
@@ -61,6 +64,7 @@ public:
 private:
     const ChaseView& view() const;
     void place(bool snap, float dt);
+    Vec3 keptOutOfWalls(const Transform& car, const Vec3& from, const Vec3& camera) const;
 
     int _view = 0;
     bool _snap = true;

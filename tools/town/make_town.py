@@ -149,6 +149,34 @@ def plaza():
     return obj("Plaza", children=items + [obj("Targets", children=targets)])
 
 
+def soldier(template, name, position, yaw=180.0):
+    return {"template": template, "name": name, "position": [round(v, 3) for v in position],
+            "rotation": [0, yaw, 0]}
+
+
+def plaza_fight():
+    """A squad holding the north side of the plaza: covers facing the player's start (their
+    forward points south, toward the threat) and four soldiers behind them, one of each kind
+    plus a second rifleman."""
+    cover = [{"type": "CoverObject"}]
+    wall, pillar, crate = "#8C8478", "#7A7266", "#8E6A35"
+    covers = [
+        box("Barrier N1", (-6, 0.5, 10), (4, 1.0, 0.5), wall, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+        box("Barrier N2", (6, 0.5, 12), (4, 1.0, 0.5), wall, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+        box("Barrier N3", (-1, 0.5, 4), (4, 1.0, 0.5), wall, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+        box("Pillar N4", (-13, 1.4, 17), (3, 2.8, 0.6), pillar, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+        box("Pillar N5", (14, 1.4, 19), (3, 2.8, 0.6), pillar, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+        box("Crate N6", (1, 0.6, 21), (1.4, 1.2, 1.4), crate, layer="Cover", extra=cover, rotation=(0, 180, 0)),
+    ]
+    squad = [
+        soldier("soldiers/rifleman", "Rifleman 1", (-4, 0, 25)),
+        soldier("soldiers/rifleman", "Rifleman 2", (5, 0, 27)),
+        soldier("soldiers/flanker", "Flanker", (-9, 0, 28)),
+        soldier("soldiers/retreater", "Retreater", (10, 0, 26)),
+    ]
+    return obj("PlazaFight", children=[obj("Covers", children=covers), obj("Squad", children=squad)])
+
+
 def ui():
     def rect(amin, amax, pos, size, pivot=None):
         r = {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "anchoredPosition": pos, "sizeDelta": size}
@@ -174,7 +202,18 @@ def ui():
                                                        {"type": "OnScreenButton", "buttonName": "InOutCar"}],
                 children=[label("Get in", 24)])
     crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])
-    return obj("UI", layer="UI", children=[tps, car, getin, crosshair] + game_menus.game_ui())
+    # Health bars over aware soldiers on screen, edge arrows toward those off it: copies of the
+    # two prototypes below, which stay switched off themselves.
+    bar = obj("HealthBarPrototype", active=False, components=[
+        rect([0, 0], [0, 0], [0, 0], [70, 8], pivot=[0.5, 0]), {"type": "HealthBarWidget"}])
+    arrow = obj("ArrowPrototype", active=False, components=[
+        rect([0, 0], [0, 0], [0, 0], [44, 44]),
+        {"type": "Text", "text": "\u25b2", "fontSize": 34, "color": "#E8402EE6", "alignment": "MiddleCenter"}])
+    enemies = obj("EnemyDisplay", components=[
+        rect([0, 0], [1, 1], [0, 0], [0, 0]),
+        {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/EnemyDisplay/HealthBarPrototype",
+         "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
+    return obj("UI", layer="UI", children=[tps, car, getin, crosshair, enemies] + game_menus.game_ui())
 
 
 def scene():
@@ -193,6 +232,7 @@ def scene():
         road_objects(),
         buildings(),
         plaza(),
+        plaza_fight(),
         obj("SpawnPoint", (4.5, 0, -30), (0, 0, 0)),  # the car rests on its wheels from the first frame
         obj("CarCamera", (0, 4, -50), components=[
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600},

@@ -376,3 +376,78 @@ int PhysicsWorld::overlapSphereNonAlloc(Vec3 centre, float radius, std::span<Ref
     return static_cast<int>(count);
 }
 } // namespace bt
+
+namespace bt
+{
+namespace
+{
+// Collects, for a sphere swept along a line, each collider it would touch first, once.
+struct SphereSweep : btCollisionWorld::ConvexResultCallback
+{
+    QueryFilter filter;
+    btVector3 from;
+    btVector3 dir;
+    btScalar length = 0;
+    std::vector<RaycastHit>* out = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const Proxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return p && filter.accepts(*p);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        const Proxy* p = proxyOf(r.m_hitCollisionObject);
+        ColliderRecord* rec = p ? colliderOf(*p, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (!rec || !rec->shape || !filter.accepts(*rec))
+        {
+            return m_closestHitFraction;
+        }
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit h;
+        h.distance = r.m_hitFraction * length;
+        h.point = fromBt(r.m_hitPointLocal); // a sweep reports the contact point in world space
+        h.normal = fromBt(n.fuzzyZero() ? -dir : n.normalized());
+        h.collider = Ref<Collider>(rec->collider);
+        h.rigidBody = Ref<RigidBody>(rec->body ? rec->body->rigidBody : nullptr);
+        h.isTrigger = rec->trigger;
+        out->push_back(h);
+        return m_closestHitFraction; // keep going: every collider along the way is wanted
+    }
+};
+} // namespace
+
+int PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, std::vector<RaycastHit>& out,
+                                float maxDistance, uint32_t layerMask, QueryTriggers triggers)
+{
+    out.clear();
+    if (!validRay(origin, direction, maxDistance) || !std::isfinite(radius) || radius <= 0.0f)
+    {
+        return 0;
+    }
+    _impl->syncForQuery();
+    SphereSweep sweep;
+    sweep.filter = QueryFilter{layerMask, triggers == QueryTriggers::Collide};
+    sweep.from = toBt(origin);
+    sweep.dir = toBt(glm::normalize(direction));
+    sweep.length = _impl->rayLength(sweep.from, maxDistance);
+    sweep.out = &out;
+    const btSphereShape sphere(radius);
+    btTransform start = btTransform::getIdentity();
+    btTransform end = btTransform::getIdentity();
+    start.setOrigin(sweep.from);
+    end.setOrigin(sweep.from + sweep.dir * sweep.length);
+    _impl->dynamics.convexSweepTest(&sphere, start, end, sweep);
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        for (size_t j = i + 1; j < out.size();)
+        {
+            j = out[j].collider == out[i].collider ? (out.erase(out.begin() + static_cast<std::ptrdiff_t>(j)), j) : j + 1;
+        }
+    }
+    return static_cast<int>(out.size());
+}
+} // namespace bt

@@ -1,6 +1,7 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace bt::test
@@ -60,6 +61,27 @@ TEST_F(QueriesRow, AllHitsAreSortedAndTriggersAndLayersFilter)
     EXPECT_EQ(names(Physics::raycastAll(o, x)), (std::vector<std::string>{"B1", "B3", "B4", "B5"}));
     EXPECT_EQ(names(Physics::raycastAll(o, x, INFINITE_DISTANCE, Layers::bit(5))), std::vector<std::string>{"B4"});
     EXPECT_EQ(names(Physics::raycastAll(o, x, 6.0f)), (std::vector<std::string>{"B1", "B3"}));
+}
+
+TEST_F(QueriesRow, ASweptSphereTouchesWhatARayWouldMissAndStopsOneRadiusEarlier)
+{
+    // Half a metre above the boxes' tops a ray passes over them; a sphere of 0.6 m does not.
+    const Vec3 o(0, 1.0f, 0);
+    const Vec3 x(1, 0, 0);
+    EXPECT_TRUE(Physics::raycastAll(o, x, 20.0f).empty());
+    const std::vector<RaycastHit> hits = Physics::sphereCastAll(o, 0.6f, x, 20.0f);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"B1", "B2", "B3", "B4", "B5"}));
+    ASSERT_FALSE(hits.empty());
+    // It touches the top edge of the first box (1.5, 0.5): its centre has come ~1.5 - 0.33 (the
+    // physics rounds box edges by a few centimetres).
+    EXPECT_NEAR(hits[0].distance, 1.5f - std::sqrt(0.36f - 0.25f), 0.05f);
+    EXPECT_NEAR(hits[0].point.x, 1.5f, 0.02f);
+    EXPECT_NEAR(hits[0].point.y, 0.5f, 0.02f);
+    EXPECT_EQ(names(Physics::sphereCastAll(o, 0.6f, x, 20.0f, Layers::defaultRayMask(), QueryTriggers::Ignore)),
+              (std::vector<std::string>{"B1", "B2", "B4", "B5"}));
+    EXPECT_EQ(names(Physics::sphereCastAll(o, 0.6f, x, 3.0f)), std::vector<std::string>{"B1"});
+    EXPECT_TRUE(Physics::sphereCastAll(o, 0.6f, x, INFINITE_DISTANCE).empty()) << "an endless sweep is refused";
+    EXPECT_TRUE(Physics::sphereCastAll(o, 0.4f, x, 20.0f).empty());
 }
 
 TEST_F(QueriesRow, BufferedHitsKeepTheNearestUpToTheBufferSize)

@@ -33,8 +33,8 @@ TEST(CameraStanceRules, TheFirstMatchingRuleChoosesThePresetAndTheCrosshairOpaci
     dead.alive = false;
     const Case cases[] = {
         {"dead beats everything", dead, S::Dead, 1},
-        {"zoomed corner aim, tall, left", flags({&F::zoomed, &F::cornerAiming, &F::inCover, &F::inTallCover, &F::atLeftEdge}),
-         S::LeftTallCornerZoom, 1},
+        {"zoomed corner aim, tall, left",
+         flags({&F::zoomed, &F::cornerAiming, &F::inCover, &F::inTallCover, &F::atLeftEdge}), S::LeftTallCornerZoom, 1},
         {"zoomed corner aim, tall, right", flags({&F::zoomed, &F::cornerAiming, &F::inCover, &F::inTallCover}),
          S::RightTallCornerZoom, 1},
         {"zoomed corner aim, low, left", flags({&F::zoomed, &F::cornerAiming, &F::inCover, &F::atLeftEdge}),

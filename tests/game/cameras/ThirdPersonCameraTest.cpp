@@ -21,8 +21,8 @@ std::string scene(const std::string& extraObjects = "", const std::string& camer
       {"name": "Player", "tag": "Player", "components": [{"type": "RigidBody", "isKinematic": true},
         {"type": "CombatCharacter", "makeFigure": false}]},
       {"name": "Cam", "position": [0, 5, -5], "components": [{"type": "Camera"},
-        {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter")" + cameraFields + R"(}]})" +
-           extraObjects + "]}";
+        {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter")" +
+           cameraFields + R"(}]})" + extraObjects + "]}";
 }
 
 class ThirdPersonCameraTest : public bt::test::SceneFixture
@@ -126,7 +126,8 @@ TEST_F(ThirdPersonCameraTest, ASolidWallPullsTheCameraInFrontOfItButTriggersAndT
 TEST_F(ThirdPersonCameraTest, FireWithNobodyInTheConeAimsStraightAheadAsWithoutIt)
 {
     // One soldier behind the camera, one far off to the side.
-    start(scene(R"(, {"name": "Behind", "position": [0, 0, -20], "components": [{"type": "RigidBody", "isKinematic": true},
+    start(scene(
+        R"(, {"name": "Behind", "position": [0, 0, -20], "components": [{"type": "RigidBody", "isKinematic": true},
         {"type": "CombatCharacter", "makeFigure": false}]},
       {"name": "Aside", "position": [40, 0, 10], "components": [{"type": "RigidBody", "isKinematic": true},
         {"type": "CombatCharacter", "makeFigure": false}]})"));
@@ -145,7 +146,8 @@ TEST_F(ThirdPersonCameraTest, FireWithNobodyInTheConeAimsStraightAheadAsWithoutI
 
 TEST_F(ThirdPersonCameraTest, TheFirePointIsTheNearestSolidHitBeyondTheHeadPastTriggers)
 {
-    start(scene(R"(, {"name": "Wall", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]},
+    start(scene(
+        R"(, {"name": "Wall", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "size": [10, 10, 0.2]}]},
       {"name": "Haze", "position": [0, 1.5, 5], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 10, 0.2]}]})"));
     step(180);
     // A small box just in front of the lens, nearer than the character's head.
@@ -166,10 +168,13 @@ TEST_F(ThirdPersonCameraTest, ZoomAimsAtTheAlignedCharacterAndTheEarlierOfTwoEqu
 {
     // Two soldiers on the very same spot ahead, told apart by their height.
     const std::string soldier = R"({"type": "CombatCharacter", "makeFigure": false, "move": {"standingHeight": )";
-    start(scene(R"(, {"name": "Tall", "position": [0.6, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true},
-        )" + soldier + R"(2}}]},
+    start(
+        scene(R"(, {"name": "Tall", "position": [0.6, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true},
+        )" + soldier +
+              R"(2}}]},
       {"name": "Short", "position": [0.6, 0, 20], "components": [{"type": "RigidBody", "isKinematic": true},
-        )" + soldier + R"(1.5}}]})"));
+        )" + soldier +
+              R"(1.5}}]})"));
     step(60);
     bt::InputKit::setButton("Zoom", true);
     step();

@@ -1,3 +1,4 @@
+#include "game/cameras/ThirdPersonCamera.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
@@ -13,6 +14,7 @@
 #include "kits/vehicle/VehicleKitSettings.h"
 #include "tests/support/SceneFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace game
@@ -184,9 +186,9 @@ TEST_F(EnterExitTest, GettingOutPutsThePlayerUprightBesideTheCarAndLeavesTheCarP
 {
     start(scene());
     getIn();
-    // The car rolls onto its side before the player climbs out.
+    // The car rolls onto its right side before the player climbs out (up through the left door).
     component<bt::RigidBody>("/Car").setKinematic(true);
-    object("/Car").transform().setRotation(bt::math::fromEuler(0, 30, 90));
+    object("/Car").transform().setRotation(bt::math::fromEuler(0, 30, -90));
     const bt::Vec3 exit = car().getOutPosition->transform().position();
     press();
     EXPECT_NEAR(glm::distance(player().transform().position(), exit), 0.0f, 0.05f);
@@ -204,6 +206,95 @@ TEST_F(EnterExitTest, GettingOutPutsThePlayerUprightBesideTheCarAndLeavesTheCarP
     EXPECT_FALSE(component<bt::SplineMover>("/Car").enabled()) << "the car does not go back to its path";
     step(10);
     EXPECT_FALSE(controller().canControl) << "a car without the player takes no driving input";
+}
+
+TEST_F(EnterExitTest, GettingOutTakesTheFirstSpotWithRoomAndWithNoneThePlayerStaysIn)
+{
+    // Walls placed around the stopped car (its centre at (0, 0, 5), the left door toward -x).
+    struct Wall
+    {
+        const char* name;
+        bt::Vec3 position;
+        bt::Vec3 size;
+    };
+    const Wall left{"WallLeft", {-1.5f, 1.5f, 5}, {0.4f, 3, 6}};
+    const Wall right{"WallRight", {1.5f, 1.5f, 5}, {0.4f, 3, 6}};
+    const Wall ceiling{"Ceiling", {0, 2.4f, 5.5f}, {2.6f, 0.4f, 5}};
+    const Wall back{"WallBack", {0, 1.5f, 2.4f}, {2.6f, 3, 0.4f}};
+    struct Spot
+    {
+        std::vector<Wall> walls;
+        std::string where; // "left", "right", "roof", "behind" or "" (refused)
+    };
+    const Spot spots[] = {{{}, "left"},
+                          {{left}, "right"},
+                          {{left, right}, "roof"},
+                          {{left, right, ceiling}, "behind"},
+                          {{left, right, ceiling, back}, ""}};
+    for (const Spot& spot : spots)
+    {
+        SCOPED_TRACE(spot.where);
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(scene());
+        getIn();
+        step(60); // the car settles on the ground
+        for (const Wall& wall : spot.walls)
+        {
+            bt::SceneObject& o = world->createObject(wall.name);
+            o.transform().setPosition(wall.position);
+            o.addComponent<bt::BoxCollider>().size = wall.size;
+        }
+        const bt::Vec3 carAt = object("/Car").transform().position();
+        press();
+        if (spot.where.empty())
+        {
+            EXPECT_TRUE(car().isPlayerIn) << "no room anywhere: the player stays in";
+            EXPECT_TRUE(car().opened) << "and can still get out later";
+            EXPECT_EQ(player().transform().parent(), &object("/Car").transform());
+            EXPECT_FALSE(bodyShown());
+            EXPECT_TRUE(controller().canControl);
+            bt::destroyNow(object("/WallBack"));
+            step(2);
+            press();
+            EXPECT_FALSE(car().isPlayerIn) << "room behind the car once the wall is gone";
+            continue;
+        }
+        ASSERT_FALSE(car().isPlayerIn);
+        const bt::Vec3 d = player().transform().position() - carAt;
+        if (spot.where == "left" || spot.where == "right")
+        {
+            EXPECT_NEAR(d.x, spot.where == "left" ? -1.5f : 1.5f, 0.1f);
+            EXPECT_NEAR(d.z, 0.0f, 0.1f);
+        }
+        else if (spot.where == "roof")
+        {
+            EXPECT_GT(d.y, 1.2f);
+            EXPECT_NEAR(d.x, 0.0f, 0.1f);
+        }
+        else
+        {
+            EXPECT_LT(d.z, -2.4f);
+            EXPECT_NEAR(d.x, 0.0f, 0.1f);
+        }
+    }
+}
+
+TEST_F(EnterExitTest, AfterGettingOutTheThirdPersonCameraLooksTheWayTheCarFaces)
+{
+    start(scene());
+    ThirdPersonCamera& camera = object("/TpsCamera").addComponent<ThirdPersonCamera>();
+    camera.Target = bt::Ref<bt::CombatCharacter>(&component<bt::CombatCharacter>("/Player"));
+    step();
+    getIn();
+    // Driven round to face east-south-east before stopping.
+    component<bt::RigidBody>("/Car").setKinematic(true);
+    object("/Car").transform().setRotation(bt::math::fromEuler(0, 120, 0));
+    press();
+    ASSERT_FALSE(car().isPlayerIn);
+    const bt::Vec3 f = object("/TpsCamera").transform().forward();
+    EXPECT_NEAR(bt::math::deltaAngle(std::atan2(f.x, f.z) * bt::math::RAD2DEG, 120.0f), 0.0f, 2.0f);
+    EXPECT_NEAR(f.y, 0.0f, 0.1f) << "level, behind the player";
 }
 
 TEST_F(EnterExitTest, LeavingStopsTheEngineUnlessTheKitKeepsEnginesRunningAndGettingBackInRestartsIt)

@@ -65,6 +65,37 @@ TEST_F(KitParts, TheCameraChasesItsCarSmoothlyAndResetsToTheChaseView)
     EXPECT_EQ(camera->targetTransform(), nullptr);
 }
 
+TEST_F(KitParts, AWallBehindTheCarKeepsTheCameraInFrontOfIt)
+{
+    // A wall 3.5 m behind the car's centre, where the chase view (6 m back) would put the camera.
+    loadCar(R"(, {"name": "CarCamera", "components": [{"type": "VehicleCamera"}]},
+                 {"name": "Wall", "position": [0, 2, -4], "components": [{"type": "BoxCollider", "size": [20, 4, 1]}]},
+                 {"name": "Marker", "tag": "Player", "position": [0, 2, -2.5],
+                  "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "SphereCollider"}]})");
+    camera = &component<VehicleCamera>("/CarCamera");
+    camera->setCar(car->object());
+    const float wallFront = -3.5f;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        step(1, DT);
+        const Vec3 at = camera->transform().position();
+        ASSERT_GT(at.z, wallFront + camera->clearance - 0.02f) << "frame " << frame << ": inside the wall";
+        for (const Ref<Collider>& c : Physics::overlapSphere(at, camera->clearance * 0.9f))
+        {
+            EXPECT_NE(c->object().name(), "Wall") << "frame " << frame << ": the camera touches the wall";
+        }
+    }
+    // It stays as high and as far back as the wall lets it, looking at the car; the player-tagged
+    // body on the way does not pull it in.
+    EXPECT_LT(camera->transform().position().z, -3.0f);
+    EXPECT_GT(camera->transform().forward().z, 0.5f);
+
+    // With the wall gone it eases back out to the full chase distance.
+    object("/Wall").setActive(false);
+    step(60, DT);
+    EXPECT_NEAR((camera->transform().position() - carTransform().drawnPosition()).z, -camera->views[0].distance, 0.1f);
+}
+
 TEST_F(KitParts, TheDashboardShowsTheBoundCarAndFeedsTouchPedals)
 {
     loadAll(R"({"type": "VehicleKitSettings", "controllerType": 1})");

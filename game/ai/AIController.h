@@ -1,0 +1,147 @@
+// The enemy soldier's brain. Every frame it refreshes its awareness, aims at its enemy, decides
+// whether to pull the trigger, keeps its state machine up to date and steers its character along a
+// navigation path. It never moves the body itself: it sets intents on its CombatCharacter and the
+// kit carries them out. Needs a CombatCharacter, a CharacterHealth and a NavAgent beside it.
+#pragma once
+
+#include "engine/core/Core.h"
+#include "engine/navigation/NavPath.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/ai/AISettings.h"
+#include "game/ai/AISituation.h"
+#include "kits/shooter/CharacterBrain.h"
+#include "kits/shooter/CharacterRecord.h"
+
+#include <vector>
+
+namespace bt
+{
+class Collider;
+class CombatCharacter;
+class NavAgent;
+} // namespace bt
+
+namespace game
+{
+class AIController : public bt::CharacterBrain
+{
+    BT_COMPONENT(AIController, bt::CharacterBrain)
+public:
+    static void describe(bt::TypeBuilder<AIController>& t);
+    AIController();
+
+    AIBehaviourSettings Behaviour = AIBehaviourSettings::Default();
+    AIFightingSettings Fighting = AIFightingSettings::Default();
+    AICharacterDistanceSettings CharacterDistances = AICharacterDistanceSettings::Default();
+    AICoverSettings Cover = AICoverSettings::Default();
+    AIViewSettings View = AIViewSettings::Default();
+    AIBurstSettings WalkingBursts = AIBurstSettings::Default();
+    AICoverBurstSettings CoveredApproachBursts = AICoverBurstSettings::DefaultApproach();
+    AICoverBurstSettings CoveredFightingBursts = AICoverBurstSettings::DefaultCovered();
+
+    // How far beyond a tall cover's corner the soldier shoots and looks from.
+    static constexpr float _tallCoverAimOffset = 0.25f;
+
+    bool IsAware() const { return _isAware; }
+    bool isAware() const override { return _isAware; }
+
+    // ---- what the brain is doing, for the health bars, the debug view and tests
+    AIState state() const { return _state; }
+    float stateTime() const { return _stateTime; }
+    const AISituation& situation() const { return _situation; }
+    bt::SceneObject* enemy() const { return _enemy.get(); }
+    int targetDirection() const { return _targetDirection; }
+    bool isGettingAware() const { return _isGettingAware; }
+
+    // ---- state machine (AIStates.cpp)
+    AIState calcState(const AISituation& situation, AIState current, float time) const;
+    bool isStateStillValid(AIState state, float time, const AISituation& previous, const AISituation& next) const;
+    void setState(AIState value, const AISituation& situation);
+    void updateAgent(bt::NavAgent& agent, const bt::Vec3& value) const;
+
+    // ---- perception (AIPerception.cpp)
+    float characterHeight(const bt::SceneObject& obj) const;
+    bt::Vec3 characterTop(const bt::SceneObject& obj) const;
+    bt::Vec3 characterTop(const bt::Vec3& position, const bt::SceneObject& obj) const;
+    bool isCrouching(const bt::SceneObject& obj) const;
+    bool isInSight(bt::SceneObject& enemy, float distance);
+    bool isInSight(const bt::Vec3& origin, bt::SceneObject& enemy, float distance);
+    bool isInSight(const bt::Vec3& origin, const bt::Vec3& target, bt::SceneObject& enemy, float maxDistance);
+    static float distanceToSegment(const bt::Vec3& point, const bt::Vec3& p0, const bt::Vec3& p1);
+    bool isGoodAngle(const bt::CoverObject& cover, const bt::Vec3& positionOnCover, const bt::Vec3& enemy,
+                     bool isTall) const;
+    bool isPositionTooCloseToFriends(const bt::Vec3& position) const;
+    bool isPossibleFriendlyFire() const;
+    void updateFriendAwareness();
+    bool updateEnemyAwareness(bt::CombatCharacter& enemyMotor, bool wasAware);
+    void OnHit();
+    void OnFriendHit(bt::ObjectRef friendObject);
+    AISituation updateSituation(const AISituation& previous);
+
+    // ---- destinations (AIDestinations.cpp)
+    void updateCover(AISituation& situation, bt::CombatCharacter& motor, bool isDoingAgainButIgnoringSighting);
+    void updateApproachCovered(AISituation& situation, bt::CombatCharacter& enemyMotor);
+    void updateApproachFree(AISituation& situation, bt::NavAgent& agent);
+    void updateRetreat(AISituation& situation, bt::NavAgent& agent);
+
+    // Cost figures of the last frame, for the benchmark and the debug view.
+    int sightRaysCast() const { return _raysCast; }
+    static int totalSightRays() { return _totalRays; }
+
+    void onCreate() override;
+    void onUpdate() override;
+
+private:
+    // AIController.cpp: the steps of the frame update.
+    bool prepare(bt::NavAgent& agent, bt::CombatCharacter*& motor);
+    void chooseEnemy();
+    bt::Vec3 aimPoint(const bt::CombatCharacter& enemyMotor) const;
+    void updateAim(const bt::Vec3& p, bool wasAware, float dt);
+    void updateWeapon(bt::CombatCharacter& motor);
+    void updateTargets(bt::CombatCharacter& motor, const bt::Vec3& p);
+    void updateFiring(bt::CombatCharacter& motor);
+    void decide(bt::CombatCharacter& motor, bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
+    void updateMovement(bt::CombatCharacter& motor, bt::NavAgent& agent);
+    const AICoverBurstSettings& bursts() const;
+    bool isTallFor(const bt::CoverObject& cover) const;
+    bt::CombatCharacter* ownMotor() const;
+    float ownHealth() const;
+    // AIDebugView.cpp
+    void drawDebugView() const;
+
+    bool _isAware = false;
+    bt::Vec3 _target{0.0f};
+    bt::Vec3 _currentTarget{0.0f};
+    int32_t _targetDirection = 0;
+    float _targetDelay = 0.0f;
+    bt::ObjectRef _enemy;
+    float _reaction = 0.0f;
+    bool _isGettingAware = false;
+    AIState _state = AIState::none;
+    AISituation _situation;
+    float _stateTime = 0.0f;
+    std::vector<bt::RaycastHit> _hits;
+    float _walkingBurstWait = 0.0f;
+    bt::Transform* m_Transform = nullptr;
+
+    // Scratch kept between frames so the hot paths allocate nothing.
+    bt::CharacterRecord _self;
+    std::vector<bt::Ref<bt::Collider>> _overlaps;
+    bt::NavPath _path;
+    struct Candidate
+    {
+        bt::Vec3 position;
+        bool accepted;
+    };
+    std::vector<Candidate> _candidates; // filled only while the debug view is on
+    struct SightRay
+    {
+        bt::Vec3 from;
+        bt::Vec3 to;
+        bool clear;
+    };
+    std::vector<SightRay> _sightRays; // this frame's, only while the debug view is on
+    int _raysCast = 0;
+    static inline int _totalRays = 0;
+};
+} // namespace game

@@ -1,0 +1,145 @@
+// The state machine's rules: which state a situation calls for, how long a chosen state stays
+// valid, and the bookkeeping of a change.
+#include "game/ai/AIController.h"
+
+#include "engine/navigation/NavAgent.h"
+#include "kits/shooter/CombatCharacter.h"
+
+namespace game
+{
+using namespace bt;
+
+const char* stateName(AIState state)
+{
+    for (const auto& [name, value] : EnumNames<AIState>::values)
+    {
+        if (value == state)
+        {
+            return name;
+        }
+    }
+    return "?";
+}
+
+const AICoverBurstSettings& AIController::bursts() const
+{
+    return Behaviour.IsFightingUsingCovers ? CoveredFightingBursts : CoveredApproachBursts;
+}
+
+AIState AIController::calcState(const AISituation& s, AIState current, float time) const
+{
+    const AICoverBurstSettings& b = bursts();
+    bool close = false;
+    bool far = true;
+    if (!Behaviour.IsFightingUsingCovers)
+    {
+        const float maxApproach2 = CharacterDistances.MaxApproach * CharacterDistances.MaxApproach;
+        close = math::sqrLength(s.CurrentPosition - s.EnemyPosition) < maxApproach2;
+        far = (!s.CurrentCover || s.IsNewCover) && math::sqrLength(s.TargetPosition - s.EnemyPosition) >= maxApproach2;
+    }
+    if (s.IsRetreating && !Behaviour.IsRetreatingUsingCovers)
+    {
+        return AIState::retreat;
+    }
+    if (!s.IsRetreating && (close || !Behaviour.IsApproachingUsingCovers || !far))
+    {
+        return AIState::approach;
+    }
+    if (!s.CurrentCover || s.CurrentCover.get() != s.TargetCover.get())
+    {
+        return AIState::takeCover;
+    }
+    if (!s.IsRetreating && (!s.IsTargetCoverGood || !s.CanSeeFromTargetPosition))
+    {
+        return AIState::takeCover;
+    }
+    if (!s.IsGunReady)
+    {
+        return AIState::reloadInCover;
+    }
+    if (current == AIState::fireInCover)
+    {
+        if (time <= b.TotalPeekDuration())
+        {
+            return AIState::fireInCover;
+        }
+        return s.BurstCount < b.Count ? AIState::hideInCover : AIState::takeCover;
+    }
+    if (current != AIState::hideInCover || time <= b.Wait)
+    {
+        return AIState::hideInCover;
+    }
+    return s.BurstCount < b.Count ? AIState::fireInCover : AIState::takeCover;
+}
+
+bool AIController::isStateStillValid(AIState state, float time, const AISituation& previous,
+                                     const AISituation& next) const
+{
+    const bool steady = math::sqrLength(previous.EnemyPosition - next.EnemyPosition) <= 16.0f &&
+                        previous.IsEnemyInCover == next.IsEnemyInCover;
+    const bool coversUsed = next.IsRetreating ? Behaviour.IsRetreatingUsingCovers : Behaviour.IsApproachingUsingCovers;
+    const bool seen = next.CanSeeFromTargetPosition || next.IsRetreating;
+    const AICoverBurstSettings& b = bursts();
+    switch (state)
+    {
+    case AIState::none:
+        return false;
+    case AIState::takeCover:
+        return steady && coversUsed && next.IsTargetCoverGood && seen &&
+               next.CurrentCover.get() != next.TargetCover.get();
+    case AIState::fireInCover:
+        return steady && coversUsed && time <= b.TotalPeekDuration() && next.IsTargetCoverGood && seen;
+    case AIState::hideInCover:
+        return steady && coversUsed && time <= b.Wait && next.IsTargetCoverGood && seen;
+    case AIState::reloadInCover:
+        return !next.IsGunReady;
+    case AIState::approach:
+        return !next.IsRetreating && next.CanSeeFromTargetPosition &&
+               (!Behaviour.IsFightingUsingCovers || !Behaviour.IsApproachingUsingCovers);
+    case AIState::retreat:
+        return next.IsRetreating && Behaviour.IsRetreatingUsingCovers;
+    }
+    return false;
+}
+
+void AIController::setState(AIState value, const AISituation& situation)
+{
+    _situation = situation;
+    if (value == AIState::reloadInCover)
+    {
+        // Reloading keeps the state's clock: the time spent reloading counts as hiding.
+        _state = value;
+        _walkingBurstWait = 0.0f;
+        if (CombatCharacter* motor = ownMotor())
+        {
+            motor->startReloading();
+        }
+        return;
+    }
+    if (_state != AIState::reloadInCover)
+    {
+        _stateTime = 0.0f;
+    }
+    if (value == AIState::fireInCover && _state != AIState::fireInCover)
+    {
+        ++_situation.BurstCount;
+    }
+    if (value == AIState::takeCover || value == AIState::approach || value == AIState::retreat)
+    {
+        _situation.BurstCount = 0;
+    }
+    _state = value;
+    _walkingBurstWait = 0.0f;
+}
+
+void AIController::updateAgent(NavAgent& agent, const Vec3& value) const
+{
+    if (!agent.isActiveAndEnabled())
+    {
+        return;
+    }
+    agent.warp(m_Transform->position());
+    agent.resetPath();
+    agent.setDestination(value);
+}
+} // namespace game

@@ -1,0 +1,148 @@
+#include "tests/game/ai/SoldierScene.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "game/cameras/EnemyDisplayManager.h"
+#include "kits/shooter/HealthBarWidget.h"
+#include "kits/shooter/HitRecord.h"
+
+namespace game::test
+{
+namespace
+{
+using namespace bt;
+
+class EnemyDisplay : public bt::test::SceneFixture
+{
+protected:
+    // A camera at 1 m looking along +Z, the overlay with its two prototypes, and soldiers at the
+    // given points (named S0, S1, ...). "Me" is the player and carries a brain too.
+    void loadWith(const std::vector<Vec3>& soldiers)
+    {
+        std::string objects = R"(
+            {"name": "Camera", "position": [0, 1, 0], "components": [{"type": "Camera"}]},
+            {"name": "Me", "position": [0, 0, 3], )" +
+                              std::string(SOLDIER) + R"(},
+            {"name": "UI", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                "sizeDelta": [0, 0]}, {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/Bar",
+                "ArrowPrototype": "/UI/Arrow", "Player": "/Me"}],
+             "children": [
+                {"name": "Bar", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                    "anchorMax": [0, 0], "sizeDelta": [70, 8]}, {"type": "HealthBarWidget"}]},
+                {"name": "Arrow", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                    "anchorMax": [0, 0], "sizeDelta": [40, 40]}]}]})";
+        for (size_t i = 0; i < soldiers.size(); ++i)
+        {
+            objects +=
+                R"(, {"name": "S)" + std::to_string(i) + R"(", "position": )" + vec(soldiers[i]) + ", " + SOLDIER + "}";
+        }
+        load(R"({"objects": [)" + objects + "]}");
+        step();
+    }
+    static constexpr const char* SOLDIER = R"("components": [{"type": "CombatCharacter", "makeFigure": false},
+        {"type": "CharacterHealth"}, {"type": "AIController"}])";
+
+    EnemyDisplayManager& display() { return component<EnemyDisplayManager>("/UI"); }
+    void alert(const std::string& name) { sendMessage(object(name), ON_HIT_MESSAGE, HitRecord{}); }
+    Vec2 placeOf(SceneObject* widget) { return widget->getComponent<RectTransform>()->screenPosition(); }
+    Camera& camera() { return component<Camera>("/Camera"); }
+    float W() const { return static_cast<float>(Screen::width()); }
+    float H() const { return static_cast<float>(Screen::height()); }
+};
+
+TEST_F(EnemyDisplay, AnAwareSoldierOnScreenGetsOneBarAboveItAndOthersNothing)
+{
+    loadWith({{0, 0, 10}, {2, 0, 40}});
+    alert("/S0");
+    alert("/Me");
+    step();
+    ASSERT_TRUE(component<AIController>("/S0").IsAware());
+    ASSERT_FALSE(component<AIController>("/S1").IsAware()) << "30 m away: too far to hear of it";
+    ASSERT_TRUE(component<AIController>("/Me").IsAware());
+    EXPECT_EQ(display().barCount(), 1u) << "only the aware soldier, never the player";
+    EXPECT_EQ(display().arrowCount(), 0u);
+    SceneObject* bar = display().barOf(object("/S0"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->activeSelf());
+    EXPECT_EQ(bar->parentObject(), &object("/UI"));
+    EXPECT_EQ(bar->getComponent<HealthBarWidget>()->target.get(), &object("/S0"));
+    const Vec3 vp = camera().worldToViewportPoint({0, 0, 10});
+    const Vec2 at = placeOf(bar);
+    EXPECT_NEAR(at.x, vp.x * W(), 0.5f);
+    EXPECT_NEAR(at.y, vp.y * H() + 0.1f * H(), 0.5f) << "10 % of the screen height above its feet";
+    step(5);
+    EXPECT_EQ(display().barOf(object("/S0")), bar) << "the same bar, frame after frame";
+    EXPECT_FALSE(object("/UI/Bar").activeSelf()) << "the prototype stays off";
+}
+
+TEST_F(EnemyDisplay, SoldiersOffScreenGetArrowsAtTheEdgePointingTowardThem)
+{
+    loadWith({{40, 0, 10}, {0, 0, 0}});
+    // Put S1 where the camera's raw viewport point is (0.3, 1.4), behind the camera.
+    object("/S1").transform().setPosition(camera().viewportToWorldPoint({0.3f, 1.4f, -5.0f}));
+    const Vec3 raw = camera().worldToViewportPoint(object("/S1").transform().position());
+    ASSERT_NEAR(raw.x, 0.3f, 1e-3f);
+    ASSERT_NEAR(raw.y, 1.4f, 1e-3f);
+    ASSERT_LT(raw.z, 0.0f);
+    alert("/S0");
+    alert("/S1");
+    step();
+    EXPECT_EQ(display().barCount(), 0u);
+    ASSERT_EQ(display().arrowCount(), 2u);
+
+    SceneObject* right = display().arrowOf(object("/S0"));
+    ASSERT_NE(right, nullptr);
+    EXPECT_NEAR(placeOf(right).x, 0.95f * W(), 0.5f);
+    EXPECT_FLOAT_EQ(right->getComponent<RectTransform>()->angle, -90.0f) << "pointing right";
+
+    SceneObject* behind = display().arrowOf(object("/S1"));
+    ASSERT_NE(behind, nullptr);
+    EXPECT_NEAR(placeOf(behind).x, 0.7f * W(), 0.5f) << "the mirrored point (0.7, -0.4)";
+    EXPECT_NEAR(placeOf(behind).y, 0.05f * H(), 0.5f);
+    EXPECT_FLOAT_EQ(behind->getComponent<RectTransform>()->angle, 180.0f);
+}
+
+TEST(EnemyDisplayArrows, AngleByEdge)
+{
+    struct Row
+    {
+        float x, y, angle;
+    };
+    const Row rows[] = {{0.0f, 1.0f, 45},  {0.5f, 1.0f, 0},   {1.2f, 0.99f, -45}, {-1.0f, 0.5f, 90},   {0.5f, 0.5f, 0},
+                        {2.0f, 0.5f, -90}, {0.0f, 0.0f, 135}, {0.5f, -0.4f, 180}, {0.97f, 0.01f, -135}};
+    for (const Row& r : rows)
+    {
+        EXPECT_FLOAT_EQ(EnemyDisplayManager::arrowAngle(r.x, r.y), r.angle) << r.x << ", " << r.y;
+    }
+}
+
+TEST_F(EnemyDisplay, StaleBarsGoHalfAFrameAndTheirArrowsAppear)
+{
+    loadWith({{-2, 0, 10}, {-1, 0, 10}, {1, 0, 10}, {2, 0, 10}});
+    alert("/S0"); // its friends, a metre or two away, hear of it
+    step();
+    ASSERT_EQ(display().barCount(), 4u);
+    // The camera turns away: all four leave the screen at once.
+    object("/Camera").transform().setRotation(math::fromEuler(0, 180, 0));
+    std::vector<size_t> bars;
+    for (int i = 0; i < 3; ++i)
+    {
+        step();
+        bars.push_back(display().barCount());
+    }
+    EXPECT_EQ(bars, (std::vector<size_t>{2, 1, 0})) << "two in the first frame, one in each of the next two";
+    EXPECT_EQ(display().arrowCount(), 4u);
+
+    // A single soldier walking off screen swaps its bar for an arrow in one frame.
+    object("/Camera").transform().setRotation(math::fromEuler(0, 0, 0));
+    step(4);
+    ASSERT_EQ(display().barCount(), 4u);
+    ASSERT_EQ(display().arrowCount(), 0u);
+    object("/S3").transform().setPosition({40, 0, 10});
+    step();
+    EXPECT_EQ(display().barCount(), 3u);
+    EXPECT_NE(display().arrowOf(object("/S3")), nullptr);
+}
+} // namespace
+} // namespace game::test
