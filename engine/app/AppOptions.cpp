@@ -88,7 +88,16 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--dump") { if (!value(v)) return false; o.dump.push_back(v); }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
         else if (a == "--input-script") { if (!value(o.inputScript)) return false; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--data-dir")
+        {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty())
+            {
+                // An empty folder would be ignored and the player's own store used instead.
+                error = "--data-dir needs a folder, not an empty text";
+                return false;
+            }
+        }
         else if (a == "--content-dir") { if (!value(o.contentDir)) return false; }
         else if (a == "--set")
         {

@@ -3,6 +3,7 @@
 #include "engine/core/SavedSettings.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace bt
@@ -92,6 +93,12 @@ bool parseEntry(const std::string& type, const std::string& value, SavedSettings
         if (!parseNumber(value, e.floatValue))
         {
             err << "settings: not a number: " << value << "\n";
+            return false;
+        }
+        if (!std::isfinite(e.floatValue))
+        {
+            // The game never stores one, and it could not be read back as the same value.
+            err << "settings: not a finite number: " << value << "\n";
             return false;
         }
         return true;

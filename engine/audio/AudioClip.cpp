@@ -1,6 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/detail/AudioDevice.h"
+#include "engine/audio/detail/WavCheck.h"
+#include "engine/core/Files.h"
 #include "engine/content/Assets.h"
 #include "engine/core/Log.h"
 
@@ -10,7 +12,6 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace bt
 {
@@ -26,21 +27,31 @@ namespace
 std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& fullPath, std::string& error)
 {
     const std::string name = std::filesystem::path(fullPath).filename().string();
-    std::ifstream in(fullPath, std::ios::binary);
-    std::array<char, 12> head{};
-    if (!in || !in.read(head.data(), head.size()))
+    std::string bytes, why;
+    if (!files::readRegular(fullPath, bytes, why))
     {
-        error = "cannot read sound " + name + " (missing or too short)";
+        error = "cannot read sound " + name + ": " + why;
         return nullptr;
     }
-    const bool wav = std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0;
-    const bool ogg = std::memcmp(head.data(), "OggS", 4) == 0;
+    if (bytes.size() < 12)
+    {
+        error = "cannot read sound " + name + " (too short)";
+        return nullptr;
+    }
+    const bool wav = std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+    const bool ogg = std::memcmp(bytes.data(), "OggS", 4) == 0;
     if (!wav && !ogg)
     {
         error = "sound " + name + " is neither a WAV nor an OGG file";
         return nullptr;
     }
+    if (wav && !detail::checkWav(bytes, why))
+    {
+        error = "sound " + name + ": " + why;
+        return nullptr;
+    }
     auto clip = std::make_shared<AudioClip>(fullPath, ogg);
+    clip->_bytes = std::move(bytes);
     if (detail::AudioDevice::state() == detail::AudioDevice::State::Open ||
         detail::AudioDevice::state() == detail::AudioDevice::State::Dummy)
     {
@@ -81,7 +92,9 @@ Mix_Chunk* AudioClip::prepare()
         Mix_FreeChunk(_chunk); // decoded for a device that has been closed since
         _chunk = nullptr;
     }
-    _chunk = Mix_LoadWAV_RW(SDL_RWFromFile(_path.c_str(), "rb"), 1);
+    // From the bytes checked at load: the file may have changed since.
+    _chunk = _bytes.empty() ? Mix_LoadWAV_RW(SDL_RWFromFile(_path.c_str(), "rb"), 1)
+                            : Mix_LoadWAV_RW(SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size())), 1);
     if (!_chunk)
     {
         _broken = true;

@@ -14,7 +14,8 @@ namespace bt
 class AudioClip
 {
 public:
-    // The asset loader: checks that the file is a WAV or an OGG sound.
+    // The asset loader: checks that the file is a WAV sound that decodes at a usable rate, or an
+    // OGG sound.
     static std::shared_ptr<AudioClip> fromFile(const std::string& fullPath, std::string& error);
     // A clip by its path inside the content folder, through the shared asset cache (for sources
     // made at run time). Empty with an error when the file is missing or not a sound.
@@ -35,6 +36,7 @@ public:
 
 private:
     std::string _path;
+    std::string _bytes; // the file as checked when loaded
     bool _ogg = false;
     Mix_Chunk* _chunk = nullptr;
     int _generation = 0; // device opening the chunk was decoded for

@@ -1,5 +1,7 @@
 #include "engine/content/Assets.h"
 
+#include "engine/core/Files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -65,7 +67,7 @@ std::string Content::resolve(const std::string& relativePath)
 {
     namespace fs = std::filesystem;
     const fs::path rel(relativePath);
-    if (relativePath.empty() || rel.is_absolute())
+    if (relativePath.empty() || rel.is_absolute() || relativePath.find('\0') != std::string::npos)
     {
         return {};
     }
@@ -86,16 +88,25 @@ bool AssetLoaders::has(std::type_index kind) { return registry().loaders.count(k
 std::shared_ptr<void> AssetLoaders::load(std::type_index kind, const std::string& relativePath, std::string& error)
 {
     Registry& r = registry();
+    if (const size_t nul = relativePath.find('\0'); nul != std::string::npos)
+    {
+        error = "asset path holds a NUL byte after \"" + relativePath.substr(0, nul) + "\"";
+        return nullptr;
+    }
     const std::string full = Content::resolve(relativePath);
     if (full.empty())
     {
         error = "asset path must stay inside the content folder: " + relativePath;
         return nullptr;
     }
-    if (!std::filesystem::exists(full))
+    std::string why;
+    switch (files::kindOf(full, &why))
     {
-        error = "asset not found: " + relativePath;
-        return nullptr;
+    case files::Kind::Regular: break;
+    case files::Kind::Missing: error = "asset not found: " + relativePath; return nullptr;
+    case files::Kind::Directory: error = "asset path names a folder, not a file: " + relativePath; return nullptr;
+    case files::Kind::Other: error = "asset path names no regular file: " + relativePath; return nullptr;
+    case files::Kind::Broken: error = "bad asset path (" + why + "): " + relativePath; return nullptr;
     }
     auto it = r.loaders.find(kind);
     if (it == r.loaders.end())

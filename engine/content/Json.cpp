@@ -1,9 +1,9 @@
 #include "engine/content/Json.h"
 
+#include "engine/core/Files.h"
+
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace bt
 {
@@ -173,15 +173,12 @@ std::string toJson(const Value& v, bool pretty) { return toNlohmann(v).dump(pret
 
 bool readTextFile(const std::string& path, std::string& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string why;
+    if (!files::readRegular(path, out, why))
     {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
     return true;
 }
 } // namespace bt

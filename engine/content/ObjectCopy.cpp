@@ -35,13 +35,12 @@ public:
 
     void error(std::string_view) override {} // a value that does not read back keeps the default
 
-    void deferObject(std::string path, std::function<void(SceneObject*)> set) override
+    // The component whose fields are being read back; references name their slot in it.
+    Component* holder = nullptr;
+
+    void deferReference(std::string path, const TypeInfo* type) override
     {
-        _objects.emplace_back(std::move(path), std::move(set));
-    }
-    void deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set) override
-    {
-        _components.push_back({std::move(path), &type, std::move(set)});
+        _pending.push_back({std::move(path), type, ComponentRef(holder), fieldSteps()});
     }
     std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) override
     {
@@ -57,22 +56,37 @@ public:
     // is found by its ordinary path.
     void resolve()
     {
-        for (auto& [path, set] : _objects)
+        for (const Pending& p : _pending)
         {
-            set(target(path, true));
-        }
-        for (const Pending& p : _components)
-        {
-            const size_t colon = p.path.find(':');
-            SceneObject* original = target(p.path.substr(0, colon), false);
-            const TypeInfo* wanted = p.type;
-            if (colon != std::string::npos)
+            Component* into = p.holder.get();
+            if (!into || p.slot.empty())
             {
-                wanted = TypeRegistry::find(p.path.substr(colon + 1));
+                continue;
             }
-            Component* c = original && wanted && wanted->isA(*p.type) ? original->getComponent(*wanted) : nullptr;
-            auto it = componentCopies.find(c);
-            p.set(it != componentCopies.end() ? it->second : c);
+            ReferenceTarget found;
+            if (!p.type)
+            {
+                found.object = target(p.path, true);
+            }
+            else
+            {
+                const size_t colon = p.path.find(':');
+                SceneObject* original = target(p.path.substr(0, colon), false);
+                const TypeInfo* wanted = p.type;
+                if (colon != std::string::npos)
+                {
+                    wanted = TypeRegistry::find(p.path.substr(colon + 1));
+                }
+                Component* c =
+                    original && wanted && wanted->isA(*p.type) ? original->getComponent(*wanted) : nullptr;
+                auto it = componentCopies.find(c);
+                found.component = it != componentCopies.end() ? it->second : c;
+                found.object = found.component ? &found.component->object() : nullptr;
+            }
+            if (const FieldInfo* f = into->type().findField(p.slot.front()); f && f->assign)
+            {
+                f->assign(into, FieldSteps(p.slot).subspan(1), found);
+            }
         }
     }
 
@@ -80,8 +94,9 @@ private:
     struct Pending
     {
         std::string path;
-        const TypeInfo* type;
-        std::function<void(Component*)> set;
+        const TypeInfo* type; // null: an object
+        ComponentRef holder;
+        std::vector<std::string> slot;
     };
 
     // The copy's object for a path into the original, else the object the path names.
@@ -97,8 +112,7 @@ private:
     }
 
     World& _world;
-    std::vector<std::pair<std::string, std::function<void(SceneObject*)>>> _objects;
-    std::vector<Pending> _components;
+    std::vector<Pending> _pending;
 };
 
 void collect(SceneObject& obj, std::vector<Part>& parts)
@@ -149,10 +163,14 @@ SceneObject& buildCopy(World& world, const Part& part, SceneObject* parent, Copy
         }
         made->setEnabled(component->enabled());
         const std::vector<const FieldInfo*> fields = component->type().allFields();
+        ctx.holder = made;
         for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
         {
+            ctx.pushField(fields[i]->name);
             fields[i]->read(static_cast<Component*>(made), values[i], ctx);
+            ctx.popField();
         }
+        ctx.holder = nullptr;
         ctx.componentCopies[component] = made;
     }
     return copy;

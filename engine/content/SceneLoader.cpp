@@ -14,6 +14,10 @@ LoadReport finish(Builder& b, World& world, bool wake, bool keep)
 {
     LoadReport report;
     b.resolve();
+    if (b.errors.empty() && !keep)
+    {
+        b.checkComponents(); // the content check's deeper look: handlers, bake files
+    }
     report.errors = b.errors;
     report.ok = b.errors.empty();
     if (!report.ok || !keep)
@@ -86,6 +90,13 @@ LoadReport loadSceneText(World& world, const std::string& jsonText, const std::s
 LoadReport checkScene(World& world, const Value& document, const std::string& fileName)
 {
     return buildScene(world, document, fileName, false);
+}
+
+LoadReport checkObject(World& world, const Value& objectDef, const std::string& fileName)
+{
+    Builder b(world, fileName);
+    b.build(objectDef, nullptr);
+    return finish(b, world, false, false);
 }
 
 LoadReport buildObject(World& world, const Value& objectDef, const std::string& fileName, SceneObject* parent,

@@ -29,8 +29,10 @@ namespace SceneLoader
 LoadReport loadScene(World& world, const Value& document, const std::string& fileName,
                      const std::function<void(float)>& progress = {});
 LoadReport loadSceneText(World& world, const std::string& jsonText, const std::string& fileName = "(text)");
-// Builds without waking or keeping anything: for content checks.
+// Builds without waking or keeping anything, then runs the component kinds' content checks
+// (handlers a button names, bake files): for the content check.
 LoadReport checkScene(World& world, const Value& document, const std::string& fileName);
+LoadReport checkObject(World& world, const Value& objectDef, const std::string& fileName);
 // One object definition (as in a scene or template file) under a parent, dormant until woken.
 LoadReport buildObject(World& world, const Value& objectDef, const std::string& fileName, SceneObject* parent,
                        bool wake);

@@ -43,9 +43,26 @@ void readLayers(const Value& doc, std::vector<std::string>& errors)
             Layers::setName(index, name.asString());
         }
     }
+    for (int a = 0; a < Layers::COUNT; ++a)
+    {
+        for (int b = a + 1; b < Layers::COUNT; ++b)
+        {
+            const std::string& name = Layers::layerToName(a);
+            if (!name.empty() && name == Layers::layerToName(b))
+            {
+                errors.push_back("content/project.json: layers." + std::to_string(b) + ": the name \"" + name +
+                                 "\" is already layer " + std::to_string(a));
+            }
+        }
+    }
     if (const Value* pairs = doc.find("ignoreCollisions"))
     {
-        for (const Value& p : pairs->isArray() ? pairs->asArray() : Value::Array{})
+        if (!pairs->isArray())
+        {
+            errors.push_back("content/project.json: ignoreCollisions: expected a list of [\"Layer\", \"Layer\"] pairs");
+            return;
+        }
+        for (const Value& p : pairs->asArray())
         {
             const bool ok = p.isArray() && p.asArray().size() == 2 && p.asArray()[0].isString() &&
                             p.asArray()[1].isString();
@@ -76,6 +93,19 @@ bool loadProject(std::vector<std::string>& errors)
     }
     Layers::reset();
     state().scenes.clear();
+    if (!doc.isObject())
+    {
+        errors.push_back("content/project.json: expected a record of scenes, startScene, layers and ignoreCollisions");
+        return false;
+    }
+    for (const auto& [key, value] : doc.members())
+    {
+        if (key != "scenes" && key != "startScene" && key != "layers" && key != "ignoreCollisions")
+        {
+            errors.push_back("content/project.json: " + key +
+                             ": unknown key (expected scenes, startScene, layers or ignoreCollisions)");
+        }
+    }
     const Value* scenes = doc.find("scenes");
     if (!scenes || !scenes->isArray())
     {
@@ -85,7 +115,11 @@ bool loadProject(std::vector<std::string>& errors)
     {
         for (const Value& s : scenes->asArray())
         {
-            if (s.isString())
+            if (s.isString() && sceneIndex(s.asString()) >= 0)
+            {
+                errors.push_back("content/project.json: scenes: \"" + s.asString() + "\" is listed twice");
+            }
+            else if (s.isString())
             {
                 state().scenes.push_back(s.asString());
             }
@@ -95,8 +129,17 @@ bool loadProject(std::vector<std::string>& errors)
             }
         }
     }
+    if (scenes && scenes->isArray() && scenes->asArray().empty())
+    {
+        errors.push_back("content/project.json: scenes: the list is empty, so the game has no scene to start");
+    }
     readLayers(doc, errors);
     const Value* start = doc.find("startScene");
+    if (start && !start->isString())
+    {
+        errors.push_back(std::string("content/project.json: startScene: expected a scene name, found ") +
+                         start->kindName());
+    }
     state().start = start && start->isString() ? start->asString()
                                                : (state().scenes.empty() ? "" : state().scenes.front());
     if (sceneIndex(state().start) < 0 && !state().scenes.empty())

@@ -56,6 +56,23 @@ bool readRecordFields(const std::vector<FieldInfo>& fields, void* owner, const V
     return ok;
 }
 
+bool assignRecordField(const std::vector<FieldInfo>& fields, void* owner, FieldSteps steps,
+                       const ReferenceTarget& target)
+{
+    if (steps.empty())
+    {
+        return false;
+    }
+    for (const FieldInfo& f : fields)
+    {
+        if (f.name == steps[0])
+        {
+            return f.assign && f.assign(owner, steps.subspan(1), target);
+        }
+    }
+    return false;
+}
+
 Value writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner)
 {
     Value out = Value::object();
@@ -87,6 +104,24 @@ std::string componentPathOf(const Component* c)
 
 namespace detail
 {
+bool parseIndexStep(const std::string& step, size_t size, size_t& index)
+{
+    if (step.size() < 3 || step.front() != '[' || step.back() != ']')
+    {
+        return false;
+    }
+    index = 0;
+    for (size_t i = 1; i + 1 < step.size(); ++i)
+    {
+        if (step[i] < '0' || step[i] > '9' || index > size)
+        {
+            return false;
+        }
+        index = index * 10 + static_cast<size_t>(step[i] - '0');
+    }
+    return index < size;
+}
+
 bool readFloats(float* out, int count, const Value& v, LoadContext& ctx)
 {
     if (!v.isArray() || static_cast<int>(v.asArray().size()) != count)
@@ -183,8 +218,17 @@ bool FieldCodec<Ref<SceneObject>>::read(Ref<SceneObject>& out, const Value& v, L
         ctx.error(std::string("expected an object path (\"/A/B\") or null, found ") + v.kindName());
         return false;
     }
-    Ref<SceneObject>* target = &out;
-    ctx.deferObject(v.asString(), [target](SceneObject* o) { *target = Ref<SceneObject>(o); });
+    ctx.deferReference(v.asString(), nullptr);
+    return true;
+}
+
+bool FieldCodec<Ref<SceneObject>>::assign(Ref<SceneObject>& slot, FieldSteps steps, const ReferenceTarget& target)
+{
+    if (!steps.empty())
+    {
+        return false;
+    }
+    slot = Ref<SceneObject>(target.object);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,17 @@ class TypeInfo;
 class SceneObject;
 class Component;
 
+// What a reference names once it is resolved: an object, or a component and its object.
+struct ReferenceTarget
+{
+    SceneObject* object = nullptr;
+    Component* component = nullptr;
+};
+
+// The steps from a component to one of its reference slots: field names and "[i]" list items,
+// e.g. {"parts", "[1]"} or {"onClick", "[0]", "target"}.
+using FieldSteps = std::span<const std::string>;
+
 // What the content loader offers a codec while a file is read. Errors name the field being read;
 // the loader adds the file and object path.
 class LoadContext
@@ -32,9 +44,10 @@ class LoadContext
 public:
     virtual ~LoadContext() = default;
     virtual void error(std::string_view what) = 0;
-    // References are resolved once the whole tree is built.
-    virtual void deferObject(std::string path, std::function<void(SceneObject*)> set) = 0;
-    virtual void deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set) = 0;
+    // References are resolved once the whole tree is built. The slot is the field being read (its
+    // steps, as pushField left them), not its address: a later override may replace the list that
+    // holds it. A null type asks for an object.
+    virtual void deferReference(std::string path, const TypeInfo* componentType) = 0;
     // Loads (or finds already loaded) an asset of the given kind; null with an error on failure.
     virtual std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) = 0;
     // A named content resource that is not an asset file (a template); null when unknown.
@@ -43,6 +56,7 @@ public:
     void pushField(std::string name) { _fieldPath.push_back(std::move(name)); }
     void popField() { _fieldPath.pop_back(); }
     std::string fieldPath() const;
+    const std::vector<std::string>& fieldSteps() const { return _fieldPath; }
 
 private:
     std::vector<std::string> _fieldPath;
@@ -53,10 +67,32 @@ struct FieldInfo
     std::string name;
     std::function<bool(void* owner, const Value&, LoadContext&)> read;
     std::function<Value(const void* owner)> write;
+    // Puts a resolved reference into the slot the steps name below this field; false when there
+    // is no reference slot there.
+    std::function<bool(void* owner, FieldSteps steps, const ReferenceTarget&)> assign;
 };
 
 template <class T, class Enable = void>
 struct FieldCodec; // specialised per field type below (and by other layers for their own types)
+
+namespace detail
+{
+// Codecs of kinds that hold references offer assign(); every other kind has no slot to fill.
+template <class F>
+bool assignSlot(F& slot, FieldSteps steps, const ReferenceTarget& target)
+{
+    if constexpr (requires { FieldCodec<F>::assign(slot, steps, target); })
+    {
+        return FieldCodec<F>::assign(slot, steps, target);
+    }
+    else
+    {
+        return false;
+    }
+}
+// "[i]" back to i; false for anything else or an index past `size`.
+bool parseIndexStep(const std::string& step, size_t size, size_t& index);
+} // namespace detail
 
 // Names of an enum's values, for content that writes enums by name.
 template <class E>
@@ -77,7 +113,10 @@ public:
             [member](void* owner, const Value& v, LoadContext& ctx) {
                 return FieldCodec<F>::read(static_cast<T*>(owner)->*member, v, ctx);
             },
-            [member](const void* owner) { return FieldCodec<F>::write(static_cast<const T*>(owner)->*member); }});
+            [member](const void* owner) { return FieldCodec<F>::write(static_cast<const T*>(owner)->*member); },
+            [member](void* owner, FieldSteps steps, const ReferenceTarget& target) {
+                return detail::assignSlot(static_cast<T*>(owner)->*member, steps, target);
+            }});
         return *this;
     }
 
@@ -89,6 +128,8 @@ protected:
 bool readRecordFields(const std::vector<FieldInfo>& fields, void* owner, const Value& v, LoadContext& ctx,
                       std::string_view typeName);
 Value writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner);
+bool assignRecordField(const std::vector<FieldInfo>& fields, void* owner, FieldSteps steps,
+                       const ReferenceTarget& target);
 // Absolute path of an object ("/Parent/Child"), as references are written.
 std::string objectPathOf(const SceneObject* obj);
 std::string componentPathOf(const Component* c);
@@ -257,7 +298,7 @@ struct FieldCodec<std::vector<T>>
             return false;
         }
         out.clear();
-        out.resize(v.asArray().size()); // sized once: deferred references point into it
+        out.resize(v.asArray().size());
         bool ok = true;
         for (size_t i = 0; i < out.size(); ++i)
         {
@@ -275,6 +316,22 @@ struct FieldCodec<std::vector<T>>
             ctx.popField();
         }
         return ok;
+    }
+    static bool assign(std::vector<T>& slot, FieldSteps steps, const ReferenceTarget& target)
+    {
+        size_t i = 0;
+        if (steps.empty() || !detail::parseIndexStep(steps[0], slot.size(), i))
+        {
+            return false;
+        }
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            return false;
+        }
+        else
+        {
+            return detail::assignSlot(slot[i], steps.subspan(1), target);
+        }
     }
     static Value write(const std::vector<T>& in)
     {
@@ -306,6 +363,12 @@ struct FieldCodec<std::array<T, N>>
         }
         return ok;
     }
+    static bool assign(std::array<T, N>& slot, FieldSteps steps, const ReferenceTarget& target)
+    {
+        size_t i = 0;
+        return !steps.empty() && detail::parseIndexStep(steps[0], N, i) &&
+               detail::assignSlot(slot[i], steps.subspan(1), target);
+    }
     static Value write(const std::array<T, N>& in)
     {
         Value::Array a;
@@ -333,6 +396,10 @@ struct FieldCodec<T>
     }
     static bool read(T& out, const Value& v, LoadContext& ctx) { return readRecordFields(fields(), &out, v, ctx, ""); }
     static Value write(const T& in) { return writeRecordFields(fields(), &in); }
+    static bool assign(T& slot, FieldSteps steps, const ReferenceTarget& target)
+    {
+        return assignRecordField(fields(), &slot, steps, target);
+    }
 };
 
 // Object references: an absolute path "/A/B" or null.
@@ -341,6 +408,7 @@ struct FieldCodec<Ref<SceneObject>>
 {
     static bool read(Ref<SceneObject>& out, const Value& v, LoadContext& ctx);
     static Value write(const Ref<SceneObject>& r);
+    static bool assign(Ref<SceneObject>& slot, FieldSteps steps, const ReferenceTarget& target);
 };
 
 // Component references: "/A/B:TypeName", or "/A/B" for the first component of the field's kind.
@@ -360,9 +428,16 @@ struct FieldCodec<Ref<T>>
             ctx.error(std::string("expected a component reference (\"/Path:Kind\") or null, found ") + v.kindName());
             return false;
         }
-        Ref<T>* target = &out;
-        ctx.deferComponent(v.asString(), T::staticType(),
-                           [target](Component* c) { *target = Ref<T>(dynamic_cast<T*>(c)); });
+        ctx.deferReference(v.asString(), &T::staticType());
+        return true;
+    }
+    static bool assign(Ref<T>& slot, FieldSteps steps, const ReferenceTarget& target)
+    {
+        if (!steps.empty())
+        {
+            return false;
+        }
+        slot = Ref<T>(dynamic_cast<T*>(target.component));
         return true;
     }
     static Value write(const Ref<T>& r)

@@ -53,12 +53,22 @@ bool openStore(const std::string& path)
     s.open = true;
     const bool opened = s.db.open(path);
     s.persistent = opened && path != ":memory:";
-    if (!opened)
+    if (opened)
     {
-        Log::error("saved settings: changes made in this session will not be kept");
-        s.db.open(":memory:");
+        return true;
     }
-    return opened;
+    const std::string why = s.db.failure();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path))
+    {
+        // One line for the whole session: the values are there, the changes will not be.
+        Log::error("saved settings: cannot write " + path + " (" + why +
+                   "); the saved values are read, but changes made in this session will not be kept");
+        return false;
+    }
+    Log::error("saved settings: cannot open " + path + " (" + why + "); changes made in this session will not be kept");
+    s.db.open(":memory:");
+    return false;
 }
 
 detail::SettingsDatabase& db()

@@ -5,9 +5,12 @@
 // caller's default, as an absent key does (hasKey still says it is there). Setting a key with a new
 // type replaces the old value.
 //
-// The store opens itself on first use in dataDir(). A store that is not a database or fails its
-// integrity check is renamed aside (kept for support, with a timestamp), an error line is logged
-// and an empty store takes its place: the game goes on with defaults.
+// The store opens itself on first use in dataDir(). A store that is not a database, fails its
+// integrity check or is not one of ours (its application id, its stamp and its table are checked)
+// is renamed aside with its journal (kept for support, with a timestamp), an error line is logged
+// and an empty store takes its place: the game goes on with defaults. When the journal is what is
+// wrong (another store's journal copied beside ours), the store's own values are kept. A store
+// that cannot be written is read into memory: the saved values are there, changes are not kept.
 //
 // Main thread only, like the rest of the game. Do not carry an open store across fork(): close()
 // first and let the child open its own.

@@ -56,6 +56,17 @@ const FieldInfo* TypeInfo::findField(std::string_view name) const
     return nullptr;
 }
 
+void TypeInfo::checkContent(const Component& c, std::vector<std::string>& problems) const
+{
+    for (const TypeInfo* t = this; t; t = t->_base)
+    {
+        if (t->_contentCheck)
+        {
+            t->_contentCheck(c, problems);
+        }
+    }
+}
+
 const MethodInfo* TypeInfo::findMethod(std::string_view name) const
 {
     for (const TypeInfo* t = this; t; t = t->_base)

@@ -47,11 +47,15 @@ public:
     const FieldInfo* findField(std::string_view name) const;
     // Derived kinds' methods hide their bases' methods of the same name.
     const MethodInfo* findMethod(std::string_view name) const;
+    // What only the whole built tree can show (a handler named on a referenced component): this
+    // kind's and its bases' checks, each problem written "field: what is wrong".
+    void checkContent(const Component& c, std::vector<std::string>& problems) const;
 
     // Filled by TypeRegistry::define.
     std::function<std::unique_ptr<Component>()> _factory;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
+    std::function<void(const Component&, std::vector<std::string>&)> _contentCheck;
 
 private:
     std::string _name;
@@ -110,7 +114,19 @@ public:
             },
             [member](const void* owner) {
                 return FieldCodec<F>::write(static_cast<const T*>(static_cast<const Component*>(owner))->*member);
+            },
+            [member](void* owner, FieldSteps steps, const ReferenceTarget& target) {
+                return detail::assignSlot(static_cast<T*>(static_cast<Component*>(owner))->*member, steps, target);
             }});
+        return *this;
+    }
+
+    // A check of the loaded content, run once references are resolved (see TypeInfo::checkContent).
+    TypeBuilder& contentCheck(void (*check)(const T&, std::vector<std::string>& problems))
+    {
+        _info._contentCheck = [check](const Component& c, std::vector<std::string>& problems) {
+            check(static_cast<const T&>(c), problems);
+        };
         return *this;
     }
 

@@ -1,10 +1,11 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Files.h"
+#include "engine/input/InputNames.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace bt
 {
@@ -54,6 +55,36 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
         out.push_back(std::move(word));
     }
     return true;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names)
+    {
+        out += (out.empty() ? "" : ", ") + n;
+    }
+    return out.empty() ? "none in this program" : out;
+}
+
+// Named inputs must be ones the program reads.
+bool knownName(bool button, const std::string& name, std::string& error)
+{
+    if (button ? InputNames::isButton(name) : InputNames::isAxis(name))
+    {
+        return true;
+    }
+    error = std::string("unknown ") + (button ? "button" : "axis") + " \"" + name + "\" (the " +
+            (button ? "buttons" : "axes") + " are: " + joined(button ? InputNames::buttons() : InputNames::axes()) +
+            ")";
+    return false;
+}
+
+// A single line read as script text: it starts with a frame number or range.
+bool looksLikeScriptLine(std::string_view text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    return start != std::string_view::npos && text[start] >= '0' && text[start] <= '9';
 }
 
 bool parseInt(std::string_view s, int& out)
@@ -125,31 +156,34 @@ void ScriptFrameInput::clear()
 
 std::optional<InputScript> InputScript::load(const std::string& pathOrText, std::string& error)
 {
-    std::error_code ec;
-    if (pathOrText.find('\n') == std::string::npos && std::filesystem::is_regular_file(pathOrText, ec))
+    const bool oneLine = pathOrText.find('\n') == std::string::npos;
+    if (oneLine && files::kindOf(pathOrText) != files::Kind::Missing)
     {
-        return loadFile(pathOrText, error);
+        return loadFile(pathOrText, error); // whatever it is, it names a file
     }
-    if (pathOrText.find('\n') == std::string::npos && pathOrText.find(' ') == std::string::npos)
+    if (oneLine && !looksLikeScriptLine(pathOrText))
     {
-        // One word is no instruction: it was meant as a file name.
-        error = "cannot read input script " + pathOrText;
+        // A path is a path, spaces and all: "my moves.txt" is no instruction.
+        error = "cannot read input script " + pathOrText + ": no such file";
         return std::nullopt;
     }
-    return parse(pathOrText, error);
+    std::optional<InputScript> script = parse(pathOrText, error);
+    if (!script && oneLine)
+    {
+        error = "cannot read input script " + pathOrText + ": no such file, and as script text: " + error;
+    }
+    return script;
 }
 
 std::optional<InputScript> InputScript::loadFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text, why;
+    if (!files::readRegular(path, text, why))
     {
-        error = "cannot read input script " + path;
+        error = "cannot read input script " + path + ": " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), error, std::filesystem::path(path).filename().string());
+    return parse(text, error, std::filesystem::path(path).filename().string());
 }
 
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string& error, std::string_view sourceName)
@@ -267,7 +301,7 @@ bool InputScript::parseLine(std::string_view line, Step& step, bool& blank, std:
             error = "\"button\" takes one name (quote names with spaces)";
             return false;
         }
-        return true;
+        return knownName(true, step.name, error);
     }
     if (what == "axis" || what == "padaxis")
     {
@@ -285,6 +319,10 @@ bool InputScript::parseLine(std::string_view line, Step& step, bool& blank, std:
                 return false;
             }
             step.code = static_cast<int>(a);
+        }
+        else if (!knownName(false, step.name, error))
+        {
+            return false;
         }
         return parseValues(w, 3, 1, step.from, step.to, error);
     }

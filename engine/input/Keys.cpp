@@ -73,6 +73,10 @@ bool fromTable(const std::array<const char*, N>& table, std::string_view name, E
 
 Key keyFromName(std::string_view name)
 {
+    if (name.find('\0') != std::string_view::npos)
+    {
+        return Key::None; // SDL would read only the part before it
+    }
     std::string n = lower(name);
     for (const auto& [alias, real] : KEY_ALIASES)
     {

@@ -22,6 +22,8 @@ public:
     std::vector<NavAreaDef> areas; // added to (or re-costing) Walkable, NotWalkable and Road
 
     static void describe(TypeBuilder<NavMeshSurface>& t);
+    // Content check: a named bake file exists and reads as a mesh Detour takes.
+    static void checkBakeFile(const NavMeshSurface& s, std::vector<std::string>& problems);
 
     void onEnable() override;
     void onDisable() override;

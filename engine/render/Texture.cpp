@@ -1,19 +1,17 @@
 #include "engine/render/Texture.h"
 
 #include "engine/content/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/render/detail/GpuRelease.h"
+#include "engine/render/detail/PngDecode.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stb_image.h>
 
 namespace bt
 {
 namespace
 {
-// Far beyond any HUD art or logo, and within what phone GPUs accept.
-constexpr int MAX_TEXTURE_SIDE = 8192;
-
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // PNG files named by Asset<Texture> fields load through the content cache.
@@ -34,26 +32,15 @@ Texture::~Texture() { detail::releaseTexture(_glName, _glContext); }
 
 std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string& error)
 {
+    std::string bytes, why;
     int w = 0;
     int h = 0;
-    int channels = 0;
-    // The header is read first: a damaged file claiming a huge picture would otherwise make the
-    // decoder reserve gigabytes before it finds the data missing.
-    if (stbi_info(path.c_str(), &w, &h, &channels) && (w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE))
+    std::vector<uint8_t> pixels;
+    if (!files::readRegular(path, bytes, why) || !detail::decodePng(bytes, w, h, pixels, why))
     {
-        error = "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels is larger than " + std::to_string(MAX_TEXTURE_SIDE) + " a side";
+        error = "cannot read image " + path + ": " + why;
         return nullptr;
     }
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data)
-    {
-        const char* reason = stbi_failure_reason();
-        error = "cannot read image " + path + ": " + (reason ? reason : "unknown error");
-        return nullptr;
-    }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
     return std::make_shared<Texture>(w, h, std::move(pixels));
 }
 

@@ -61,6 +61,40 @@ bool ButtonAction::callHandler(const Component& from) const
     return true;
 }
 
+std::string ButtonAction::problem(const std::string& prefix) const
+{
+    const Component* c = target.get();
+    if (handler.empty())
+    {
+        return c ? prefix + "handler: a target needs the name of one of its handlers" : std::string();
+    }
+    if (!c)
+    {
+        return prefix + "target: handler \"" + handler + "\" needs a target component";
+    }
+    if (!c->type().findMethod(handler))
+    {
+        return prefix + "handler: " + c->type().name() + " has no handler \"" + handler + "\"";
+    }
+    return {};
+}
+
+void Button::checkHandlers(const Button& b, std::vector<std::string>& problems)
+{
+    const ButtonAction flat{b.target, b.handler, b.argument, b.intArgument, b.textArgument, b.show, b.hide};
+    if (std::string p = flat.problem(""); !p.empty())
+    {
+        problems.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < b.onClick.size(); ++i)
+    {
+        if (std::string p = b.onClick[i].problem("onClick" + detail::indexField(i) + "."); !p.empty())
+        {
+            problems.push_back(std::move(p));
+        }
+    }
+}
+
 void Button::describe(TypeBuilder<Button>& t)
 {
     t.field("target", &Button::target);
@@ -73,6 +107,7 @@ void Button::describe(TypeBuilder<Button>& t)
     t.field("onClick", &Button::onClick);
     t.field("interactable", &Button::interactable);
     t.method("Press", &Button::press);
+    t.contentCheck(&Button::checkHandlers);
 }
 
 void Button::press()
@@ -81,9 +116,27 @@ void Button::press()
     {
         return;
     }
+    if (_pressing)
+    {
+        Log::error("button " + objectPathOf(&object()) + ": a press reached this button again while it was "
+                   "being pressed (an action bound to its own Press?); refused");
+        return;
+    }
     // A handler may switch the button off or destroy it; the rest of the press still runs, as
     // a click is one event, but nothing here touches the button after it is gone.
     Ref<Button> self(this);
+    _pressing = true;
+    struct Release
+    {
+        Ref<Button>& button;
+        ~Release()
+        {
+            if (Button* b = button.get())
+            {
+                b->_pressing = false;
+            }
+        }
+    } release{self};
     std::vector<ButtonAction> actions;
     if (ButtonAction flat{target, handler, argument, intArgument, textArgument, show, hide}; !flat.empty())
     {

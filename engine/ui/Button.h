@@ -43,6 +43,8 @@ struct ButtonAction
     // Calls the handler (if any), then hides and shows; false (with a log line) when the handler's
     // target is gone or has no such handler.
     bool invoke(const Component& from) const;
+    // Why this binding cannot work as loaded ("" when it can); the field named is `prefix` + field.
+    std::string problem(const std::string& prefix) const;
 
 private:
     bool callHandler(const Component& from) const;
@@ -65,15 +67,20 @@ public:
     std::vector<ButtonAction> onClick;
     bool interactable = true;
 
-    // Presses the button as a click or a tap would.
+    // Presses the button as a click or a tap would. A press that reaches this same button again
+    // while it runs (an action bound to its own Press, or a loop through other buttons) is refused
+    // with an error line.
     void press();
     int addListener(std::function<void()> listener);
     void removeListener(int id);
     void setInteractable(bool on) { interactable = on; }
     bool canPress() const { return interactable && isActiveAndEnabled(); }
+    // Content check: every handler is one its target has.
+    static void checkHandlers(const Button& b, std::vector<std::string>& problems);
 
 private:
     std::vector<std::pair<int, std::function<void()>>> _listeners;
     int _nextListener = 1;
+    bool _pressing = false;
 };
 } // namespace bt

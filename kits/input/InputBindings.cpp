@@ -1,5 +1,7 @@
 #include "kits/input/InputBindings.h"
 
+#include "engine/input/InputNames.h"
+
 namespace bt
 {
 namespace
@@ -44,6 +46,21 @@ ButtonBinding keyButton(const char* name, std::vector<Key> keys, std::vector<Gam
     b.padButtons = std::move(pad);
     return b;
 }
+
+ButtonBinding mouseButton(const char* name, MouseButton mouse, GamepadAxis trigger);
+
+// Input scripts may name exactly the axes and buttons the kit reads.
+[[maybe_unused]] const bool g_namesDefined = [] {
+    for (const AxisBinding& a : InputBindings::defaults().axes)
+    {
+        InputNames::defineAxis(a.name);
+    }
+    for (const ButtonBinding& b : InputBindings::defaults().buttons)
+    {
+        InputNames::defineButton(b.name);
+    }
+    return true;
+}();
 
 ButtonBinding mouseButton(const char* name, MouseButton mouse, GamepadAxis trigger)
 {

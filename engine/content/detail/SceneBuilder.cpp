@@ -3,14 +3,12 @@
 // Objects, components, fields and references.
 namespace bt::detail
 {
-void SceneBuilder::deferObject(std::string path, std::function<void(SceneObject*)> set)
+void SceneBuilder::deferReference(std::string path, const TypeInfo* componentType)
 {
-    _deferred.push_back({std::move(path), nullptr, std::move(set), {}, _base, _current, where()});
-}
-
-void SceneBuilder::deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set)
-{
-    _deferred.push_back({std::move(path), &type, {}, std::move(set), _base, _current, where()});
+    const std::vector<std::string>& steps = fieldSteps();
+    std::vector<std::string> slot(steps.begin() + static_cast<std::ptrdiff_t>(std::min(_slotBase, steps.size())),
+                                  steps.end());
+    _deferred.push_back({std::move(path), componentType, _holder, std::move(slot), _base, _current, where()});
 }
 
 std::shared_ptr<void> SceneBuilder::loadAsset(std::type_index kind, const std::string& path)
@@ -69,26 +67,66 @@ void SceneBuilder::resolve()
 {
     for (const DeferredReference& d : _deferred)
     {
-        SceneObject* target = findTarget(d);
-        if (!d.type)
+        Component* holder = d.holder.get();
+        if (!holder || d.slot.empty())
         {
-            if (!target)
+            continue; // its component was refused and already reported
+        }
+        if (const std::string why = kindProblem(d); !why.empty())
+        {
+            errors.push_back(d.where + why);
+            continue;
+        }
+        ReferenceTarget found;
+        found.object = findTarget(d);
+        if (!found.object)
+        {
+            errors.push_back(d.where + "no " + (d.type ? d.type->name() : std::string("object")) + " at " + d.path);
+            continue;
+        }
+        if (d.type)
+        {
+            found.component = findComponent(d, *found.object);
+            if (!found.component)
             {
-                errors.push_back(d.where + "no object at " + d.path);
+                errors.push_back(d.where + "no " + d.type->name() + " at " + d.path);
                 continue;
             }
-            d.setObject(target);
-            continue;
         }
-        Component* c = target ? findComponent(d, *target) : nullptr;
-        if (!c)
+        const FieldInfo* field = holder->type().findField(d.slot.front());
+        if (!field || !field->assign || !field->assign(holder, FieldSteps(d.slot).subspan(1), found))
         {
-            errors.push_back(d.where + "no " + d.type->name() + " at " + d.path);
-            continue;
+            errors.push_back(d.where + "the reference has no place to go (the field changed while loading)");
         }
-        d.setComponent(c);
     }
     _deferred.clear();
+}
+
+void SceneBuilder::checkComponents()
+{
+    std::vector<std::string> problems;
+    for (const BuiltComponent& b : _built)
+    {
+        const Component* c = b.component.get();
+        if (!c)
+        {
+            continue;
+        }
+        problems.clear();
+        c->type().checkContent(*c, problems);
+        for (const std::string& p : problems)
+        {
+            errors.push_back(b.file + ": " + objectPathOf(&c->object()) + ": " + c->type().name() + "." + p);
+        }
+    }
+    _built.clear();
+}
+
+void SceneBuilder::forgetReferencesUnder(const Component& c, const std::string& field)
+{
+    std::erase_if(_deferred, [&](const DeferredReference& d) {
+        return d.holder.get() == &c && !d.slot.empty() && d.slot.front() == field;
+    });
 }
 
 void SceneBuilder::rollback()
@@ -242,6 +280,7 @@ void SceneBuilder::buildComponent(SceneObject& obj, const Value& def)
     const ObjectRef savedCurrent = _current;
     _current = obj.ref();
     Component* c = obj.addComponent(*type);
+    _built.push_back({ComponentRef(c), _file});
     _component = type->name();
     applyFields(*c, def);
     _component.clear();
@@ -250,12 +289,19 @@ void SceneBuilder::buildComponent(SceneObject& obj, const Value& def)
 
 void SceneBuilder::applyFields(Component& c, const Value& def)
 {
+    const ComponentRef savedHolder = _holder;
+    const size_t savedBase = _slotBase;
+    _holder = ComponentRef(&c);
+    _slotBase = fieldSteps().size();
     for (const auto& [key, value] : def.members())
     {
         if (key == "type")
         {
             continue;
         }
+        // A value set again (an instance's override) replaces the whole field, and with it the
+        // references its earlier value was waiting for.
+        forgetReferencesUnder(c, key);
         pushField(key);
         if (key == "enabled")
         {
@@ -275,6 +321,8 @@ void SceneBuilder::applyFields(Component& c, const Value& def)
         }
         popField();
     }
+    _holder = savedHolder;
+    _slotBase = savedBase;
 }
 
 void SceneBuilder::buildChildren(SceneObject& obj, const Value& def)
@@ -320,6 +368,30 @@ SceneObject* SceneBuilder::findTarget(const DeferredReference& d) const
         return t ? &t->object() : nullptr;
     }
     return _world.findPath(path);
+}
+
+std::string SceneBuilder::kindProblem(const DeferredReference& d)
+{
+    const size_t colon = d.path.find(':');
+    if (colon == std::string::npos)
+    {
+        return {};
+    }
+    const std::string kind = d.path.substr(colon + 1);
+    if (!d.type)
+    {
+        return "expected an object path, found a component reference " + d.path;
+    }
+    const TypeInfo* named = TypeRegistry::find(kind);
+    if (!named)
+    {
+        return "unknown component kind \"" + kind + "\" in " + d.path;
+    }
+    if (!named->isA(*d.type))
+    {
+        return kind + " is not a kind of " + d.type->name() + " (in " + d.path + ")";
+    }
+    return {};
 }
 
 Component* SceneBuilder::findComponent(const DeferredReference& d, SceneObject& target) const

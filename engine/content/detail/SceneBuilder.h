@@ -26,8 +26,8 @@ struct DeferredReference
 {
     std::string path;
     const TypeInfo* type = nullptr; // null: an object reference
-    std::function<void(SceneObject*)> setObject;
-    std::function<void(Component*)> setComponent;
+    ComponentRef holder;            // the component whose field holds the reference
+    std::vector<std::string> slot;  // the field steps from that component to the reference
     ObjectRef base;  // template root for paths inside a template, none for scene paths
     ObjectRef owner; // the object whose field holds the reference (for relative paths)
     std::string where;
@@ -44,9 +44,7 @@ public:
     // ---- LoadContext
     void error(std::string_view what) override { errors.push_back(where() + std::string(what)); }
 
-    void deferObject(std::string path, std::function<void(SceneObject*)> set) override;
-
-    void deferComponent(std::string path, const TypeInfo& type, std::function<void(Component*)> set) override;
+    void deferReference(std::string path, const TypeInfo* componentType) override;
 
     std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) override;
 
@@ -55,6 +53,8 @@ public:
     // ---- building
     SceneObject* build(const Value& def, SceneObject* parent);
     void resolve();
+    // Runs the component kinds' content checks over everything built (after resolve()).
+    void checkComponents();
     void rollback();
     std::vector<SceneObject*> rootObjects() const;
 
@@ -82,12 +82,15 @@ private:
     void buildComponents(SceneObject& obj, const Value& def);
     void buildComponent(SceneObject& obj, const Value& def);
     void applyFields(Component& c, const Value& def);
+    void forgetReferencesUnder(const Component& c, const std::string& field);
     void buildChildren(SceneObject& obj, const Value& def);
     SceneObject* buildInstance(const Value& def, const Value& templateName, SceneObject* parent);
     SceneObject* buildTemplateRoot(const Value& rootDef, SceneObject* parent);
     void applyOverrides(SceneObject& root, const Value& def);
     void applyOverride(SceneObject& root, const std::string& key, const Value& value);
     SceneObject* findTarget(const DeferredReference& d) const;
+    // Why a reference's ":Kind" cannot name what its field holds; empty when it can.
+    static std::string kindProblem(const DeferredReference& d);
 
     Component* findComponent(const DeferredReference& d, SceneObject& target) const;
 
@@ -97,7 +100,15 @@ private:
     std::string _component;
     ObjectRef _base;
     ObjectRef _current;
+    ComponentRef _holder;   // the component whose fields are being read
+    size_t _slotBase = 0;   // where its field steps begin in fieldSteps()
     int _depth = 0;
     std::vector<DeferredReference> _deferred;
+    struct BuiltComponent
+    {
+        ComponentRef component;
+        std::string file;
+    };
+    std::vector<BuiltComponent> _built;
 };
 } // namespace bt::detail

@@ -125,7 +125,7 @@ void SceneBuilder::applyOverride(SceneObject& root, const std::string& key, cons
     Component* c = type ? t->object().getComponent(*type) : nullptr;
     if (!c)
     {
-        error("no component " + key.substr(colon + 1) + " on " + path);
+        error("no component " + key.substr(colon + 1) + " on " + (path.empty() ? "the template's root" : path));
         return;
     }
     const ObjectRef savedCurrent = _current;

@@ -5,9 +5,13 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <random>
 
 namespace bt::detail
 {
@@ -53,6 +57,66 @@ std::string utcStamp()
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
     return text;
+}
+
+// Our stores carry this application id ("BTst") in the file header, and a random stamp in the
+// header's user version, set once when the store is made. A journal (-wal) copied in from another
+// store replays that store's header over ours; the stamp in the file itself then differs from the
+// one SQLite shows through the journal, and the journal is known not to be ours.
+constexpr int32_t APPLICATION_ID = 0x42547374;
+
+int32_t bigEndian32(const unsigned char* p)
+{
+    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]);
+}
+
+// The header as the file itself holds it, before any journal is replayed over it.
+StoreFileHeader readStoreFileHeader(const std::string& path)
+{
+    StoreFileHeader h;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char bytes[100] = {};
+    if (in.read(reinterpret_cast<char*>(bytes), sizeof bytes) && std::memcmp(bytes, "SQLite format 3", 16) == 0)
+    {
+        h.ours = bigEndian32(bytes + 68) == APPLICATION_ID;
+        h.stamp = bigEndian32(bytes + 60);
+    }
+    return h;
+}
+
+bool nonEmptyFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
+}
+
+int32_t newStamp()
+{
+    std::random_device random;
+    int32_t stamp = 0;
+    while (stamp == 0)
+    {
+        stamp = static_cast<int32_t>(random());
+    }
+    return stamp;
+}
+
+// The first column of the first row of a query; "" when there is none.
+std::string firstValue(sqlite3* db, const char* sql, int& rc)
+{
+    std::string out;
+    rc = sqlite3_exec(
+        db, sql,
+        [](void* result, int, char** values, char**) {
+            auto& row = *static_cast<std::string*>(result);
+            if (row.empty() && values[0])
+            {
+                row = values[0];
+            }
+            return 0;
+        },
+        &out, nullptr);
+    return out;
 }
 
 // Reads a row's type and value columns (starting at `first`) into an entry; false for a row that
@@ -116,11 +180,16 @@ std::string setStoreAside(const std::string& path, std::string& error)
     }
     // The journal files belong to the damaged file: keep them with it, so neither is replayed into
     // the fresh store. The shared-memory index is rebuilt from the journal, so it can go.
+    // An empty journal (one SQLite made while the store was looked at) holds nothing to keep.
     for (const char* suffix : {"-wal", "-journal"})
     {
-        if (fs::exists(path + suffix, ec))
+        if (nonEmptyFile(path + suffix))
         {
             fs::rename(path + suffix, aside + suffix, ec);
+        }
+        else
+        {
+            fs::remove(path + suffix, ec);
         }
     }
     fs::remove(path + "-shm", ec);
@@ -131,15 +200,17 @@ bool SettingsDatabase::open(const std::string& path)
 {
     close();
     _path = path;
+    _readOnly = false;
+    _journalAtOpen = nonEmptyFile(path + "-wal");
     std::string reason;
     OpenResult result = tryOpen(reason);
     if (result == OpenResult::Damaged)
     {
-        return recoverFromDamage(reason);
+        return recoverFromDamage(reason, _journalAtOpen);
     }
     if (result == OpenResult::Failed)
     {
-        Log::error("saved settings: cannot open " + path + ": " + reason);
+        _failure = reason;
         close();
         return false;
     }
@@ -148,32 +219,29 @@ bool SettingsDatabase::open(const std::string& path)
 
 SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
 {
+    const bool memory = _path == ":memory:";
+    const StoreFileHeader file = memory ? StoreFileHeader{} : readStoreFileHeader(_path);
     int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
     {
         reason = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
         return OpenResult::Failed;
     }
+    // Until the store is known to be ours, closing must not fold the journal into the file: a
+    // damaged or foreign pair is kept aside exactly as it was found.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // The command-line tool may hold the file for a moment while the game runs.
     sqlite3_busy_timeout(_db, 2000);
-
-    std::string firstRow;
-    rc = sqlite3_exec(
-        _db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-            auto& row = *static_cast<std::string*>(out);
-            if (row.empty() && values[0])
-            {
-                row = values[0];
-            }
-            return 0;
-        },
-        &firstRow, nullptr);
-    if (rc != SQLITE_OK || firstRow != "ok")
+    if (sqlite3_db_readonly(_db, "main") == 1)
     {
-        reason = rc != SQLITE_OK ? sqlite3_errmsg(_db) : "integrity check: " + firstRow;
-        return isDamage(rc) || rc == SQLITE_OK ? OpenResult::Damaged : OpenResult::Failed;
+        reason = "the file cannot be written";
+        return OpenResult::Failed;
     }
+    if (const OpenResult r = checkStore(file, reason); r != OpenResult::Ok)
+    {
+        return r;
+    }
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // Why SQLite in write-ahead-log mode: a change is appended to the log and counts only once its
     // commit record is complete, so a write cut off by a crash or a kill leaves the value stored
@@ -188,6 +256,18 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
     {
         rc = sqlite3_exec(_db, SCHEMA, nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK && !memory && !file.ours)
+    {
+        rc = stampStore();
+    }
+    if (rc == SQLITE_OK && !memory)
+    {
+        // The session's journal starts with the header page and its stamp, so a journal left by
+        // a killed session and copied beside another store shows whose it is.
+        int read = SQLITE_OK;
+        const std::string stamp = firstValue(_db, "PRAGMA user_version", read);
+        rc = sqlite3_exec(_db, ("PRAGMA user_version = " + stamp).c_str(), nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK)
     {
         reason = sqlite3_errmsg(_db);
@@ -200,6 +280,116 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
         return OpenResult::Damaged;
     }
     return OpenResult::Ok;
+}
+
+SettingsDatabase::OpenResult SettingsDatabase::checkStore(const StoreFileHeader& file, std::string& reason)
+{
+    int rc = SQLITE_OK;
+    const std::string verdict = firstValue(_db, "PRAGMA integrity_check", rc);
+    if (rc != SQLITE_OK || verdict != "ok")
+    {
+        reason = rc != SQLITE_OK ? sqlite3_errmsg(_db) : "integrity check: " + verdict;
+        // Only a store that cannot be reached at all (locked, no permission, out of memory) is
+        // left alone; anything the check itself finds wrong is damage.
+        const int primary = rc & 0xff;
+        const bool unreachable = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+                                 primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+                                 primary == SQLITE_READONLY;
+        return unreachable ? OpenResult::Failed : OpenResult::Damaged;
+    }
+    const int32_t applicationId = std::atoi(firstValue(_db, "PRAGMA application_id", rc).c_str());
+    const int32_t stamp = std::atoi(firstValue(_db, "PRAGMA user_version", rc).c_str());
+    const std::string tables =
+        firstValue(_db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema ORDER BY name)", rc);
+    const std::string columns =
+        firstValue(_db, "SELECT group_concat(name, ',') FROM pragma_table_info('settings')", rc);
+    if (rc != SQLITE_OK)
+    {
+        reason = sqlite3_errmsg(_db);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    if (file.ours && (applicationId != APPLICATION_ID || stamp != file.stamp))
+    {
+        reason = "the journal beside it belongs to another store";
+        return OpenResult::Damaged;
+    }
+    const bool ourTable = columns == "key,type,value";
+    if (applicationId == APPLICATION_ID ? !ourTable : applicationId != 0 || !(tables.empty() || tables == "settings"))
+    {
+        reason = "not a settings store (application id " + std::to_string(applicationId) + ", tables \"" + tables +
+                 "\")";
+        return OpenResult::Damaged;
+    }
+    if (tables == "settings" && !ourTable)
+    {
+        reason = "not a settings store (a settings table of another shape)";
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+int SettingsDatabase::stampStore()
+{
+    // Stamped once, then folded into the file itself, so the file's own header says it is ours.
+    const std::string sql = "PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
+                            "; PRAGMA user_version = " + std::to_string(newStamp()) + ";";
+    int rc = sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = rc == SQLITE_BUSY ? SQLITE_OK : rc; // another reader: the next checkpoint folds it in
+    }
+    return rc;
+}
+
+bool SettingsDatabase::openCopyOf(const std::string& path)
+{
+    close();
+    _path = path;
+    _readOnly = true;
+    // Read-only, without writing a journal index beside it; a folder that cannot hold one is read
+    // as an unchanging file.
+    const std::string uris[] = {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"};
+    sqlite3* source = nullptr;
+    std::string reason;
+    for (const std::string& uri : uris)
+    {
+        sqlite3_close_v2(source);
+        source = nullptr;
+        if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        {
+            continue;
+        }
+        sqlite3* saved = _db;
+        _db = source;
+        const OpenResult r = checkStore(readStoreFileHeader(path), reason);
+        _db = saved;
+        if (r == OpenResult::Ok)
+        {
+            break;
+        }
+        sqlite3_close_v2(source);
+        source = nullptr;
+    }
+    if (!source)
+    {
+        _failure = reason.empty() ? "it cannot be read either" : reason;
+        return false;
+    }
+    // The session works on a copy in memory: the game reads the stored values and its own changes,
+    // none of which reach the file.
+    bool ok = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_backup* copy = ok ? sqlite3_backup_init(_db, "main", source, "main") : nullptr;
+    ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(copy);
+    sqlite3_close_v2(source);
+    ok = ok && sqlite3_exec(_db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK && prepareStatements();
+    if (!ok)
+    {
+        _failure = _db ? sqlite3_errmsg(_db) : "out of memory";
+        close();
+    }
+    return ok;
 }
 
 bool SettingsDatabase::prepareStatements()
@@ -239,7 +429,7 @@ void SettingsDatabase::close()
     }
 }
 
-bool SettingsDatabase::recoverFromDamage(const std::string& reason)
+bool SettingsDatabase::recoverFromDamage(const std::string& reason, bool tryWithoutJournal)
 {
     close();
     std::string error;
@@ -250,9 +440,28 @@ bool SettingsDatabase::recoverFromDamage(const std::string& reason)
                    ") and could not be moved aside: " + error);
         return false;
     }
+    std::string again;
+    if (tryWithoutJournal)
+    {
+        // The journal may be what is wrong (another store's, or a stale one): the file alone may
+        // still hold the player's values as of its last checkpoint.
+        std::error_code ec;
+        std::filesystem::copy_file(aside, _path, ec);
+        if (!ec && tryOpen(again) == OpenResult::Ok)
+        {
+            Log::error("saved settings: the store " + _path + " did not open with its journal (" + reason +
+                       "); kept both as " + aside + " and " + aside + "-wal, and went on with the values the " +
+                       "store holds without the journal");
+            return true;
+        }
+        close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+        {
+            std::filesystem::remove(_path + suffix, ec);
+        }
+    }
     Log::error("saved settings: the store " + _path + " is damaged (" + reason + "); kept it as " + aside +
                " and started an empty store");
-    std::string again;
     if (tryOpen(again) != OpenResult::Ok)
     {
         Log::error("saved settings: cannot create a new store at " + _path + ": " + again);
@@ -271,7 +480,7 @@ bool SettingsDatabase::check(int rc, const char* what)
     const std::string message = sqlite3_errmsg(_db);
     if (isDamage(rc))
     {
-        recoverFromDamage(message);
+        recoverFromDamage(message, false);
     }
     else
     {

@@ -4,6 +4,7 @@
 
 #include "engine/core/SavedSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ struct sqlite3_stmt;
 
 namespace bt::detail
 {
+// The store file's own header, read before SQLite replays any journal over it.
+struct StoreFileHeader
+{
+    bool ours = false; // an SQLite header with our application id
+    int32_t stamp = 0;
+};
+
 class SettingsDatabase
 {
 public:
@@ -26,7 +34,14 @@ public:
     // False, with an error line logged, when no store could be opened at that path.
     bool open(const std::string& path);
     void close();
+    // A store that cannot be written (a read-only file or folder): its values copied into memory,
+    // so the session reads them and keeps its own changes until it ends. False when it cannot be
+    // read either.
+    bool openCopyOf(const std::string& path);
     bool isOpen() const { return _db != nullptr; }
+    bool isReadOnlyCopy() const { return _readOnly; }
+    // Why the last open() or openCopyOf() failed.
+    const std::string& failure() const { return _failure; }
     const std::string& path() const { return _path; }
 
     // False when the key is absent.
@@ -51,13 +66,20 @@ private:
         Failed
     };
     OpenResult tryOpen(std::string& reason);
+    // Whether the open database is a healthy store of ours (or a new or older one we can adopt).
+    OpenResult checkStore(const StoreFileHeader& file, std::string& reason);
+    // Gives a new or older store our application id and its own stamp.
+    int stampStore();
     bool prepareStatements();
     // Handles the result of a statement; recovers from damage found while running.
     bool check(int rc, const char* what);
-    bool recoverFromDamage(const std::string& reason);
+    bool recoverFromDamage(const std::string& reason, bool tryWithoutJournal);
 
     sqlite3* _db = nullptr;
     std::string _path;
+    std::string _failure;
+    bool _readOnly = false;
+    bool _journalAtOpen = false;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;

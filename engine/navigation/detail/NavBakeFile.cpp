@@ -1,5 +1,7 @@
 #include "engine/navigation/detail/NavBakeFile.h"
 
+#include "engine/core/Files.h"
+
 #include <DetourCommon.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace bt::detail
 {
@@ -122,29 +125,6 @@ bool finiteParams(const dtNavMeshParams& p)
            p.maxTiles > 0 && p.maxTiles <= MAX_COUNT && p.maxPolys > 0 && p.maxPolys <= MAX_COUNT;
 }
 
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error)
-{
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-    {
-        error = "cannot be read";
-        return false;
-    }
-    if (size > MAX_FILE_BYTES)
-    {
-        error = "is too large to be a bake file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    {
-        error = "cannot be read";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 bool validTileData(const unsigned char* data, int size, std::string& why)
@@ -173,6 +153,20 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
     if (h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount || h.layer != 0)
     {
         why = "a tile has parts our bakes never make";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!std::isfinite(h.bmin[i]) || !std::isfinite(h.bmax[i]) || h.bmin[i] > h.bmax[i])
+        {
+            why = "a tile has broken bounds";
+            return false;
+        }
+    }
+    if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
+        (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0.0f && std::isfinite(h.bvQuantFactor))))
+    {
+        why = "a tile has broken agent sizes or tree quantisation";
         return false;
     }
     const int64_t header = dtAlign4(sizeof(dtMeshHeader));
@@ -240,10 +234,22 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
     }
     for (int i = 0; i < h.bvNodeCount; ++i)
     {
-        if (nodes[i].i >= h.polyCount)
+        // A leaf names a polygon; an inner node's negative index is how many nodes to skip.
+        const int index = nodes[i].i;
+        const bool leafOk = index >= 0 && index < h.polyCount;
+        const bool skipOk = index < 0 && static_cast<int64_t>(i) - static_cast<int64_t>(index) <= h.bvNodeCount;
+        if (!leafOk && !skipOk)
         {
             why = "a bounding volume refers past its tile";
             return false;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            if (nodes[i].bmin[k] > nodes[i].bmax[k])
+            {
+                why = "a bounding volume has broken bounds";
+                return false;
+            }
         }
     }
     return true;
@@ -309,12 +315,18 @@ bool writeBakeFile(const std::string& path, const NavBakeSettings& settings, con
 
 bool readBakeFile(const std::string& path, BakeFileContents& out, std::string& error)
 {
-    std::vector<unsigned char> bytes;
-    if (!readFile(path, bytes, error))
+    std::string bytes, why;
+    if (!files::readRegular(path, bytes, why, MAX_FILE_BYTES))
     {
+        error = "cannot be read (" + why + ")";
         return false;
     }
-    Reader r(bytes.data(), bytes.size());
+    return readBakeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out, error);
+}
+
+bool readBakeBytes(const unsigned char* fileData, size_t fileSize, BakeFileContents& out, std::string& error)
+{
+    Reader r(fileData, fileSize);
     const unsigned char* magic = r.getBytes(sizeof(MAGIC));
     const uint32_t version = r.get<uint32_t>();
     const uint32_t order = r.get<uint32_t>();
@@ -330,7 +342,7 @@ bool readBakeFile(const std::string& path, BakeFileContents& out, std::string& e
         return false;
     }
     const size_t headerSize = sizeof(MAGIC) + 4 + 4 + 8;
-    if (checksum(bytes.data() + headerSize, bytes.size() - headerSize) != sum)
+    if (fileSize < headerSize || checksum(fileData + headerSize, fileSize - headerSize) != sum)
     {
         error = "is damaged (checksum mismatch)";
         return false;

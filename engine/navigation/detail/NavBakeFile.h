@@ -23,6 +23,7 @@ struct BakeFileContents
 bool writeBakeFile(const std::string& path, const NavBakeSettings& settings, const std::vector<NavAreaDef>& areas,
                    const dtNavMesh& mesh, std::string& error);
 bool readBakeFile(const std::string& path, BakeFileContents& out, std::string& error);
+bool readBakeBytes(const unsigned char* data, size_t size, BakeFileContents& out, std::string& error);
 
 // Whether Detour tile data is consistent: sizes add up and every index stays in range.
 bool validTileData(const unsigned char* data, int size, std::string& why);

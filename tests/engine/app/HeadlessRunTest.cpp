@@ -50,6 +50,7 @@ TEST(HeadlessRun, BadOptionsAndUnknownScenesFailWithAMessage)
         {{"--frames", "ten"}, 2, "--frames needs a whole number"},
         {{"--fixed-dt", "-1"}, 2, "--fixed-dt needs seconds"},
         {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--data-dir", "", "settings", "set", "money", "int", "1"}, 2, "--data-dir needs a folder"},
         {{"--headless", "--frames", "1", "--scene", "atlantis"}, 1, "unknown scene \"atlantis\""},
     };
     for (const Case& c : cases)

@@ -63,6 +63,11 @@ TEST_F(SettingsCommandTest, BadUsageAndBadValuesAreRefusedWithoutChangingTheStor
         {"set", "money", "int", "2147483648"},
         {"set", "money", "int", ""},
         {"set", "money", "float", "fast"},
+        {"set", "money", "float", "-nan"},
+        {"set", "money", "float", "nan"},
+        {"set", "money", "float", "inf"},
+        {"set", "money", "float", "-inf"},
+        {"set", "money", "float", "1e39"},
     };
     for (const auto& args : refused)
     {

@@ -203,6 +203,7 @@ TEST_P(DamagedStoreTest, IsKeptAsideLoggedAndReplacedByAnEmptyStore)
     EXPECT_TRUE(log.contains(aside[0].string())) << log.text();
 
     // The new store works and is kept.
+    EXPECT_TRUE(SavedSettings::isPersistent()) << "a damaged store is replaced, not left to a memory store";
     SavedSettings::setInt("money", 5);
     SavedSettings::close();
     log.clear();
@@ -217,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  for (size_t i = 0; i < healthy.size(); ++i)
                                  {
                                      healthy[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+                                 }
+                                 return healthy;
+                             }},
+                      Damage{"APageTheCheckFindsUnused",
+                             [](std::string healthy) {
+                                 // One more page than the tree uses: every read works, only the
+                                 // integrity check tells.
+                                 const size_t pageSize = (static_cast<unsigned char>(healthy[16]) << 8) |
+                                                         static_cast<unsigned char>(healthy[17]);
+                                 const size_t pages = healthy.size() / pageSize + 1;
+                                 healthy += std::string(pageSize, '\0');
+                                 for (int i = 0; i < 4; ++i)
+                                 {
+                                     healthy[28 + i] = static_cast<char>((pages >> (8 * (3 - i))) & 0xff);
                                  }
                                  return healthy;
                              }},

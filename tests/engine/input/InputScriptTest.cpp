@@ -1,17 +1,30 @@
 #include "tests/engine/input/InputTestSupport.h"
 
+#include "engine/input/InputNames.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace bt::test
 {
 namespace
 {
+// This test program's named inputs, as InputKit defines the game's.
+[[maybe_unused]] const bool g_names = [] {
+    for (const char* axis : {"Horizontal", "Vertical", "CnMouse X"})
+    {
+        InputNames::defineAxis(axis);
+    }
+    InputNames::defineButton("Fire");
+    return true;
+}();
+
 InputScript parsed(const std::string& text)
 {
     std::string error;
@@ -43,6 +56,10 @@ TEST(InputScriptParse, RefusesBrokenLinesNamingTheLine)
         {"1 padaxis leftz 1", "unknown gamepad axis"},
         {"1 mousebutton thumb", "unknown mouse button"},
         {"1 button \"Fire", "quote is not closed"},
+        {"5 button Fier", "script:1: unknown button \"Fier\" (the buttons are: Fire)"},
+        {"5 axis Horizantal 1", "script:1: unknown axis \"Horizantal\" (the axes are: CnMouse X, Horizontal, Vertical)"},
+        {std::string("1 key \"a\0b\"", 11), "unknown key"},
+        {std::string("1 key a\0", 8), "unknown key"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -88,9 +105,26 @@ TEST(InputScriptParse, LoadsAFileOrTextAndSaysWhichFileIsMissing)
     EXPECT_EQ(error, "bt_moves.txt:2: unknown key \"nope\"");
     std::remove(path.c_str());
 
-    EXPECT_FALSE(InputScript::load("missing-moves.txt", error).has_value());
-    EXPECT_EQ(error, "cannot read input script missing-moves.txt");
+    // A path is a path: one that names nothing is reported as such, spaces and all.
+    for (const char* missing : {"missing-moves.txt", "my moves.txt", "scripts/walk and drive.txt"})
+    {
+        EXPECT_FALSE(InputScript::load(missing, error).has_value());
+        EXPECT_EQ(error, std::string("cannot read input script ") + missing + ": no such file");
+    }
+    EXPECT_FALSE(InputScript::load("12 walks.txt", error).has_value());
+    EXPECT_EQ(error, "cannot read input script 12 walks.txt: no such file, and as script text: input script:1: "
+                     "unknown instruction \"walks.txt\"");
     EXPECT_TRUE(InputScript::load("1-3 key w", error).has_value()) << error;
+
+    // A folder or a FIFO is no script, and reading one neither hangs nor throws.
+    const std::string fifo = (std::filesystem::temp_directory_path() / "bt_moves.fifo").string();
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(InputScript::load(fifo, error).has_value());
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    std::remove(fifo.c_str());
+    EXPECT_FALSE(InputScript::load(std::filesystem::temp_directory_path().string(), error).has_value());
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 using ScriptPlayback = InputFixture;

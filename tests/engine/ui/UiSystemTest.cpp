@@ -1,5 +1,6 @@
 #include "tests/support/SceneFixture.h"
 
+#include "engine/content/Json.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -166,6 +167,64 @@ TEST_F(UiSystemTest, AHandlerThatHidesItsMenuEndsThePressSafely)
     b.press();
     EXPECT_FALSE(object("/Game").activeSelf());
     EXPECT_EQ(game().calls, std::vector<std::string>{"Resume"}); // handlers run on inactive targets too
+}
+
+TEST_F(UiSystemTest, APressThatComesBackToTheSameButtonIsRefusedNotRepeated)
+{
+    // One button bound to its own Press, and two buttons pressing each other.
+    load(R"({"objects": [
+      {"name": "Game", "components": [{"type": "MenuReceiver"}]},
+      {"name": "Self", "components": [{"type": "Button", "target": "/Self:Button", "handler": "Press",
+         "onClick": [{"target": "/Game:MenuReceiver", "handler": "Resume"}]}]},
+      {"name": "Ping", "components": [{"type": "Button", "target": "/Pong:Button", "handler": "Press"}]},
+      {"name": "Pong", "components": [{"type": "Button", "target": "/Ping:Button", "handler": "Press",
+         "onClick": [{"target": "/Game:MenuReceiver", "handler": "Select", "argument": "Int", "intArgument": 2}]}]}]})");
+    LogCapture log;
+    component<Button>("/Self").press();
+    EXPECT_EQ(game().calls, std::vector<std::string>{"Resume"}) << "the rest of the press runs once";
+    EXPECT_TRUE(log.contains("button /Self: a press reached this button again")) << log.text();
+
+    log.clear();
+    component<Button>("/Ping").press();
+    EXPECT_EQ(game().calls, (std::vector<std::string>{"Resume", "Select 2"}));
+    EXPECT_TRUE(log.contains("button /Ping: a press reached this button again")) << log.text();
+
+    component<Button>("/Self").press(); // not stuck: a later press works again
+    EXPECT_EQ(game().calls.size(), 3u);
+}
+
+TEST_F(UiSystemTest, ContentNamingAHandlerItsTargetLacksIsRefusedWithFileAndField)
+{
+    struct Case
+    {
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("target": "/Game:MenuReceiver", "handler": "Resum")",
+         "test.json: /B: Button.handler: MenuReceiver has no handler \"Resum\""},
+        {R"("onClick": [{"target": "/Game:MenuReceiver", "handler": "Resume"}, {"target": "/Game", "handler": "Togle"}])",
+         "test.json: /B: Button.onClick[1].handler: MenuReceiver has no handler \"Togle\""},
+        {R"("handler": "Resume")", "test.json: /B: Button.target: handler \"Resume\" needs a target component"},
+        {R"("target": "/Game:MenuReceiver")", "Button.handler: a target needs the name of one of its handlers"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string scene = std::string(R"({"objects": [{"name": "Game", "components": [{"type": "MenuReceiver"}]},
+            {"name": "B", "components": [{"type": "Button", )") + c.button + "}]}]}";
+        Value doc;
+        std::string error;
+        ASSERT_TRUE(parseJson(scene, doc, error)) << error;
+        EXPECT_TRUE(tryLoad(scene).ok) << "a running game logs a broken binding when pressed: " << c.button;
+        const LoadReport r = SceneLoader::checkScene(*world, doc, "test.json");
+        EXPECT_FALSE(r.ok) << c.button;
+        const std::string first = r.errors.empty() ? "" : r.errors.front();
+        EXPECT_NE(first.find(c.message), std::string::npos) << "got: " << first;
+    }
+    Value menu;
+    std::string error;
+    ASSERT_TRUE(parseJson(MENU, menu, error));
+    EXPECT_TRUE(SceneLoader::checkScene(*world, menu, "menu.json").ok);
 }
 
 TEST_F(UiSystemTest, ABindingShowsAndHidesObjectsWithOrWithoutAHandler)
