@@ -7,6 +7,7 @@
 #include "game/population/CreateAI.h"
 #include "game/population/DistanceClearing.h"
 #include "game/vehicles/CharacterHealth.h"
+#include "kits/shooter/OnFootController.h"
 
 namespace game
 {
@@ -91,6 +92,18 @@ void CarDamage::takePlayerOut()
     }
     bt::ObjectRef playerRef = entry->player;
     entry->GetOut();
+    if (entry->isPlayerIn)
+    {
+        // Boxed in on every side: the blast throws the player out where the car stood.
+        entry->player = {};
+        entry->GetOut();
+        if (bt::SceneObject* p = playerRef.get())
+        {
+            p->transform().setParent(nullptr);
+            standOnFoot(*p);
+        }
+        entry->player = playerRef;
+    }
     entry->opened = false;
     entry->temp = false;
     // Switched off inside the car the player would simply vanish; the blast kills instead.
@@ -100,6 +113,22 @@ void CarDamage::takePlayerOut()
         {
             h->Deal(h->Health);
         }
+    }
+}
+
+void CarDamage::standOnFoot(bt::SceneObject& playerObject)
+{
+    if (bt::CapsuleCollider* capsule = playerObject.getComponentInChildren<bt::CapsuleCollider>(true))
+    {
+        capsule->setTrigger(false);
+    }
+    if (bt::RigidBody* body = playerObject.getComponentInChildren<bt::RigidBody>(true))
+    {
+        body->setKinematic(false);
+    }
+    if (bt::OnFootController* input = playerObject.getComponentInChildren<bt::OnFootController>(true))
+    {
+        input->setEnabled(true);
     }
 }
 

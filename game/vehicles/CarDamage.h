@@ -43,6 +43,7 @@ public:
 private:
     bt::Routine fitHealth();
     void takePlayerOut();
+    static void standOnFoot(bt::SceneObject& playerObject);
     // Only traffic cars (they carry AIVehicle) are reused by the spawner.
     bool pooled() const;
 };
