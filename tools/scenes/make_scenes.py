@@ -76,7 +76,7 @@ def main_menu_scene():
         label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
     menu = obj("Menu", components=[{
         "type": "MainMenu", "btnRate": "/UI/Rate", "loading": "/UI/Loading",
-        "gameSceneName": "town", "garageSceneName": "garage",
+        "gameSceneName": "freeRide2", "garageSceneName": "garage",
         "vkLink": "https://vk.com/blocktown", "fbLink": "https://www.facebook.com/blocktown",
         "rateLink": "market://details?id=com.blocktown.game",
         "moreLink": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",

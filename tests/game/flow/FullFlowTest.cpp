@@ -1,5 +1,5 @@
 // The whole game as a player goes through it, headless, from one input script: the logo, the main
-// menu, free coins in the garage, buying and selecting a car, playing it in the town, pause, death,
+// menu, free coins in the garage, buying and selecting a car, playing it in the city, pause, death,
 // the game-over menu, a restart and the way back to the menu. Each step is checked in its frame.
 #include "engine/app/PointerPresses.h"
 #include "engine/content/SceneManager.h"
@@ -110,7 +110,7 @@ TEST(FullFlowTest, FromTheLogoThroughGarageAndGameBackToTheMenu)
             {690, [&] { EXPECT_EQ(bt::SavedSettings::getInt(Constants::SELECTED_CAR_PREF), 1); }},
             {710, [&] { EXPECT_EQ(scene(), "MainMenu"); }},
             {730, [&] {
-                 ASSERT_EQ(scene(), "town");
+                 ASSERT_EQ(scene(), "freeRide2");
                  ASSERT_TRUE(bt::ads::AdStandIn::showing()); // the loading advert outlived the load
                  EXPECT_EQ(bt::ads::AdStandIn::current()->kind, bt::ads::AdKind::Interstitial);
                  ASSERT_TRUE(GameController::Instance.get());
@@ -126,7 +126,7 @@ TEST(FullFlowTest, FromTheLogoThroughGarageAndGameBackToTheMenu)
              }},
             {1340, [&] { EXPECT_FALSE(active(world, "/UI/PausePanel")); EXPECT_EQ(bt::Time::timeScale(), 1.0f); }},
             {1360, [&] {
-                 // Until the soldiers shoot the player in the town, the test deals the fatal hit.
+                 // No soldier is near this street: the test deals the fatal hit.
                  bt::SceneObject* player = find(world, "/Player");
                  ASSERT_TRUE(player);
                  player->getComponent<CharacterHealth>()->Deal(1000.0f);
@@ -138,7 +138,7 @@ TEST(FullFlowTest, FromTheLogoThroughGarageAndGameBackToTheMenu)
                  EXPECT_TRUE(bt::InputKit::gameInputBlocked());
              }},
             {1610, [&] {
-                 EXPECT_EQ(scene(), "town");
+                 EXPECT_EQ(scene(), "freeRide2");
                  EXPECT_FALSE(active(world, "/UI/GameOverMenu"));
                  EXPECT_EQ(GameController::Instance->player->name(), "Sedan");
              }},
