@@ -1,5 +1,6 @@
 // Physics benchmarks: each measures our layer and the same work done with raw Bullet calls on the
 // same shapes, and prints "ratio <name> <wrapper/raw>" after the table.
+#include "bench/physics/BenchPairs.h"
 #include "bench/physics/BenchScenes.h"
 
 #include "engine/physics/Physics.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 
 namespace bt::bench
@@ -113,12 +115,13 @@ int g_hits = 0; // results are counted, so nothing is optimised away
 double raycastWrapper()
 {
     City& c = city();
+    PhysicsWorld& physics = c.world->system<PhysicsWorld>();
     const auto start = Clock::now();
     for (int i = 0; i < RAYS; ++i)
     {
         RaycastHit hit;
-        g_hits += Physics::raycast(c.origins[static_cast<size_t>(i)], c.directions[static_cast<size_t>(i)], hit,
-                                   RAY_LENGTH)
+        g_hits += physics.raycast(c.origins[static_cast<size_t>(i)], c.directions[static_cast<size_t>(i)], hit,
+                                  RAY_LENGTH, Layers::defaultRayMask(), QueryTriggers::Collide)
                       ? 1
                       : 0;
         benchmark::DoNotOptimize(hit);
@@ -150,11 +153,13 @@ Vec3 flatDirection(const City& c, int i) { return glm::normalize(c.directions[st
 double bufferedWrapper()
 {
     City& c = city();
+    PhysicsWorld& physics = c.world->system<PhysicsWorld>();
     std::array<RaycastHit, BUFFER> buffer;
     const auto start = Clock::now();
     for (int i = 0; i < RAYS; ++i)
     {
-        g_hits += Physics::raycastNonAlloc(c.origins[static_cast<size_t>(i)], flatDirection(c, i), buffer, LONG_RAY);
+        g_hits += physics.raycastNonAlloc(c.origins[static_cast<size_t>(i)], flatDirection(c, i), buffer, LONG_RAY,
+                                          Layers::defaultRayMask(), QueryTriggers::Collide);
         benchmark::DoNotOptimize(buffer.data());
     }
     return seconds(start);
@@ -189,11 +194,12 @@ double bufferedRaw()
 double overlapWrapper(float radius)
 {
     City& c = city();
+    PhysicsWorld& physics = c.world->system<PhysicsWorld>();
     static std::vector<Ref<Collider>> out;
     const auto start = Clock::now();
     for (const Vec3& centre : c.centres)
     {
-        g_hits += Physics::overlapSphere(centre, radius, out);
+        g_hits += physics.overlapSphere(centre, radius, out, ALL_LAYERS, QueryTriggers::Collide);
         benchmark::DoNotOptimize(out.data());
     }
     return seconds(start);
@@ -243,17 +249,9 @@ double overlapRaw(float radius)
     return seconds(start);
 }
 
-struct Pair
-{
-    const char* ratioName;
-    const char* label;
-    std::function<double()> wrapper;
-    std::function<double()> raw;
-};
-
 const std::vector<Pair>& pairs()
 {
-    static const std::vector<Pair> list = {
+    static std::vector<Pair> list = {
         {"physics_step_200_dynamic_500_static", "Step100", stepWrapper, stepRaw},
         {"raycast_nearest_10000", "Raycast10000", raycastWrapper, raycastRaw},
         {"raycast_buffered_64_10000", "BufferedRaycast64x10000", bufferedWrapper, bufferedRaw},
@@ -262,6 +260,14 @@ const std::vector<Pair>& pairs()
         {"overlap_sphere_r50_1000", "OverlapR50x1000", [] { return overlapWrapper(50.0f); },
          [] { return overlapRaw(50.0f); }},
     };
+    static const bool withMoving = [] {
+        for (Pair& p : movingWorldPairs())
+        {
+            list.push_back(std::move(p));
+        }
+        return true;
+    }();
+    (void)withMoving;
     return list;
 }
 
@@ -295,12 +301,28 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // The ratio rounds follow the table's filter too, so one comparison can be run alone.
+    std::string filter = ".";
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0)
+        {
+            filter = arg.substr(std::string("--benchmark_filter=").size());
+        }
+    }
     benchmark::Initialize(&argc, argv);
     bt::bench::registerBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     constexpr int ROUNDS = 9;
+    const std::regex selected(filter);
     for (const bt::bench::Pair& p : bt::bench::pairs())
     {
+        if (!std::regex_search(std::string(p.label) + "Wrapper", selected) &&
+            !std::regex_search(std::string(p.label) + "Raw", selected))
+        {
+            continue;
+        }
         std::vector<double> w;
         std::vector<double> r;
         for (int i = 0; i < ROUNDS; ++i)

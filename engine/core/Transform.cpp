@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,6 +28,11 @@ void Transform::markDirty()
     // Descendants read their stamps through their parents, so only this stamp moves. A dirty
     // transform's descendants are dirty already (a clean child forces its parent clean first).
     _changeStamp = ++g_stamp;
+    if (_watchTree > 0 && !_moveQueued)
+    {
+        _moveQueued = true;
+        _owner.world().queueMoved(_owner);
+    }
     if (_dirty)
     {
         return;
@@ -197,10 +203,37 @@ Transform& Transform::root()
     return *t;
 }
 
+void Transform::watchMoves()
+{
+    ++_watchSelf;
+    addWatchesUp(1);
+}
+
+void Transform::unwatchMoves()
+{
+    if (_watchSelf > 0)
+    {
+        --_watchSelf;
+        addWatchesUp(-1);
+    }
+}
+
+void Transform::addWatchesUp(int64_t delta)
+{
+    for (Transform* t = this; t; t = t->_parent)
+    {
+        t->_watchTree = static_cast<uint32_t>(static_cast<int64_t>(t->_watchTree) + delta);
+    }
+}
+
 void Transform::detachFromParent()
 {
     if (_parent)
     {
+        if (_watchTree > 0)
+        {
+            _parent->addWatchesUp(-static_cast<int64_t>(_watchTree));
+        }
         auto& siblings = _parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
         _parent = nullptr;

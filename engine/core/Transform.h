@@ -104,8 +104,17 @@ public:
 
     // Increases whenever this pose or a parent's pose changes (physics uses it to notice moves).
     uint64_t worldChangeStamp() const;
-    // Increases whenever any transform changes (lets physics skip a sync when nothing moved).
+    // Increases whenever any transform changes.
     static uint64_t globalChangeStamp();
+
+    // Move watching, for engine systems that mirror poses (physics): while a transform is watched,
+    // a write to it or to any of its parents queues the nearest written transform on its world
+    // (World::takeMovedObjects), once until taken. The cost follows what moved, not the world.
+    void watchMoves();
+    void unwatchMoves();
+    bool movesWatched() const { return _watchSelf > 0; }
+    // This transform or one below it is watched.
+    bool watchedBelow() const { return _watchTree > 0; }
 
 private:
     friend class SceneObject;
@@ -113,6 +122,7 @@ private:
     void markDirty();
     void markDirtyQuietly();
     void detachFromParent();
+    void addWatchesUp(int64_t delta); // this and every parent
 
     SceneObject& _owner;
     Transform* _parent = nullptr;
@@ -123,6 +133,9 @@ private:
     mutable Mat4 _world{1.0f};
     mutable bool _dirty = true;
     uint64_t _changeStamp = 0;
+    uint32_t _watchSelf = 0;
+    uint32_t _watchTree = 0; // watches on this transform and below it
+    bool _moveQueued = false;
     // The last simulated move (world), valid while _drawStep is the latest fixed step.
     Vec3 _drawMove{0.0f};
     Quat _drawTurn{1, 0, 0, 0};

@@ -233,10 +233,18 @@ void World::reparent(Transform& t, Transform* newParent, bool worldPositionStays
     {
         t._parent = newParent;
         newParent->_children.push_back(&t);
+        if (t._watchTree > 0)
+        {
+            newParent->addWatchesUp(static_cast<int64_t>(t._watchTree));
+        }
     }
     else
     {
         _roots.push_back(&obj);
+    }
+    if (t._watchTree > 0)
+    {
+        _reparented.push_back(obj.ref()); // what follows it may now belong to another body
     }
     t.markDirty();
     if (worldPositionStays)
@@ -402,6 +410,31 @@ void World::forEachLive(void (Component::*hook)())
 }
 
 void World::dispatchOverlay() { forEachLive(&Component::onOverlay); }
+
+void World::queueMoved(SceneObject& obj) { _moved.push_back(obj.ref()); }
+
+void World::takeMovedObjects(std::vector<SceneObject*>& moved, std::vector<SceneObject*>& reparented)
+{
+    moved.clear();
+    reparented.clear();
+    for (const ObjectRef& r : _reparented)
+    {
+        if (SceneObject* o = r.get())
+        {
+            reparented.push_back(o);
+        }
+    }
+    for (const ObjectRef& r : _moved)
+    {
+        if (SceneObject* o = r.get())
+        {
+            o->_transform._moveQueued = false;
+            moved.push_back(o);
+        }
+    }
+    _moved.clear();
+    _reparented.clear();
+}
 
 void World::forEachObject(const std::function<void(SceneObject&)>& visit) const
 {

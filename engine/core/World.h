@@ -100,6 +100,11 @@ public:
     const std::vector<Component*>& allComponents() const { return _components; }
     // Visits every object depth first in tree order, inactive ones included.
     void forEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // The live objects whose transforms were written since the last take while they, or objects
+    // below them, are watched (Transform::watchMoves), each once, and those of them that changed
+    // parent; for the one system that watches (physics). Valid until objects are next destroyed.
+    void takeMovedObjects(std::vector<SceneObject*>& moved, std::vector<SceneObject*>& reparented);
+    bool anyMoved() const { return !_moved.empty() || !_reparented.empty(); }
 
     // ---- destruction
     void destroy(SceneObject& obj, float delaySeconds = 0.0f);
@@ -170,6 +175,7 @@ private:
     void markPendingDestroy(SceneObject& obj);
     void removeObject(SceneObject& obj);
     void removeComponent(Component& c);
+    void queueMoved(SceneObject& obj);
     void forEachLive(void (Component::*hook)());
     void resumeRoutines(bool endOfFramePhase);
     void runInvokes();
@@ -184,6 +190,8 @@ private:
     std::vector<Component*> _components;
     size_t _nullComponents = 0;
     std::vector<ComponentRef> _pendingStart;
+    std::vector<ObjectRef> _moved;
+    std::vector<ObjectRef> _reparented;
     std::vector<ObjectRef> _destroyQueue;
     std::vector<ComponentRef> _componentDestroyQueue;
     std::vector<std::unique_ptr<RoutineEntry>> _routines;

@@ -29,6 +29,7 @@ PhysicsWorld::Impl::~Impl()
         {
             dynamics.removeCollisionObject(c->object.get());
         }
+        c->collider->transform().unwatchMoves();
         Impl::recordOf(*c->collider) = nullptr;
     }
     for (auto& b : bodies)
@@ -37,6 +38,7 @@ PhysicsWorld::Impl::~Impl()
         {
             dynamics.removeRigidBody(b->body.get());
         }
+        b->rigidBody->transform().unwatchMoves();
         Impl::recordOf(*b->rigidBody) = nullptr;
     }
     for (auto& j : joints)
@@ -53,18 +55,12 @@ void PhysicsWorld::Impl::step(float dt)
         auto listener = listeners[i].second; // a listener may remove itself or others
         listener(dt);
     }
+    // Listeners may have moved or switched things; what they did is seen by this step.
+    takeMoves();
     flush();
-    for (auto& j : joints)
+    for (BodyRecord* b : dynamicBodies)
     {
-        if (j->constraint)
-        {
-            // Between two bodies that do not move by force, a joint has nothing to solve.
-            j->constraint->setEnabled((j->a && j->a->dynamic) || (j->b && j->b->dynamic));
-        }
-    }
-    for (auto& b : bodies)
-    {
-        if (b->inWorld && b->dynamic)
+        if (b->inWorld && b->body->isActive())
         {
             b->preLinear = b->body->getLinearVelocity();
             b->preAngular = b->body->getAngularVelocity();
@@ -244,6 +240,7 @@ btRigidBody* PhysicsWorld::builtBody(RigidBody& b)
     }
     if (rec->dirty || _impl->structureDirty)
     {
+        _impl->takeMoves(); // a record built now starts from where things are
         _impl->flush();
         rec = Impl::recordOf(b);
     }

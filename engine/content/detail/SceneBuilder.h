@@ -84,7 +84,9 @@ private:
     void applyFields(Component& c, const Value& def);
     void forgetReferencesUnder(const Component& c, const std::string& field);
     void buildChildren(SceneObject& obj, const Value& def);
-    SceneObject* buildInstance(const Value& def, const Value& templateName, SceneObject* parent);
+    // `defIsTemplateRoot`: `def` is the root record of a template (so its paths are that template's).
+    SceneObject* buildInstance(const Value& def, const Value& templateName, SceneObject* parent,
+                               bool defIsTemplateRoot = false);
     SceneObject* buildTemplateRoot(const Value& rootDef, SceneObject* parent);
     void applyOverrides(SceneObject& root, const Value& def);
     void applyOverride(SceneObject& root, const std::string& key, const Value& value);

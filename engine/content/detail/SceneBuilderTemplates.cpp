@@ -3,7 +3,8 @@
 // Template instances and their overrides.
 namespace bt::detail
 {
-SceneObject* SceneBuilder::buildInstance(const Value& def, const Value& templateName, SceneObject* parent)
+SceneObject* SceneBuilder::buildInstance(const Value& def, const Value& templateName, SceneObject* parent,
+                                         bool defIsTemplateRoot)
 {
     if (!templateName.isString())
     {
@@ -35,7 +36,9 @@ SceneObject* SceneBuilder::buildInstance(const Value& def, const Value& template
     SceneObject* root = buildTemplateRoot(t.data->root, parent);
     --_depth;
     _file = savedFile;
-    _base = savedBase;
+    // A template whose root is an instance of another: its own fields, overrides and children
+    // are the outer template's content, so their "/" paths start at the root too.
+    _base = defIsTemplateRoot && root ? root->ref() : savedBase;
     if (!root)
     {
         return nullptr;
@@ -60,7 +63,7 @@ SceneObject* SceneBuilder::buildTemplateRoot(const Value& rootDef, SceneObject* 
     // it.
     if (const Value* nested = rootDef.find("template"))
     {
-        return buildInstance(rootDef, *nested, parent);
+        return buildInstance(rootDef, *nested, parent, true);
     }
     SceneObject& obj = _world.createDormantObject(nameOf(rootDef, "Object"), parent);
     if (!parent)

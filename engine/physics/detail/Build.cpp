@@ -119,6 +119,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     RigidBody& rb = *b.rigidBody;
     const btTransform frame = bodyFrameFromScene(b);
     b.solids.clear();
+    b.triggers = 0;
     for (ColliderRecord* c : b.colliders)
     {
         c->inBody = frame.inverse() * shapeFrameFromScene(*c);
@@ -126,6 +127,10 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
         if (!c->trigger)
         {
             b.solids.push_back(c);
+        }
+        else
+        {
+            ++b.triggers;
         }
     }
     btCollisionShape* shape = &b.emptyShape;
@@ -200,6 +205,18 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     b.layer = rb.object().layer();
     b.scale = glm::abs(rb.transform().lossyScale());
     b.stamp = rb.transform().worldChangeStamp();
+    b.depth = 0;
+    for (const Transform* t = rb.transform().parent(); t; t = t->parent())
+    {
+        ++b.depth;
+    }
+    listDynamic(b, b.dynamic);
+    dynamicOrderDirty = dynamicOrderDirty || b.dynamic;
+    for (JointRecord* j : b.joints)
+    {
+        // Between two bodies that do not move by force, a joint has nothing to solve.
+        j->constraint->setEnabled((j->a && j->a->dynamic) || (j->b && j->b->dynamic));
+    }
     b.proxy = Proxy{nullptr, &b, b.layer, false, b.dynamic};
     setProxy(body, b.proxy);
     dynamics.addRigidBody(&body);
@@ -220,7 +237,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b)
     {
         if (c->trigger)
         {
-            c->dirty = true; // its own object follows the rebuilt body, later in this pass
+            markCollider(*c); // its own object follows the rebuilt body, later in this pass
         }
     }
 }
@@ -272,9 +289,18 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderRecord& rec)
     rec.proxy = Proxy{&rec, rec.body, rec.layer, rec.trigger, false};
     setProxy(o, rec.proxy);
     const bool isStatic = !rec.body;
-    dynamics.addCollisionObject(&o, isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
-                                isStatic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
-                                         : btBroadphaseProxy::AllFilter);
+    // Groups let the pair filter turn away static-against-static and static-against-kinematic
+    // pairs before it reads anything of ours; triggers are a group every other object meets.
+    if (rec.trigger)
+    {
+        dynamics.addCollisionObject(&o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+    else
+    {
+        dynamics.addCollisionObject(&o, isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter,
+                                    isStatic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                                             : btBroadphaseProxy::AllFilter);
+    }
     rec.inWorld = true;
     if (isStatic && !rec.trigger)
     {
@@ -292,6 +318,13 @@ void PhysicsWorld::Impl::dropJointConstraint(JointRecord& j)
         dynamics.removeConstraint(j.constraint.get());
         j.constraint.reset();
     }
+    for (BodyRecord* b : {j.a, j.b})
+    {
+        if (b)
+        {
+            std::erase(b->joints, &j);
+        }
+    }
     j.a = nullptr;
     j.b = nullptr;
 }
@@ -307,7 +340,12 @@ void PhysicsWorld::Impl::buildJointRecord(JointRecord& j)
     BodyRecord* b = other ? recordOf(*other) : nullptr;
     if (!a || !a->body || (other && (!b || !b->body)) || a == b)
     {
-        return; // built when both bodies are there
+        if (!j.waiting)
+        {
+            j.waiting = true; // built when both bodies are there
+            waitingJoints.push_back(&j);
+        }
+        return;
     }
     const Transform& t = joint.transform();
     Vec3 x = glm::normalize(t.transformDirection(joint.axis));
@@ -331,8 +369,14 @@ void PhysicsWorld::Impl::buildJointRecord(JointRecord& j)
     if (j.constraint)
     {
         dynamics.addConstraint(j.constraint.get(), !joint.enableCollision);
+        j.constraint->setEnabled(a->dynamic || (b && b->dynamic));
         j.a = a;
         j.b = b;
+        a->joints.push_back(&j);
+        if (b)
+        {
+            b->joints.push_back(&j);
+        }
     }
 }
 } // namespace bt

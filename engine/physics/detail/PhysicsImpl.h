@@ -61,10 +61,21 @@ struct PhysicsWorld::Impl
     detail::ContactTracker contacts;
 
     std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
-    std::vector<std::unique_ptr<detail::BodyRecord>> bodies; // parents before children once sorted
+    std::vector<std::unique_ptr<detail::BodyRecord>> bodies;
     std::vector<std::unique_ptr<detail::JointRecord>> joints;
+    // What waits for a rebuild, so a flush costs what changed, not what exists.
+    std::vector<detail::ColliderRecord*> dirtyColliders;
+    std::vector<detail::BodyRecord*> dirtyBodies;
+    std::vector<detail::JointRecord*> dirtyJoints;
+    std::vector<detail::JointRecord*> waitingJoints; // a body they join is missing
+    // Built dynamic bodies, parents before children once sorted: they write their poses back.
+    std::vector<detail::BodyRecord*> dynamicBodies;
     bool structureDirty = false;
-    bool bodyOrderDirty = false;
+    bool dynamicOrderDirty = false;
+    // Scratch lists of moved objects, reused by every sync.
+    std::vector<SceneObject*> movedScratch;
+    std::vector<SceneObject*> reparentedScratch;
+    std::vector<Transform*> walkScratch;
 
     std::vector<std::pair<int, std::function<void(float)>>> listeners;
     int nextListenerId = 1;
@@ -110,11 +121,20 @@ struct PhysicsWorld::Impl
     void removeOwnObject(detail::ColliderRecord& rec);
     void buildJointRecord(detail::JointRecord& j);
     void dropJointConstraint(detail::JointRecord& j);
-    void sortBodies();
+    void listDynamic(detail::BodyRecord& b, bool dynamic);
+    void sortDynamicBodies();
     void wakeBodiesNear(const btVector3& min, const btVector3& max);
 
     // ---- transforms (TransformSync.cpp)
+    // Before a step: settings changed by code (shape sizes, layers), what moved, then a flush.
     void syncFromScene();
+    // Follows the objects moved since the last sync, and their children (cost: what moved).
+    void takeMoves();
+    void followMoved(Transform& root, bool reparented);
+    void followObject(SceneObject& obj, bool reparented);
+    void followBody(detail::BodyRecord& b, bool reparented);
+    void followCollider(detail::ColliderRecord& rec, bool reparented);
+    void pollSettings();
     void writeBack();
     void placeTriggers(detail::BodyRecord& b);
     btTransform bodyFrameFromScene(const detail::BodyRecord& b) const;
@@ -125,9 +145,8 @@ struct PhysicsWorld::Impl
     void deliver(const std::vector<detail::ContactEvent>& events);
 
     // ---- queries (QueryImpl.cpp)
-    // Brings Bullet up to date for a query; cheap when nothing moved since the last sync.
+    // Brings Bullet up to date for a query: what moved or changed since the last one, nothing else.
     void syncForQuery();
     float rayLength(const btVector3& from, float maxDistance) const;
-    uint64_t syncedGlobalStamp = ~uint64_t(0);
 };
 } // namespace bt

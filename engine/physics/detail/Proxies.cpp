@@ -5,13 +5,18 @@ namespace bt::detail
 {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const
 {
+    // Bullet's own group test first: it turns away most pairs (static or kinematic against static)
+    // without reading our records. Every pair the rules below accept passes it.
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+    {
+        return false;
+    }
     const Proxy* a = proxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Proxy* b = proxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b)
     {
-        // Someone else's object (a kit's own): Bullet's usual group and mask test.
-        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+        return true; // someone else's object (a kit's own): the group test decides
     }
     if (a->body == b->body)
     {

@@ -200,9 +200,10 @@ void setupRay(Ray& ray, const Vec3& origin, const Vec3& direction, float length,
 
 void PhysicsWorld::Impl::syncForQuery()
 {
-    if (structureDirty || syncedGlobalStamp != Transform::globalChangeStamp())
+    takeMoves();
+    if (structureDirty)
     {
-        syncFromScene();
+        flush();
     }
 }
 

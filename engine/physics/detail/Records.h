@@ -41,7 +41,7 @@ struct ColliderRecord
     btTransform inBody = btTransform::getIdentity(); // shape frame in the body's frame
     int childIndex = -1;             // index in the body's compound, -1 when not in one
     bool inWorld = false;
-    bool dirty = true;               // rebuild before the next step or query
+    bool dirty = false; // listed for a rebuild before the next step or query
     bool sameObjectAsBody = false;
     // What it was built or synced from.
     uint64_t stamp = ~uint64_t(0);
@@ -59,7 +59,8 @@ struct JointRecord
     std::unique_ptr<btTypedConstraint> constraint;
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
-    bool dirty = true;
+    bool dirty = false;   // listed for a rebuild
+    bool waiting = false; // listed as waiting for its bodies
 };
 
 struct BodyRecord
@@ -71,12 +72,14 @@ struct BodyRecord
     btEmptyShape emptyShape;
     std::vector<ColliderRecord*> colliders; // every collider it moves, solid and trigger
     std::vector<ColliderRecord*> solids;    // in compound child order
-    std::vector<JointRecord*> joints;
+    int triggers = 0;                       // how many of its colliders are triggers
+    std::vector<JointRecord*> joints;       // built joints that hold this body
     Proxy proxy;
     bool inWorld = false;
-    bool dirty = true;
+    bool dirty = false; // listed for a rebuild
     bool dynamic = false;
-    int depth = 0;          // in the object tree: parents write back before children
+    bool listedDynamic = false; // in Impl::dynamicBodies
+    int depth = 0;              // in the object tree: parents write back before children
     uint64_t stamp = ~uint64_t(0);
     Vec3 scale{1.0f};
     int layer = 0;

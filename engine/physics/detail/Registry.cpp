@@ -20,6 +20,15 @@ void eraseSlot(std::vector<std::unique_ptr<R>>& list, R* rec)
     }
     list.pop_back();
 }
+
+template <class R> void unlist(std::vector<R*>& list, R* rec)
+{
+    auto it = std::find(list.begin(), list.end(), rec);
+    if (it != list.end())
+    {
+        list.erase(it);
+    }
+}
 } // namespace
 
 BodyRecord* PhysicsWorld::Impl::findBodyFor(const Collider& c) const
@@ -36,13 +45,21 @@ BodyRecord* PhysicsWorld::Impl::findBodyFor(const Collider& c) const
 
 void PhysicsWorld::Impl::markCollider(ColliderRecord& rec)
 {
-    rec.dirty = true;
+    if (!rec.dirty)
+    {
+        rec.dirty = true;
+        dirtyColliders.push_back(&rec);
+    }
     structureDirty = true;
 }
 
 void PhysicsWorld::Impl::markBody(BodyRecord& b)
 {
-    b.dirty = true;
+    if (!b.dirty)
+    {
+        b.dirty = true;
+        dirtyBodies.push_back(&b);
+    }
     structureDirty = true;
 }
 
@@ -58,6 +75,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c)
     recordOf(c) = rec.get();
     markCollider(*rec);
     colliders.push_back(std::move(rec));
+    c.transform().watchMoves();
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c)
@@ -77,6 +95,11 @@ void PhysicsWorld::Impl::removeCollider(Collider& c)
         std::erase(b->solids, rec);
         markBody(*b);
     }
+    if (rec->dirty)
+    {
+        unlist(dirtyColliders, rec);
+    }
+    c.transform().unwatchMoves();
     recordOf(c) = nullptr;
     eraseSlot(colliders, rec);
 }
@@ -93,7 +116,7 @@ void PhysicsWorld::Impl::addBody(RigidBody& rb)
     recordOf(rb) = rec.get();
     markBody(*rec);
     bodies.push_back(std::move(rec));
-    bodyOrderDirty = true;
+    rb.transform().watchMoves();
     // It takes over the colliders below it that were static or belonged to a parent's body.
     for (Collider* c : rb.object().getComponentsInChildren<Collider>())
     {
@@ -102,13 +125,12 @@ void PhysicsWorld::Impl::addBody(RigidBody& rb)
             markCollider(*cr);
         }
     }
-    for (auto& j : joints)
+    for (JointRecord* j : waitingJoints)
     {
-        if (!j->constraint)
-        {
-            markJoint(*j); // may have waited for this body
-        }
+        j->waiting = false;
+        markJoint(*j); // may have waited for this body
     }
+    waitingJoints.clear();
 }
 
 void PhysicsWorld::Impl::removeBody(RigidBody& rb)
@@ -118,13 +140,10 @@ void PhysicsWorld::Impl::removeBody(RigidBody& rb)
     {
         return;
     }
-    for (auto& j : joints)
+    for (JointRecord* j : std::vector<JointRecord*>(b->joints))
     {
-        if (j->a == b || j->b == b)
-        {
-            dropJointConstraint(*j);
-            markJoint(*j);
-        }
+        dropJointConstraint(*j);
+        markJoint(*j);
     }
     unbuildBody(*b);
     for (ColliderRecord* c : b->colliders)
@@ -140,9 +159,14 @@ void PhysicsWorld::Impl::removeBody(RigidBody& rb)
         storedVelocity(rb) = Vec3(0.0f);
         storedAngularVelocity(rb) = Vec3(0.0f);
     }
+    if (b->dirty)
+    {
+        unlist(dirtyBodies, b);
+    }
+    listDynamic(*b, false);
+    rb.transform().unwatchMoves();
     recordOf(rb) = nullptr;
     eraseSlot(bodies, b);
-    bodyOrderDirty = true;
 }
 
 void PhysicsWorld::Impl::addJoint(Joint& j)
@@ -167,13 +191,25 @@ void PhysicsWorld::Impl::removeJoint(Joint& j)
         return;
     }
     dropJointConstraint(*rec);
+    if (rec->dirty)
+    {
+        unlist(dirtyJoints, rec);
+    }
+    if (rec->waiting)
+    {
+        unlist(waitingJoints, rec);
+    }
     recordOf(j) = nullptr;
     eraseSlot(joints, rec);
 }
 
 void PhysicsWorld::Impl::markJoint(JointRecord& j)
 {
-    j.dirty = true;
+    if (!j.dirty)
+    {
+        j.dirty = true;
+        dirtyJoints.push_back(&j);
+    }
     structureDirty = true;
 }
 
@@ -183,52 +219,62 @@ void PhysicsWorld::Impl::flush()
     for (int pass = 0; structureDirty && pass < 4; ++pass)
     {
         structureDirty = false;
-        for (auto& c : colliders)
+        const size_t listed = dirtyColliders.size();
+        for (size_t i = 0; i < listed; ++i)
         {
-            if (c->dirty)
+            resolveCollider(*dirtyColliders[i]);
+        }
+        for (size_t i = 0; i < listed; ++i)
+        {
+            buildColliderShape(*dirtyColliders[i]);
+        }
+        // Bodies may list more colliders (their triggers follow the rebuilt body).
+        for (size_t i = 0; i < dirtyBodies.size(); ++i)
+        {
+            if (dirtyBodies[i]->dirty)
             {
-                resolveCollider(*c);
+                buildBody(*dirtyBodies[i]);
             }
         }
-        for (auto& c : colliders)
+        dirtyBodies.clear();
+        for (ColliderRecord* c : dirtyColliders)
         {
-            if (c->dirty)
+            buildOwnObject(*c);
+            c->dirty = false;
+        }
+        dirtyColliders.clear();
+        for (size_t i = 0; i < dirtyJoints.size(); ++i)
+        {
+            if (dirtyJoints[i]->dirty)
             {
-                buildColliderShape(*c);
+                buildJointRecord(*dirtyJoints[i]);
             }
         }
-        if (bodyOrderDirty)
-        {
-            sortBodies();
-        }
-        for (auto& b : bodies)
-        {
-            if (b->dirty)
-            {
-                buildBody(*b);
-            }
-        }
-        for (auto& c : colliders)
-        {
-            if (c->dirty)
-            {
-                buildOwnObject(*c);
-                c->dirty = false;
-            }
-        }
-        for (auto& j : joints)
-        {
-            if (j->dirty)
-            {
-                buildJointRecord(*j);
-            }
-        }
+        dirtyJoints.clear();
     }
 }
 
-void PhysicsWorld::Impl::sortBodies()
+void PhysicsWorld::Impl::listDynamic(BodyRecord& b, bool dynamic)
 {
-    for (auto& b : bodies)
+    if (dynamic == b.listedDynamic)
+    {
+        return;
+    }
+    b.listedDynamic = dynamic;
+    if (dynamic)
+    {
+        dynamicBodies.push_back(&b);
+        dynamicOrderDirty = true;
+    }
+    else
+    {
+        unlist(dynamicBodies, &b);
+    }
+}
+
+void PhysicsWorld::Impl::sortDynamicBodies()
+{
+    for (BodyRecord* b : dynamicBodies)
     {
         int depth = 0;
         for (const Transform* t = b->rigidBody->transform().parent(); t; t = t->parent())
@@ -237,11 +283,8 @@ void PhysicsWorld::Impl::sortBodies()
         }
         b->depth = depth;
     }
-    std::stable_sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) { return x->depth < y->depth; });
-    for (size_t i = 0; i < bodies.size(); ++i)
-    {
-        bodies[i]->slot = i;
-    }
-    bodyOrderDirty = false;
+    std::stable_sort(dynamicBodies.begin(), dynamicBodies.end(),
+                     [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    dynamicOrderDirty = false;
 }
 } // namespace bt

@@ -29,6 +29,10 @@ int depthOf(const Transform& t)
 
 void PhysicsWorld::Impl::placeTriggers(BodyRecord& b)
 {
+    if (b.triggers == 0)
+    {
+        return;
+    }
     for (ColliderRecord* c : b.colliders)
     {
         if (c->trigger && c->inWorld)
@@ -41,50 +45,22 @@ void PhysicsWorld::Impl::placeTriggers(BodyRecord& b)
 
 void PhysicsWorld::Impl::syncFromScene()
 {
+    pollSettings();
+    takeMoves();
     flush();
+}
+
+void PhysicsWorld::Impl::pollSettings()
+{
+    // Shape settings are plain fields that code may write (a crouching character's capsule), and
+    // layers are read live by queries: both are looked at once per step, not per query.
     for (auto& bp : bodies)
     {
         BodyRecord& b = *bp;
-        if (!b.inWorld)
-        {
-            continue;
-        }
-        const Transform& t = b.rigidBody->transform();
-        if (b.rigidBody->object().layer() != b.layer)
+        if (b.inWorld && !b.dirty && b.rigidBody->object().layer() != b.layer)
         {
             markBody(b); // pairs are filtered by layer when they form: rebuild them
-            continue;
         }
-        const uint64_t stamp = t.worldChangeStamp();
-        if (stamp == b.stamp)
-        {
-            continue;
-        }
-        b.stamp = stamp;
-        if (differs(glm::abs(t.lossyScale()), b.scale))
-        {
-            for (ColliderRecord* c : b.colliders)
-            {
-                markCollider(*c);
-            }
-            continue;
-        }
-        if (depthOf(t) != b.depth)
-        {
-            bodyOrderDirty = true;
-            structureDirty = true;
-        }
-        const btTransform frame = bodyFrameFromScene(b);
-        btRigidBody& body = *b.body;
-        body.setWorldTransform(frame);
-        if (b.dynamic)
-        {
-            // Moved by code: a teleport, not a motion.
-            body.setInterpolationWorldTransform(frame);
-            body.activate(true);
-        }
-        dynamics.updateSingleAabb(&body);
-        placeTriggers(b);
     }
     for (auto& cp : colliders)
     {
@@ -98,74 +74,201 @@ void PhysicsWorld::Impl::syncFromScene()
             c.object().layer() != rec.layer)
         {
             markCollider(rec);
-            continue;
         }
-        if (rec.sameObjectAsBody)
+    }
+}
+
+void PhysicsWorld::Impl::takeMoves()
+{
+    if (!world.anyMoved())
+    {
+        return;
+    }
+    world.takeMovedObjects(movedScratch, reparentedScratch);
+    // Re-parented first: what moved under another body is rebuilt, not just moved.
+    for (SceneObject* o : reparentedScratch)
+    {
+        followMoved(o->transform(), true);
+    }
+    for (SceneObject* o : movedScratch)
+    {
+        followMoved(o->transform(), false);
+    }
+}
+
+void PhysicsWorld::Impl::followMoved(Transform& root, bool reparented)
+{
+    // Down the watched branches only: a car's wheels and body panels are never visited.
+    std::vector<Transform*>& stack = walkScratch;
+    stack.clear();
+    stack.push_back(&root);
+    while (!stack.empty())
+    {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->movesWatched())
         {
-            continue;
+            followObject(t->object(), reparented);
         }
-        const uint64_t stamp = c.transform().worldChangeStamp();
-        if (stamp == rec.stamp)
+        for (Transform* child : t->children())
         {
-            continue;
-        }
-        rec.stamp = stamp;
-        if (findBodyFor(c) != rec.body || differs(glm::abs(c.transform().lossyScale()), rec.scale))
-        {
-            markCollider(rec); // re-parented under another body, off one, or rescaled
-            continue;
-        }
-        if (rec.body)
-        {
-            // On a child object of its body: keep its place in the body's shape.
-            const btTransform inBody = bodyFrameFromScene(*rec.body).inverse() * shapeFrameFromScene(rec);
-            if (transformsDiffer(inBody, rec.inBody))
+            if (child->watchedBelow())
             {
-                rec.inBody = inBody;
-                if (rec.trigger)
-                {
-                    if (rec.inWorld)
-                    {
-                        rec.object->setWorldTransform(rec.body->body->getWorldTransform() * inBody);
-                    }
-                }
-                else if (rec.body->compound && rec.childIndex >= 0)
-                {
-                    rec.body->compound->updateChildTransform(rec.childIndex, inBody, true);
-                }
-                else
-                {
-                    markBody(*rec.body);
-                }
-            }
-            continue;
-        }
-        if (rec.inWorld)
-        {
-            btVector3 min;
-            btVector3 max;
-            rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), min, max);
-            const btTransform pose = shapeFrameFromScene(rec);
-            rec.object->setWorldTransform(pose);
-            rec.object->setInterpolationWorldTransform(pose);
-            dynamics.updateSingleAabb(rec.object.get());
-            if (!rec.trigger)
-            {
-                wakeBodiesNear(min, max);
-                rec.object->getCollisionShape()->getAabb(pose, min, max);
-                wakeBodiesNear(min, max);
+                stack.push_back(child);
             }
         }
     }
-    flush();
-    syncedGlobalStamp = Transform::globalChangeStamp();
+}
+
+void PhysicsWorld::Impl::followObject(SceneObject& obj, bool reparented)
+{
+    // A body before the colliders it carries, so triggers on it follow its new pose. Colliders on
+    // the body's own object are part of it, so with a live body there is nothing more to follow.
+    for (const auto& c : obj.components())
+    {
+        if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+        {
+            if (BodyRecord* b = recordOf(*rb))
+            {
+                if (!b->dirty && b->inWorld)
+                {
+                    followBody(*b, reparented);
+                }
+                if (!reparented)
+                {
+                    return;
+                }
+            }
+            break;
+        }
+    }
+    for (const auto& c : obj.components())
+    {
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+        {
+            if (ColliderRecord* rec = recordOf(*col); rec && !rec->dirty)
+            {
+                followCollider(*rec, reparented);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::followBody(BodyRecord& b, bool reparented)
+{
+    const Transform& t = b.rigidBody->transform();
+    if (reparented && depthOf(t) != b.depth)
+    {
+        b.depth = depthOf(t);
+        dynamicOrderDirty = true;
+    }
+    const uint64_t stamp = t.worldChangeStamp();
+    if (stamp == b.stamp)
+    {
+        return;
+    }
+    b.stamp = stamp;
+    if (differs(glm::abs(t.lossyScale()), b.scale))
+    {
+        for (ColliderRecord* c : b.colliders)
+        {
+            markCollider(*c);
+        }
+        return;
+    }
+    const btTransform frame = bodyFrameFromScene(b);
+    btRigidBody& body = *b.body;
+    body.setWorldTransform(frame);
+    if (b.dynamic)
+    {
+        // Moved by code: a teleport, not a motion; and a sleeping body wakes where it lands.
+        body.setInterpolationWorldTransform(frame);
+        body.activate(true);
+    }
+    dynamics.updateSingleAabb(&body);
+    placeTriggers(b);
+}
+
+void PhysicsWorld::Impl::followCollider(ColliderRecord& rec, bool reparented)
+{
+    const Collider& c = *rec.collider;
+    if (reparented && findBodyFor(c) != rec.body)
+    {
+        markCollider(rec); // re-parented under another body, or off one
+        return;
+    }
+    if (rec.sameObjectAsBody)
+    {
+        return;
+    }
+    const uint64_t stamp = c.transform().worldChangeStamp();
+    if (stamp == rec.stamp)
+    {
+        return;
+    }
+    rec.stamp = stamp;
+    if (differs(glm::abs(c.transform().lossyScale()), rec.scale))
+    {
+        markCollider(rec);
+        return;
+    }
+    if (rec.body)
+    {
+        // On a child object of its body: keep its place in the body's shape.
+        const btTransform inBody = bodyFrameFromScene(*rec.body).inverse() * shapeFrameFromScene(rec);
+        if (!transformsDiffer(inBody, rec.inBody))
+        {
+            return;
+        }
+        rec.inBody = inBody;
+        if (rec.trigger)
+        {
+            if (rec.inWorld)
+            {
+                rec.object->setWorldTransform(rec.body->body->getWorldTransform() * inBody);
+                dynamics.updateSingleAabb(rec.object.get());
+            }
+        }
+        else if (rec.body->compound && rec.childIndex >= 0)
+        {
+            rec.body->compound->updateChildTransform(rec.childIndex, inBody, true);
+            if (rec.body->inWorld)
+            {
+                dynamics.updateSingleAabb(rec.body->body.get());
+            }
+        }
+        else
+        {
+            markBody(*rec.body);
+        }
+        return;
+    }
+    if (rec.inWorld)
+    {
+        btVector3 min;
+        btVector3 max;
+        rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), min, max);
+        const btTransform pose = shapeFrameFromScene(rec);
+        rec.object->setWorldTransform(pose);
+        rec.object->setInterpolationWorldTransform(pose);
+        dynamics.updateSingleAabb(rec.object.get());
+        if (!rec.trigger)
+        {
+            wakeBodiesNear(min, max);
+            rec.object->getCollisionShape()->getAabb(pose, min, max);
+            wakeBodiesNear(min, max);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::writeBack()
 {
-    const bool inSync = syncedGlobalStamp == Transform::globalChangeStamp();
+    if (dynamicOrderDirty)
+    {
+        sortDynamicBodies();
+    }
     // Parents first, so a child body's pose is written after its parent moved it.
-    for (auto& bp : bodies)
+    for (BodyRecord* bp : dynamicBodies)
     {
         BodyRecord& b = *bp;
         if (!b.inWorld || !b.dynamic || !b.body->isActive())
@@ -181,7 +284,9 @@ void PhysicsWorld::Impl::writeBack()
         t.noteSimulatedMove(fromPosition, fromRotation); // drawn on its way between the two
         placeTriggers(b);
     }
-    for (auto& bp : bodies)
+    // Our own writes need no sync; what they carried along (a kinematic driver in a driven car)
+    // is followed by the next sync, as they queued their objects as moved.
+    for (BodyRecord* bp : dynamicBodies)
     {
         BodyRecord& b = *bp;
         if (!b.inWorld || !b.dynamic || !b.body->isActive())
@@ -196,10 +301,6 @@ void PhysicsWorld::Impl::writeBack()
                 c->stamp = c->collider->transform().worldChangeStamp();
             }
         }
-    }
-    if (inSync)
-    {
-        syncedGlobalStamp = Transform::globalChangeStamp(); // our own writes need no sync
     }
 }
 } // namespace bt

@@ -142,7 +142,20 @@ TEST_F(Sound, AOneShotEndsByItselfAndASourceAddedAtRunTimePlays)
 
 TEST_F(Sound, ClipsThatAreNotSoundsAreRefusedOrStaySilent)
 {
+    // Headers that pass a first look but cannot be played as they say.
+    writeWav(dir / "sounds" / "one-hertz.wav", 0.01f, 1);
+    writeWav(dir / "sounds" / "huge-claim.wav", 0.01f);
+    {
+        std::fstream f(dir / "sounds" / "huge-claim.wav", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40);
+        const uint32_t claim = 0xDF00AC44u; // the samples claim 3.7 GB
+        f.write(reinterpret_cast<const char*>(&claim), 4);
+    }
+    std::ofstream(dir / "sounds" / "bare.wav", std::ios::binary) << std::string("RIFF\x04\0\0\0WAVEjunk", 16);
     const std::vector<std::pair<const char*, const char*>> refused = {
+        {"sounds/one-hertz.wav", "sound one-hertz.wav: a sample rate of 1 Hz is outside 8000 to 192000 Hz"},
+        {"sounds/huge-claim.wav", "its \"data\" part claims 3741363268 bytes, more than the file holds"},
+        {"sounds/bare.wav", "sound bare.wav: it lacks its format or its samples"},
         {"sounds/notes.wav", "neither a WAV nor an OGG"},
         {"sounds/none.wav", "asset not found"},
         {"../outside.wav", "inside the content folder"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace bt
 {
 namespace
@@ -83,6 +86,47 @@ TEST(Transform, RotateAboutOwnOrWorldAxesAndLookAt)
     t.setPosition({0, 0, 0});
     t.lookAt({0, 0, -10});
     expectNear(t.forward(), {0, 0, -1});
+}
+TEST(Transform, WatchedTransformsReportTheirMovesAndTheirParentsMovesOnceUntilTaken)
+{
+    World world;
+    SceneObject& car = world.createObject("Car");
+    SceneObject& body = world.createObject("Body", &car);
+    SceneObject& hull = world.createObject("Hull", &body);
+    SceneObject& wheel = world.createObject("Wheel", &car);
+    SceneObject& lamp = world.createObject("Lamp");
+    hull.transform().watchMoves();
+    std::vector<SceneObject*> moved;
+    std::vector<SceneObject*> reparented;
+    const auto take = [&]
+    {
+        world.takeMovedObjects(moved, reparented);
+        std::vector<std::string> names;
+        for (const SceneObject* o : moved)
+        {
+            names.push_back(o->name());
+        }
+        for (const SceneObject* o : reparented)
+        {
+            names.push_back("parent:" + o->name());
+        }
+        return names;
+    };
+    car.transform().setPosition({1, 0, 0});
+    car.transform().setPosition({2, 0, 0});            // once until taken
+    wheel.transform().setLocalEulerAngles({90, 0, 0}); // nothing watched below the wheel
+    lamp.transform().setPosition({0, 3, 0});
+    EXPECT_EQ(take(), (std::vector<std::string>{"Car"}));
+    EXPECT_FALSE(world.anyMoved());
+    // Re-parented: the new parents carry the watch, the old ones let it go.
+    body.transform().setParent(&lamp.transform());
+    EXPECT_EQ(take(), (std::vector<std::string>{"Body", "parent:Body"}));
+    car.transform().setPosition({5, 0, 0});
+    lamp.transform().setPosition({0, 4, 0});
+    EXPECT_EQ(take(), (std::vector<std::string>{"Lamp"}));
+    hull.transform().unwatchMoves();
+    lamp.transform().setPosition({0, 5, 0});
+    EXPECT_TRUE(take().empty());
 }
 } // namespace
 } // namespace bt

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace bt::test
@@ -144,6 +147,34 @@ TEST_F(NavBakeFile, TileChecksCatchSizesAndIndicesThatLeaveTheTile)
     reinterpret_cast<dtPoly*>(bad.data() + polys)->verts[1] = 60000;
     EXPECT_FALSE(detail::validTileData(bad.data(), static_cast<int>(bad.size()), why));
     EXPECT_EQ(why, "a polygon refers past its tile");
+
+    // Header values Detour divides by or quantises with, and the tree's skip indices.
+    ASSERT_GT(tile->header->bvNodeCount, 1);
+    const size_t tree = static_cast<size_t>(tile->dataSize) -
+                        static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtBVNode)) * tile->header->bvNodeCount));
+    struct Spoil
+    {
+        const char* name;
+        std::function<void(dtMeshHeader&, dtBVNode*)> spoil;
+        const char* why;
+    };
+    const Spoil spoils[] = {
+        {"infinite bounds", [](dtMeshHeader& h, dtBVNode*) { h.bmax[0] = INFINITY; }, "a tile has broken bounds"},
+        {"inverted bounds", [](dtMeshHeader& h, dtBVNode*) { h.bmin[2] = h.bmax[2] + 1; }, "a tile has broken bounds"},
+        {"negative quantisation", [](dtMeshHeader& h, dtBVNode*) { h.bvQuantFactor = -4; },
+         "a tile has broken agent sizes or tree quantisation"},
+        {"a skip past the tree", [](dtMeshHeader& h, dtBVNode* n) { n[0].i = -(h.bvNodeCount + 5); },
+         "a bounding volume refers past its tile"},
+        {"the most negative index", [](dtMeshHeader&, dtBVNode* n) { n[0].i = INT_MIN; },
+         "a bounding volume refers past its tile"},
+    };
+    for (const Spoil& s : spoils)
+    {
+        std::vector<unsigned char> spoilt = good;
+        s.spoil(*reinterpret_cast<dtMeshHeader*>(spoilt.data()), reinterpret_cast<dtBVNode*>(spoilt.data() + tree));
+        EXPECT_FALSE(detail::validTileData(spoilt.data(), static_cast<int>(spoilt.size()), why)) << s.name;
+        EXPECT_EQ(why, s.why) << s.name;
+    }
 }
 
 TEST_F(NavBakeFile, ASceneWithABakeFileLoadsItInsteadOfBaking)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace bt::test
@@ -193,6 +194,90 @@ TEST_F(Queries, QueriesSeeObjectsMovedByCodeAtOnce)
     box.transform().setPosition(Vec3(0, 0, 10));
     car.transform().setPosition(Vec3(0, 0, 20));
     EXPECT_EQ(Physics::raycastAll(Vec3(0, 0, 5), Vec3(0, 0, 1)).size(), 2u);
+}
+
+TEST_F(Queries, AQuerySeesEveryChangeMadeSinceTheLastStep)
+{
+    // Each case builds a little scene and steps once; then, in the frame of the query, it changes
+    // the scene, and a sphere and a ray ask at the origin at once.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> build;
+        std::function<void()> change;
+        const char* seen; // the collider's object found at the origin, or "" for nothing
+    };
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    const auto moveA = [&] { a->transform().setPosition(Vec3(0, 0, 0)); };
+    const Case cases[] = {
+        {"a car root carries its grandchild collider",
+         [&]
+         {
+             // Body on the root, its collider two levels below it, as car templates are built.
+             a = &makeObject("Car", Vec3(5, 0, 0));
+             a->addComponent<RigidBody>().setKinematic(true);
+             addBox(makeObject("Hull", Vec3(5, 0, 0), &makeObject("Shell", Vec3(5, 0, 0), a)));
+         },
+         moveA, "Hull"},
+        {"a parent without a body carries its static collider",
+         [&]
+         {
+             a = &makeObject("Sign", Vec3(0, 0, 9));
+             staticBox("Board", Vec3(0, 0, 9)).transform().setParent(&a->transform());
+         },
+         moveA, "Board"},
+        {"a static collider moved by code", [&] { a = &staticBox("Moved", Vec3(7, 0, 7)); }, moveA, "Moved"},
+        {"a collider created this frame", [] {}, [&] { staticBox("Fresh", Vec3(0, 0, 0)); }, "Fresh"},
+        {"a collider enabled this frame",
+         [&]
+         {
+             a = &staticBox("Gate", Vec3(0, 0, 0));
+             a->getComponent<Collider>()->setEnabled(false);
+         },
+         [&] { a->getComponent<Collider>()->setEnabled(true); }, "Gate"},
+        {"a pooled body switched on this frame",
+         [&]
+         {
+             a = &bodyBox("Pooled", Vec3(0, 0, 0), true);
+             a->setActive(false);
+         },
+         [&] { a->setActive(true); }, "Pooled"},
+        {"a collider re-parented under a body that then moves",
+         [&]
+         {
+             a = &bodyBox("Truck", Vec3(0, 0, 30), true, Vec3(0.2f));
+             b = &staticBox("Crate", Vec3(0, 0, 31));
+         },
+         [&]
+         {
+             b->transform().setParent(&a->transform());
+             a->transform().setPosition(Vec3(0, 0, -1));
+         },
+         "Crate"},
+        {"a collider scaled up", [&] { a = &staticBox("Grown", Vec3(3, 0, 0)); },
+         [&] { a->transform().setLocalScale(Vec3(7.0f)); }, "Grown"},
+        {"a collider disabled this frame", [&] { a = &staticBox("Gone", Vec3(0, 0, 0)); },
+         [&] { a->getComponent<Collider>()->setEnabled(false); }, ""},
+        {"a body switched off this frame", [&] { a = &bodyBox("Parked", Vec3(0, 0, 0), true); },
+         [&] { a->setActive(false); }, ""},
+    };
+    for (const Case& c : cases)
+    {
+        c.build();
+        steps(1);
+        c.change();
+        std::vector<Ref<Collider>> found;
+        Physics::overlapSphere(Vec3(0, 0, 0), 0.1f, found);
+        EXPECT_EQ(found.empty() ? std::string() : found[0]->name(), c.seen) << c.what;
+        RaycastHit hit;
+        const bool hitSomething = Physics::raycast(Vec3(0, 20, 0), Vec3(0, -1, 0), hit, 25.0f);
+        EXPECT_EQ(hitSomething ? hit.collider->name() : std::string(), c.seen) << c.what << " (ray)";
+        for (SceneObject* root : std::vector<SceneObject*>(world->roots()))
+        {
+            world->destroyNow(*root);
+        }
+    }
 }
 
 TEST_F(Queries, SphereOverlapCountsSurfacesExactlyAtTheRadius)

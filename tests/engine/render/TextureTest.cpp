@@ -71,6 +71,17 @@ TEST_F(TextureTest, MissingOrBrokenFilesAreRefusedWithAMessage)
     error.clear();
     EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/huge.png", error));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+
+    // Pictures of other formats named .png are refused, though the decoder could read them.
+    const uint8_t pixel[] = {255, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_bmp((dir / "ui/bitmap.png").c_str(), 1, 1, 4, pixel));
+    ASSERT_TRUE(stbi_write_jpg((dir / "ui/photo.png").c_str(), 1, 1, 4, pixel, 90));
+    for (const char* other : {"ui/bitmap.png", "ui/photo.png"})
+    {
+        error.clear();
+        EXPECT_FALSE(AssetLoaders::load(typeid(Texture), other, error)) << other;
+        EXPECT_NE(error.find("not a PNG file"), std::string::npos) << error;
+    }
 }
 } // namespace
 } // namespace bt

@@ -126,6 +126,85 @@ TEST_F(EnterExitTest, APromptNeedsACarStraightAheadWithinTwoMetres)
     }
 }
 
+TEST_F(EnterExitTest, AnythingButAnEnterableCarWithinReachShowsNoPromptAndNoButton)
+{
+    // The player stands at the origin facing +z; each case puts one thing 1 m ahead of the ray.
+    struct Case
+    {
+        const char* what;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"a wall",
+         R"({"name": "Wall", "position": [10, 1, 1], "components": [{"type": "BoxCollider", "size": [3, 3, 0.2]}]})"},
+        {"a pedestrian", R"({"name": "Walker", "tag": "Human", "position": [10, 1, 1.3], "components": [
+            {"type": "RigidBody", "isKinematic": true}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}]})"},
+        {"a wreck (a car body nobody can enter)", R"({"name": "Wreck", "position": [10, 0, 3],
+            "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "VehicleController"}],
+            "children": [{"name": "Body", "children": [{"name": "Collider", "tag": "VehicleCollider", "position": [0, 0.8, 0],
+              "components": [{"type": "BoxCollider", "size": [1.8, 1, 4]}]}]}]})"},
+        {"the player's own car seen through a wall", R"({"name": "Wall", "position": [0, 1, 2.4],
+            "components": [{"type": "BoxCollider", "size": [3, 3, 0.2]}]})"},
+    };
+    for (const Case& c : cases)
+    {
+        for (int type : {bt::VehicleKitSettings::MOBILE, bt::VehicleKitSettings::KEYBOARD})
+        {
+            world.reset();
+            world = std::make_unique<bt::World>();
+            std::string json = scene(type);
+            json.insert(json.size() - 2, std::string(",\n") + c.object);
+            start(json);
+            const bool throughWall = std::string(c.what).find("through") != std::string::npos;
+            component<bt::CombatCharacter>("/Player").placeAt(throughWall ? bt::Vec3(0, 0, 1.5f) : bt::Vec3(10, 0, 0));
+            object("/Player").transform().setRotation(bt::math::fromEuler(0, 0, 0));
+            step();
+            EXPECT_FALSE(onFoot().showGui) << c.what << ": no prompt";
+            if (type == bt::VehicleKitSettings::MOBILE)
+            {
+                EXPECT_FALSE(on("/UI/InOut")) << c.what << ": no button either";
+            }
+            press();
+            EXPECT_FALSE(car().isPlayerIn) << c.what << ": a press does nothing";
+            EXPECT_TRUE(bodyShown()) << c.what;
+        }
+    }
+}
+
+TEST_F(EnterExitTest, LeavingIsRefusedForASecondAfterGettingInWhateverTheFrameRate)
+{
+    struct Case
+    {
+        float afterSeconds;
+        bool getsOut;
+    };
+    const Case cases[] = {{0.9f, false}, {1.1f, true}};
+    for (float fps : {30.0f, 60.0f, 144.0f})
+    {
+        for (const Case& c : cases)
+        {
+            world.reset();
+            world = std::make_unique<bt::World>();
+            start(scene());
+            const float dt = 1.0f / fps;
+            bt::InputKit::pressButton("InOutCar");
+            step(1, dt);
+            ASSERT_TRUE(car().isPlayerIn);
+            const float gotIn = bt::Time::time();
+            // The next press lands in the first frame at or after the given time since getting in.
+            while (bt::Time::time() + dt < gotIn + c.afterSeconds - 1e-4f)
+            {
+                step(1, dt);
+            }
+            bt::InputKit::pressButton("InOutCar");
+            step(1, dt);
+            EXPECT_NEAR(bt::Time::time() - gotIn, c.afterSeconds, dt) << fps << " fps";
+            EXPECT_EQ(!car().isPlayerIn, c.getsOut)
+                << "a press " << c.afterSeconds << " s after getting in, " << fps << " fps";
+        }
+    }
+}
+
 TEST_F(EnterExitTest, ThePromptNamesTheKitsKey)
 {
     start(scene());
