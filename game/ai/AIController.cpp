@@ -19,6 +19,8 @@ namespace
 {
 constexpr int HIT_BUFFER = 64;
 constexpr int DEBUG_ITEMS = 64;
+constexpr size_t PATH_CORNERS = 256; // the navigation mesh's longest path
+constexpr size_t OVERLAP_ROOM = 1024;
 constexpr float OPEN_SPEED = 3.5f;  // agent speed out of cover
 constexpr float COVER_SPEED = 1.8f; // agent speed while the body is still at a cover
 
@@ -48,6 +50,9 @@ void AIController::describe(TypeBuilder<AIController>& t)
 
 AIController::AIController() : _hits(HIT_BUFFER)
 {
+    // Room for the longest path and a crowded street, so searches do not grow them mid-fight.
+    _path.corners.reserve(PATH_CORNERS);
+    _overlaps.reserve(OVERLAP_ROOM);
     _candidates.reserve(DEBUG_ITEMS);
     _sightRays.reserve(DEBUG_ITEMS);
 }

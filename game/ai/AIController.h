@@ -84,9 +84,12 @@ public:
     void updateApproachFree(AISituation& situation, bt::NavAgent& agent);
     void updateRetreat(AISituation& situation, bt::NavAgent& agent);
 
-    // Cost figures of the last frame, for the benchmark and the debug view.
+    // Cost figures, for the benchmark and the debug view: sight rays cast in the last update,
+    // in all updates, and the duration of the last cover search (both of its passes).
     int sightRaysCast() const { return _raysCast; }
     static int totalSightRays() { return _totalRays; }
+    double lastCoverSearchSeconds() const { return _coverSearchSeconds; }
+    int coverSearches() const { return _coverSearches; }
 
     void onCreate() override;
     void onUpdate() override;
@@ -106,6 +109,8 @@ private:
     bool isTallFor(const bt::CoverObject& cover) const;
     bt::CombatCharacter* ownMotor() const;
     float ownHealth() const;
+    // AIDestinations.cpp: one pass of the cover search, timed by updateCover.
+    void searchCover(AISituation& situation, bt::CombatCharacter& motor, bool isDoingAgainButIgnoringSighting);
     // AIDebugView.cpp
     void drawDebugView() const;
 
@@ -142,6 +147,8 @@ private:
     };
     std::vector<SightRay> _sightRays; // this frame's, only while the debug view is on
     int _raysCast = 0;
+    double _coverSearchSeconds = 0.0;
+    int _coverSearches = 0;
     static inline int _totalRays = 0;
 };
 } // namespace game

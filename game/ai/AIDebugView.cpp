@@ -26,7 +26,7 @@ void AIController::drawDebugView() const
         return;
     }
     const Vec3 me = m_Transform->position();
-    DebugDraw::label(me + math::up() * 2.4f, _isAware ? stateName(_state) : (_isGettingAware ? "noticing" : "unaware"),
+    DebugDraw::label(me + math::up() * 2.9f, _isAware ? stateName(_state) : (_isGettingAware ? "noticing" : "unaware"),
                      STATE_COLOR);
     if (!_isAware)
     {

@@ -10,6 +10,7 @@
 #include "kits/shooter/CombatCharacter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace game
@@ -37,6 +38,14 @@ float pathLength(const NavPath& path, size_t corners)
 } // namespace
 
 void AIController::updateCover(AISituation& situation, CombatCharacter& motor, bool isDoingAgainButIgnoringSighting)
+{
+    const auto started = std::chrono::steady_clock::now();
+    searchCover(situation, motor, isDoingAgainButIgnoringSighting);
+    ++_coverSearches;
+    _coverSearchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void AIController::searchCover(AISituation& situation, CombatCharacter& motor, bool isDoingAgainButIgnoringSighting)
 {
     const Vec3 current = situation.CurrentPosition;
     const Vec3 enemyAt = situation.EnemyPosition;
@@ -177,7 +186,7 @@ void AIController::updateCover(AISituation& situation, CombatCharacter& motor, b
     }
     else
     {
-        updateCover(situation, motor, true);
+        searchCover(situation, motor, true);
     }
 }
 

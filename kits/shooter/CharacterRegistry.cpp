@@ -23,9 +23,11 @@ void CharacterRegistry::refreshNow()
     _lastRefresh = _world.time().time;
     _refreshed = true;
     _records.clear();
-    for (CombatCharacter* c : _world.findObjectsOfType<CombatCharacter>())
+    // Straight over the world's components: a refresh in the middle of a fight allocates nothing.
+    for (Component* component : _world.allComponents())
     {
-        if (c->isActiveAndEnabled() && c->isAlive())
+        CombatCharacter* c = dynamic_cast<CombatCharacter*>(component);
+        if (c && c->isActiveAndEnabled() && c->isAlive())
         {
             _records.push_back(CharacterRecord::of(c->object()));
         }

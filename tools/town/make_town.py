@@ -169,10 +169,10 @@ def plaza_fight():
         box("Crate N6", (1, 0.6, 21), (1.4, 1.2, 1.4), crate, layer="Cover", extra=cover, rotation=(0, 180, 0)),
     ]
     squad = [
-        soldier("soldiers/rifleman", "Rifleman 1", (-4, 0, 25)),
-        soldier("soldiers/rifleman", "Rifleman 2", (5, 0, 27)),
-        soldier("soldiers/flanker", "Flanker", (-9, 0, 28)),
-        soldier("soldiers/retreater", "Retreater", (10, 0, 26)),
+        soldier("soldiers/rifleman", "Rifleman 1", (-4, 0, 22)),
+        soldier("soldiers/rifleman", "Rifleman 2", (5, 0, 23)),
+        soldier("soldiers/flanker", "Flanker", (-9, 0, 24)),
+        soldier("soldiers/retreater", "Retreater", (10, 0, 23)),
     ]
     return obj("PlazaFight", children=[obj("Covers", children=covers), obj("Squad", children=squad)])
 
@@ -208,7 +208,7 @@ def ui():
         rect([0, 0], [0, 0], [0, 0], [70, 8], pivot=[0.5, 0]), {"type": "HealthBarWidget"}])
     arrow = obj("ArrowPrototype", active=False, components=[
         rect([0, 0], [0, 0], [0, 0], [44, 44]),
-        {"type": "Text", "text": "\u25b2", "fontSize": 34, "color": "#E8402EE6", "alignment": "MiddleCenter"}])
+        {"type": "Image", "texture": "textures/edge_arrow.png", "color": "#E8402EE6", "raycastTarget": False}])
     enemies = obj("EnemyDisplay", components=[
         rect([0, 0], [1, 1], [0, 0], [0, 0]),
         {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/EnemyDisplay/HealthBarPrototype",

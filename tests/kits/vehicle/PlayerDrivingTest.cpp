@@ -152,6 +152,26 @@ TEST_F(PlayerDriving, TheHandbrakeLocksTheRearWheelsAndLeavesTheFrontOnesRolling
         EXPECT_LT(rearTurn, 0.01f) << handbrake << ": the rear wheels are locked";
         releaseAll();
     }
+
+    // Pulled in a turn, it lets the rear step out: the car turns further than on the steering
+    // alone (with every wheel braked and sliding it would plough straight on instead).
+    const auto turned = [&](const std::string& extra)
+    {
+        world.reset();
+        world = std::make_unique<World>();
+        driveAway();
+        EXPECT_TRUE(speedUpTo(60.0f));
+        const Vec3 before = carTransform().forward();
+        hold("padaxis leftx 0.5" + extra);
+        seconds(0.6f);
+        const Vec3 after = carTransform().forward();
+        releaseAll();
+        return glm::degrees(std::atan2(glm::cross(before, after).y, glm::dot(before, after)));
+    };
+    const float steered = turned("");
+    const float handbrakeTurn = turned("\nkey space");
+    EXPECT_GT(steered, 10.0f);
+    EXPECT_GT(handbrakeTurn, 1.3f * steered) << "steering alone " << steered << " degrees";
 }
 } // namespace
 } // namespace bt::test

@@ -1,0 +1,185 @@
+// Twenty soldiers fighting the player in the city (the test town while the city is missing): the
+// brain's cost per soldier-frame (p50, p95), the cover search's p95 (goal at most 0.2 ms), sight
+// rays per frame, and heap allocations per frame in the steady state (after the first 600 frames
+// of the fight; goal 0 inside the brains), counted by the counting allocator below.
+#include "engine/content/SceneManager.h"
+#include "engine/content/Template.h"
+#include "engine/core/Core.h"
+#include "engine/navigation/NavMesh.h"
+#include "game/ai/AIController.h"
+#include "game/vehicles/CharacterHealth.h"
+#include "kits/shooter/CombatCharacter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Replacing the global allocation functions with malloc and free is what they are for; g++ 12 still
+// takes each inlined pair for a mismatched new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// The counting allocator: every allocation of the program goes through here.
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bt
+{
+namespace
+{
+constexpr int SOLDIERS = 20;
+constexpr int WARM_UP_FRAMES = 600;
+constexpr int MEASURED_FRAMES = 600;
+constexpr float FRAME = 1.0f / 60.0f;
+const char* KINDS[] = {"soldiers/rifleman", "soldiers/rifleman", "soldiers/flanker", "soldiers/retreater"};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+    {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// Tops the scene's own soldiers up to twenty, on a grid north of the player, all facing it.
+void addSoldiers(World& world, const Vec3& player)
+{
+    int have = static_cast<int>(world.findObjectsOfType<game::AIController>().size());
+    NavMesh& mesh = NavMesh::get();
+    for (int i = 0; have < SOLDIERS && i < 200; ++i)
+    {
+        const Vec3 wanted =
+            player + Vec3(-20.0f + 5.0f * static_cast<float>(i % 9), 0.0f, 20.0f + 4.0f * static_cast<float>(i / 9));
+        Vec3 at(0.0f);
+        if (!mesh.samplePosition(wanted, at, 2.0f, 0xFFFFFFFFu))
+        {
+            continue;
+        }
+        if (instantiate(Templates::find(KINDS[have % 4]), at, math::fromEuler(0, 180, 0)))
+        {
+            ++have;
+        }
+    }
+}
+
+void BM_SoldiersFightThePlayer(benchmark::State& state)
+{
+    std::vector<std::string> errors;
+    SceneManager::loadProject(errors);
+    const char* scene = SceneManager::sceneIndex("freeRide2") >= 0 ? "freeRide2" : "town";
+    for (auto _ : state)
+    {
+        World world;
+        if (!SceneManager::loadSceneNow(world, scene))
+        {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        SceneObject* player = world.findWithTag("Player");
+        game::CharacterHealth* health = player ? player->getComponent<game::CharacterHealth>() : nullptr;
+        CombatCharacter* motor = player ? player->getComponent<CombatCharacter>() : nullptr;
+        if (!health || !motor)
+        {
+            state.SkipWithError("no player");
+            return;
+        }
+        // The player stands in the open at the plaza and cannot die: the fight goes on.
+        world.frame(FRAME);
+        motor->placeAt({0, 0, -2});
+        health->Health = health->MaxHealth = 1e9f;
+        addSoldiers(world, {0, 0, -2});
+
+        // The brains run here, one by one, so each can be timed; the world runs everything else.
+        std::vector<game::AIController*> brains = world.findObjectsOfType<game::AIController>();
+        for (game::AIController* b : brains)
+        {
+            b->setEnabled(false);
+        }
+        std::vector<double> brainCosts;
+        std::vector<double> coverSearches;
+        std::vector<int> searchesSeen(brains.size(), 0);
+        long brainAllocations = 0;
+        long frameAllocations = 0;
+        long rays = 0;
+        for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame)
+        {
+            const bool measured = frame >= WARM_UP_FRAMES;
+            const int raysBefore = game::AIController::totalSightRays();
+            const long allocationsBefore = g_allocations.load();
+            for (size_t i = 0; i < brains.size(); ++i)
+            {
+                game::AIController* b = brains[i];
+                const long before = g_allocations.load();
+                const auto started = std::chrono::steady_clock::now();
+                b->onUpdate();
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (measured)
+                {
+                    brainCosts.push_back(seconds);
+                    brainAllocations += g_allocations.load() - before;
+                    if (b->coverSearches() != searchesSeen[i])
+                    {
+                        coverSearches.push_back(b->lastCoverSearchSeconds());
+                    }
+                }
+                searchesSeen[i] = b->coverSearches();
+            }
+            world.frame(FRAME);
+            if (measured)
+            {
+                rays += game::AIController::totalSightRays() - raysBefore;
+                frameAllocations += g_allocations.load() - allocationsBefore;
+            }
+        }
+        int aware = 0;
+        for (game::AIController* b : brains)
+        {
+            aware += b->IsAware() ? 1 : 0;
+        }
+        const double frames = MEASURED_FRAMES;
+        state.counters["soldiers"] = static_cast<double>(brains.size());
+        state.counters["aware"] = aware;
+        state.counters["brain_p50_us"] = percentile(brainCosts, 0.5) * 1e6;
+        state.counters["brain_p95_us"] = percentile(brainCosts, 0.95) * 1e6;
+        state.counters["cover_searches"] = static_cast<double>(coverSearches.size());
+        state.counters["cover_p95_ms"] = percentile(coverSearches, 0.95) * 1e3;
+        state.counters["rays_per_frame"] = static_cast<double>(rays) / frames;
+        state.counters["brain_allocs_per_frame"] = static_cast<double>(brainAllocations) / frames;
+        state.counters["frame_allocs_per_frame"] = static_cast<double>(frameAllocations) / frames;
+        std::printf("soldiers %zu aware %d: brain p50 %.1f us p95 %.1f us per soldier-frame; cover search p95 %.3f ms "
+                    "(%zu searches); %.1f sight rays per frame; %.2f allocations per frame in the brains, %.1f in "
+                    "the whole frame\n",
+                    brains.size(), aware, percentile(brainCosts, 0.5) * 1e6, percentile(brainCosts, 0.95) * 1e6,
+                    percentile(coverSearches, 0.95) * 1e3, coverSearches.size(), static_cast<double>(rays) / frames,
+                    static_cast<double>(brainAllocations) / frames, static_cast<double>(frameAllocations) / frames);
+    }
+}
+BENCHMARK(BM_SoldiersFightThePlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+} // namespace bt
+
+BENCHMARK_MAIN();
