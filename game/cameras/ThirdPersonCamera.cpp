@@ -282,7 +282,8 @@ bt::Vec2 ThirdPersonCamera::crosshairCentre() const
 
 void ThirdPersonCamera::onOverlay()
 {
-    if (!Crosshair || !IsCrosshairEnabled)
+    // The overlay draws above every widget: under a menu or an advert the crosshair stays away.
+    if (!Crosshair || !IsCrosshairEnabled || bt::InputKit::gameInputBlocked())
     {
         return;
     }
