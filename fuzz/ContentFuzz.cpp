@@ -8,8 +8,12 @@
 #include "engine/core/Core.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace bt::fuzz
 {
@@ -56,12 +60,59 @@ public:
 BT_REGISTER_COMPONENT(Linked)
 } // namespace bt::fuzz
 
+namespace
+{
+// A template whose lists of references instances override: the shape that once let a resize
+// leave pending references pointing into freed memory.
+constexpr const char* RIG = R"({"name": "Rig", "components": [{"type": "Linked",
+    "parts": ["/A", "/B"], "links": [{"to": "/A:Linked", "along": ["/B"]}, {"to": "/B:Linked"}], "ends": ["/A", "/"],
+    "rows": [["/A"], ["/B", "/A"]]}],
+    "children": [{"name": "A", "components": [{"type": "Linked", "peers": ["/B:Linked"]}]},
+                 {"name": "B", "components": [{"type": "Linked"}]}]})";
+
+// The game's content folder seen through a scratch one that adds the fuzz template, written once.
+void makeContentFolder(const char* gameContent)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scratch = fs::temp_directory_path(ec) / ("blocktown-fuzz-content-" + std::to_string(getpid()));
+    fs::remove_all(scratch, ec);
+    fs::create_directories(scratch / "templates", ec);
+    for (const auto& entry : fs::directory_iterator(gameContent, ec))
+    {
+        const fs::path name = entry.path().filename();
+        if (name == "templates")
+        {
+            for (const auto& t : fs::directory_iterator(entry.path(), ec))
+            {
+                fs::create_symlink(t.path(), scratch / "templates" / t.path().filename(), ec);
+            }
+        }
+        else
+        {
+            fs::create_symlink(entry.path(), scratch / name, ec);
+        }
+    }
+    std::ofstream(scratch / "templates" / "fuzzrig.json") << RIG;
+    bt::Content::setDirectory(scratch.string());
+    static std::string made;
+    made = scratch.string();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    });
+}
+
+// BT_FUZZ_VERBOSE=1 prints what the builder refused: for checking that seeds build.
+bool verbose() { return std::getenv("BT_FUZZ_VERBOSE") != nullptr; }
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Templates named by the input are read from the game's own content folder.
     if (const char* dir = std::getenv("BT_CONTENT_DIR"))
     {
-        bt::Content::setDirectory(dir);
+        makeContentFolder(dir);
     }
     bt::Log::setSink([](bt::LogLevel, std::string_view) {}); // refusals are expected; keep the output for findings
     return 0;
@@ -76,14 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    if (doc.find("objects"))
+    const bt::LoadReport report = doc.find("objects") ? bt::SceneLoader::checkScene(world, doc, "fuzz.json")
+                                                      : bt::SceneLoader::checkObject(world, doc, "fuzz.json");
+    if (verbose())
     {
-        bt::SceneLoader::checkScene(world, doc, "fuzz.json");
+        for (const std::string& e : report.errors)
+        {
+            std::fprintf(stderr, "%s\n", e.c_str());
+        }
     }
-    else
-    {
-        bt::SceneLoader::checkObject(world, doc, "fuzz.json");
-    }
-    bt::Templates::clearCache();
-    return 0;
+    return 0; // templates stay cached: they come from files, not from the input
 }

@@ -64,15 +64,22 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-// Tops the scene's own soldiers up to twenty, on a grid north of the player, all facing it.
-void addSoldiers(World& world, const Vec3& player)
+// Where the fight happens: at the scene's first squad, or in the middle of the map.
+Vec3 battlefield(World& world)
+{
+    const std::vector<game::AIController*> squad = world.findObjectsOfType<game::AIController>();
+    return squad.empty() ? Vec3(0.0f, 0.0f, 20.0f) : squad.front()->transform().position();
+}
+
+// Tops the scene's soldiers up to twenty, on a grid around the squad, all facing the player.
+void addSoldiers(World& world, const Vec3& squad)
 {
     int have = static_cast<int>(world.findObjectsOfType<game::AIController>().size());
     NavMesh& mesh = NavMesh::get();
     for (int i = 0; have < SOLDIERS && i < 200; ++i)
     {
         const Vec3 wanted =
-            player + Vec3(-20.0f + 5.0f * static_cast<float>(i % 9), 0.0f, 20.0f + 4.0f * static_cast<float>(i / 9));
+            squad + Vec3(-20.0f + 5.0f * static_cast<float>(i % 9), 0.0f, -2.0f + 4.0f * static_cast<float>(i / 9));
         Vec3 at(0.0f);
         if (!mesh.samplePosition(wanted, at, 2.0f, 0xFFFFFFFFu))
         {
@@ -106,11 +113,12 @@ void BM_SoldiersFightThePlayer(benchmark::State& state)
             state.SkipWithError("no player");
             return;
         }
-        // The player stands in the open at the plaza and cannot die: the fight goes on.
+        // The player stands 18 m in front of the squad and cannot die: the fight goes on.
         world.frame(FRAME);
-        motor->placeAt({0, 0, -2});
+        const Vec3 squad = battlefield(world);
+        motor->placeAt(squad - Vec3(0.0f, 0.0f, 18.0f));
         health->Health = health->MaxHealth = 1e9f;
-        addSoldiers(world, {0, 0, -2});
+        addSoldiers(world, squad);
 
         // The brains run here, one by one, so each can be timed; the world runs everything else.
         std::vector<game::AIController*> brains = world.findObjectsOfType<game::AIController>();

@@ -101,19 +101,23 @@ SceneObject* instantiate(const TemplateRef& t, SceneObject* parent)
     {
         return instantiate(t, Vec3(0.0f), Quat(1, 0, 0, 0), parent);
     }
-    // Keep the pose written in the template file itself.
-    const Value* pos = t.data->root.find("position");
-    Vec3 p(0.0f);
-    if (pos && pos->isArray() && pos->asArray().size() == 3)
-    {
-        p = Vec3(pos->asArray()[0].asNumber(), pos->asArray()[1].asNumber(), pos->asArray()[2].asNumber());
-    }
-    const Value* rot = t.data->root.find("rotation");
-    Vec3 r(0.0f);
-    if (rot && rot->isArray() && rot->asArray().size() == 3)
-    {
-        r = Vec3(rot->asArray()[0].asNumber(), rot->asArray()[1].asNumber(), rot->asArray()[2].asNumber());
-    }
+    // Keep the pose written in the template file itself. A pose that is not three numbers is left
+    // to the builder, which refuses it with its file and field.
+    const auto vec3Of = [&](const char* key) {
+        const Value* v = t.data->root.find(key);
+        Vec3 out(0.0f);
+        if (v && v->isArray() && v->asArray().size() == 3)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                const Value& item = v->asArray()[static_cast<size_t>(i)];
+                out[i] = item.isNumber() ? static_cast<float>(item.asNumber()) : 0.0f;
+            }
+        }
+        return out;
+    };
+    const Vec3 p = vec3Of("position");
+    const Vec3 r = vec3Of("rotation");
     SceneObject* obj = instantiate(t, p, math::fromEuler(r), nullptr);
     if (obj && parent)
     {

@@ -97,7 +97,10 @@ bool AIController::isStateStillValid(AIState state, float time, const AISituatio
         return !next.IsRetreating && next.CanSeeFromTargetPosition &&
                (!Behaviour.IsFightingUsingCovers || !Behaviour.IsApproachingUsingCovers);
     case AIState::retreat:
-        return next.IsRetreating && Behaviour.IsRetreatingUsingCovers;
+        // Only a soldier that retreats in the open is ever in this state. Read as "retreating
+        // using covers", the rule was never true there: the retreat point was planned anew and the
+        // agent warped back to the body every frame, so the soldier never got away.
+        return next.IsRetreating && !Behaviour.IsRetreatingUsingCovers;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "game/cameras/ThirdPersonCamera.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
@@ -9,7 +10,10 @@
 #include "game/cameras/CameraStanceRules.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CharacterRegistry.h"
+#include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
+#include "kits/shooter/OnFootController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +46,10 @@ void ThirdPersonCamera::describe(bt::TypeBuilder<ThirdPersonCamera>& t)
         .field("AutoAimPrecision", &ThirdPersonCamera::AutoAimPrecision)
         .field("AutoAimDistance", &ThirdPersonCamera::AutoAimDistance)
         .field("dontClipTag", &ThirdPersonCamera::dontClipTag)
-        .field("headPosition", &ThirdPersonCamera::headPosition);
+        .field("headPosition", &ThirdPersonCamera::headPosition)
+        .field("HitMarkerTime", &ThirdPersonCamera::HitMarkerTime)
+        .field("HitMarkerColor", &ThirdPersonCamera::HitMarkerColor)
+        .field("HitSound", &ThirdPersonCamera::HitSound);
 }
 
 void ThirdPersonCamera::onCreate() { _offset = States.standing.offset; }
@@ -79,6 +86,10 @@ void ThirdPersonCamera::onLateUpdate()
     followPivot(*character);
 
     const bt::Quat orbit = bt::math::fromEuler(Vertical, Horizontal, 0.0f);
+    if (bt::OnFootController* onFoot = character->getComponent<bt::OnFootController>())
+    {
+        onFoot->setViewForward(orbit * bt::math::forward()); // walk along the orbit, not the turned view
+    }
     const bt::Vec3 desired = _motorRotation * _pivot + _motorPosition + orbit * _offset;
     const bt::Vec3 lookPoint = _motorPosition + _pivot + LOOK_DISTANCE * (orbit * bt::math::forward());
     if (_snap)
@@ -102,6 +113,52 @@ void ThirdPersonCamera::onLateUpdate()
         LookAndFireForward(position);
     }
     blendToStance(*character, bt::Time::deltaTime() * 6.0f);
+    watchShots(*character);
+}
+
+void ThirdPersonCamera::watchShots(const bt::CombatCharacter& character)
+{
+    _hitMarkerLeft = std::max(0.0f, _hitMarkerLeft - bt::Time::deltaTime());
+    const bt::KitGun* g = character.gun();
+    if (!g || g->shotCount() == _seenShots)
+    {
+        return;
+    }
+    _seenShots = g->shotCount();
+    const bt::SceneObject* struck = g->lastShot() ? g->lastShot()->hit.get() : nullptr;
+    // Something that takes damage was struck: the marker flashes and the player hears it.
+    if (struck && struck->getComponentInParent<CharacterHealth>(true))
+    {
+        _hitMarkerLeft = HitMarkerTime;
+        if (HitSound)
+        {
+            bt::AudioSource* s = getComponent<bt::AudioSource>();
+            if (!s)
+            {
+                s = &object().addComponent<bt::AudioSource>();
+                s->playOnAwake = false;
+                s->spatial = false;
+            }
+            s->playOneShot(HitSound, 0.8f);
+        }
+    }
+}
+
+void ThirdPersonCamera::drawHitMarker(bt::Vec2 c, float size) const
+{
+    // Four short marks at the crosshair's corners.
+    const float a = hitMarker();
+    if (a <= 0.0f)
+    {
+        return;
+    }
+    const float d = size * 0.55f;
+    const float m = std::max(2.0f, size * 0.16f);
+    const bt::Color color{HitMarkerColor.r, HitMarkerColor.g, HitMarkerColor.b, HitMarkerColor.a * a};
+    for (const bt::Vec2 corner : {bt::Vec2(-d, -d), bt::Vec2(d, -d), bt::Vec2(-d, d), bt::Vec2(d, d)})
+    {
+        bt::Overlay::rect(bt::Rect{c.x + corner.x - m * 0.5f, c.y + corner.y - m * 0.5f, m, m}, color);
+    }
 }
 
 void ThirdPersonCamera::turn()
@@ -283,12 +340,17 @@ bt::Vec2 ThirdPersonCamera::crosshairCentre() const
 void ThirdPersonCamera::onOverlay()
 {
     // The overlay draws above every widget: under a menu or an advert the crosshair stays away.
-    if (!Crosshair || !IsCrosshairEnabled || bt::InputKit::gameInputBlocked())
+    if (!IsCrosshairEnabled || bt::InputKit::gameInputBlocked())
     {
         return;
     }
     const bt::Vec2 c = crosshairCentre();
     const float size = CrosshairSize * static_cast<float>(bt::Screen::height());
+    drawHitMarker(c, size);
+    if (!Crosshair)
+    {
+        return;
+    }
     const bt::Color previous = bt::Overlay::tint();
     bt::Overlay::setTint(bt::Color{1.0f, 1.0f, 1.0f, _crosshairAlpha});
     bt::Overlay::texture(bt::Rect{c.x - size / 2.0f, c.y - size / 2.0f, size, size}, *Crosshair.get());

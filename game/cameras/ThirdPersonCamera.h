@@ -1,11 +1,13 @@
 // The camera behind the player on foot. After all updates it turns with the look axes, follows the
 // character's pivot, places itself by the preset of the character's stance, keeps out of walls, and
 // tells the character where to look and shoot (auto-aiming while "Zoom" or "Fire" is held). On the
-// overlay pass it draws the crosshair, moved by the gun's recoil and faded with the stance.
+// overlay pass it draws the crosshair, moved by the gun's recoil and faded with the stance, with a
+// hit marker and a tick when the player's shot strikes something that takes damage.
 #pragma once
 
 #include "engine/core/Core.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/render/Texture.h"
 #include "kits/shooter/CameraStateSet.h"
 
@@ -53,6 +55,9 @@ public:
     float AutoAimDistance = 100.0f;  // measured horizontally
     std::string dontClipTag = "Player"; // rigid bodies with this tag never pull the camera in
     bt::Vec3 headPosition{0.0f, 1.7f, 0.0f};
+    float HitMarkerTime = 0.25f;      // seconds the crosshair flashes a hit marker after a hit
+    bt::Color HitMarkerColor{1.0f, 0.25f, 0.2f, 1.0f};
+    bt::Asset<bt::AudioClip> HitSound; // the tick the player hears on a hit
 
     static void describe(bt::TypeBuilder<ThirdPersonCamera>& t);
 
@@ -69,6 +74,8 @@ public:
     const bt::Vec3& currentPivot() const { return _pivot; }
     const bt::Vec3& currentOffset() const { return _offset; }
     float crosshairAlpha() const { return _crosshairAlpha; }
+    // 0..1: how strongly the hit marker shows now (1 right after the player's shot struck).
+    float hitMarker() const { return HitMarkerTime > 0.0f ? _hitMarkerLeft / HitMarkerTime : 0.0f; }
     float lastTargetDistance() const { return _lastTargetDistance; }
     const bt::Vec3& motorPosition() const { return _motorPosition; }
     const bt::Quat& motorRotation() const { return _motorRotation; }
@@ -85,6 +92,8 @@ private:
     void turn();
     void followPivot(const bt::CombatCharacter& character);
     void blendToStance(const bt::CombatCharacter& character, float k);
+    void watchShots(const bt::CombatCharacter& character);
+    void drawHitMarker(bt::Vec2 centre, float size) const;
     bt::Camera* camera() const;
 
     bt::Vec3 _pivot{0.0f};
@@ -96,6 +105,8 @@ private:
     float _motorPivotSpeed = 1.0f;
     bool _wasInCover = false;
     bool _snap = true; // the next step places the camera where it belongs, with no glide
+    int _seenShots = 0;
+    float _hitMarkerLeft = 0.0f;
     float _lastTargetDistance = 0.0f;
     std::array<bt::RaycastHit, FORWARD_HIT_CAPACITY> _hits;
     std::vector<bt::RaycastHit> m_Hits;

@@ -20,6 +20,12 @@ float getAxis(std::string_view name)
     return k && !k->blocked() ? k->axis(name) : 0.0f;
 }
 
+bool isAxisDigital(std::string_view name)
+{
+    const InputKitSystem* k = find();
+    return k && !k->blocked() && k->axisIsDigital(name);
+}
+
 bool getButton(std::string_view name)
 {
     const InputKitSystem* k = find();

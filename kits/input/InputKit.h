@@ -30,6 +30,8 @@ InputKitSystem* find();
 InputKitSystem& install(World& world);
 
 float getAxis(std::string_view name);
+// The axis is held by keys alone this frame (all or nothing): steering ramps such input in.
+bool isAxisDigital(std::string_view name);
 bool getButton(std::string_view name);     // held this frame
 bool getButtonDown(std::string_view name); // pressed this frame
 bool getButtonUp(std::string_view name);   // released this frame

@@ -14,6 +14,15 @@ namespace bt
 {
 void InputKitFeed::addAxis(std::string_view name, float value)
 {
+    if (value != 0.0f && !analog.contains(name))
+    {
+        analog.emplace(name);
+    }
+    addKeyAxis(name, value);
+}
+
+void InputKitFeed::addKeyAxis(std::string_view name, float value)
+{
     auto it = axes.find(name);
     if (it == axes.end())
     {
@@ -182,7 +191,12 @@ void InputKitSystem::gatherDesktop(const Input& in, InputKitFeed& feed) const
     const bool mouseFree = _mouseLook && std::none_of(_mouseOnUi.begin(), _mouseOnUi.end(), [](bool b) { return b; });
     for (const AxisBinding& a : _bindings.axes)
     {
-        float v = (anyKey(a.positiveKeys) ? 1.0f : 0.0f) - (anyKey(a.negativeKeys) ? 1.0f : 0.0f);
+        const float keys = (anyKey(a.positiveKeys) ? 1.0f : 0.0f) - (anyKey(a.negativeKeys) ? 1.0f : 0.0f);
+        if (keys != 0.0f)
+        {
+            feed.addKeyAxis(a.name, keys);
+        }
+        float v = 0.0f;
         if (a.padAxis)
         {
             const float p = in.pad(*a.padAxis);
@@ -274,6 +288,7 @@ void InputKitSystem::beginFrame(World&)
         }
     }
     _axes = std::move(feed.axes);
+    _analogAxes = std::move(feed.analog);
     _prevHeld = std::move(_held);
     _held = std::move(feed.buttons);
 }
@@ -282,6 +297,11 @@ float InputKitSystem::axis(std::string_view name) const
 {
     const auto it = _axes.find(name);
     return it == _axes.end() ? 0.0f : it->second;
+}
+
+bool InputKitSystem::axisIsDigital(std::string_view name) const
+{
+    return axis(name) != 0.0f && !_analogAxes.contains(name);
 }
 
 bool InputKitSystem::button(std::string_view name) const { return _held.contains(name); }

@@ -27,8 +27,11 @@ struct InputKitFeed
 {
     std::map<std::string, float, std::less<>> axes;
     std::set<std::string, std::less<>> buttons;
+    std::set<std::string, std::less<>> analog; // axes some proportional source moved this frame
 
     void addAxis(std::string_view name, float value);
+    // From keys: all or nothing, so the axis stays digital unless something else moves it too.
+    void addKeyAxis(std::string_view name, float value);
     void holdButton(std::string_view name);
 };
 
@@ -43,6 +46,8 @@ public:
     void componentRemoved(Component& c) override;
 
     float axis(std::string_view name) const;
+    // Held away from zero by keys alone this frame (all or nothing, no stick or finger).
+    bool axisIsDigital(std::string_view name) const;
     bool button(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
     bool buttonUp(std::string_view name) const;
@@ -90,6 +95,7 @@ private:
     std::vector<std::string> _codePressesNow;
 
     std::map<std::string, float, std::less<>> _axes;
+    std::set<std::string, std::less<>> _analogAxes;
     std::set<std::string, std::less<>> _held;
     std::set<std::string, std::less<>> _prevHeld;
     std::set<const void*> _blockers;

@@ -13,7 +13,9 @@ void CharacterMoveSettings::describe(RecordBuilder<CharacterMoveSettings>& b)
         .field("crouchHeight", &CharacterMoveSettings::crouchHeight)
         .field("radius", &CharacterMoveSettings::radius)
         .field("heightChangeSpeed", &CharacterMoveSettings::heightChangeSpeed)
-        .field("groundProbe", &CharacterMoveSettings::groundProbe);
+        .field("groundProbe", &CharacterMoveSettings::groundProbe)
+        .field("jumpHeight", &CharacterMoveSettings::jumpHeight)
+        .field("vaultTime", &CharacterMoveSettings::vaultTime);
 }
 
 void CharacterCoverSettings::describe(RecordBuilder<CharacterCoverSettings>& b)

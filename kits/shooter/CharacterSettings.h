@@ -17,6 +17,8 @@ struct CharacterMoveSettings
     float radius = 0.35f;
     float heightChangeSpeed = 6.0f; // metres per second between crouching and standing
     float groundProbe = 0.25f;      // how far below the feet ground still counts
+    float jumpHeight = 1.0f;        // metres the feet rise in a jump
+    float vaultTime = 0.6f;         // seconds to vault over a low cover
 
     static CharacterMoveSettings defaults() { return {}; }
     static void describe(RecordBuilder<CharacterMoveSettings>& b);

@@ -27,7 +27,8 @@ void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
         .field("legsMesh", &CombatCharacter::legsMesh)
         .field("torsoMesh", &CombatCharacter::torsoMesh)
         .field("headMesh", &CombatCharacter::headMesh)
-        .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead);
+        .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead)
+        .method(ON_HIT_MESSAGE, &CombatCharacter::OnHit);
 }
 
 namespace
@@ -74,6 +75,12 @@ void CombatCharacter::onDestroy() { onDisable(); }
 void CombatCharacter::onUpdate()
 {
     const float dt = Time::deltaTime();
+    if (_vaulting)
+    {
+        _in = {}; // the vault carries the body; nothing else acts meanwhile
+        _fireFrom.reset();
+        return;
+    }
     const bool carried = _alive && bodyIsKinematic();
     if (carried != _carried)
     {
@@ -98,6 +105,12 @@ void CombatCharacter::onUpdate()
     _intendingToAim = gun() && (_in.zoom || _in.fire || _in.cornerPeek);
     _zoomed = gun() && (_in.zoom || _in.cornerPeek);
     updateCover();
+    updateJump();
+    if (_vaulting)
+    {
+        _in = {};
+        return;
+    }
     updateAimState(dt);
     updateHeight(dt);
     updateMovement(dt);
@@ -134,7 +147,22 @@ void CombatCharacter::OnDead()
     {
         _figureUpright = f->transform().localRotation();
     }
-    _falling = startRoutine(fall());
+    if (KitGun* g = gun(); g && &g->object() != &object() && !transform().isChildOf(g->transform()))
+    {
+        g->object().setActive(false); // the gun goes with the hands that held it
+    }
+    if (!goLimp())
+    {
+        _falling = startRoutine(fall());
+    }
+}
+
+void CombatCharacter::OnHit(const HitRecord& hit)
+{
+    if (hit.normal != Vec3(0.0f))
+    {
+        _lastHitPush = -math::normalized(hit.normal);
+    }
 }
 
 void CombatCharacter::revive()
@@ -144,6 +172,7 @@ void CombatCharacter::revive()
         return;
     }
     stopRoutine(_falling);
+    stiffen();
     _alive = true;
     _crouching = false;
     _height = move.standingHeight;
@@ -161,6 +190,7 @@ void CombatCharacter::revive()
     {
         c->setTrigger(false);
     }
+    showHeldGun();
     if (isActiveAndEnabled())
     {
         world().system<CharacterRegistry>().refreshNow();

@@ -2,13 +2,15 @@
 // and fires its guns. The player's controller and the soldiers' brains drive it the same way: they
 // set intents every frame (move, aim, fire, keep cover...) and the character's own update carries
 // them out and clears them. Commands (look and fire targets, reload, place) take effect at once.
-// On "OnDead" it falls, leaves the registry and stops acting; its object stays active.
+// On "OnDead" it falls (a built figure goes limp as a ragdoll, knocked the way the last shot
+// pushed), leaves the registry and stops acting; its object stays active.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 #include "kits/shooter/CharacterSettings.h"
 #include "kits/shooter/CoverObject.h"
+#include "kits/shooter/HitRecord.h"
 
 #include <optional>
 #include <vector>
@@ -76,7 +78,8 @@ public:
     bool canAimOverWall() const { return isInLowCover(); }
     bool isAimingBackFromCover() const { return _aimingBack; }
     bool isCornerAiming() const { return _cornerAiming; }
-    bool isClimbing() const { return false; }
+    // Vaulting over a low cover (the cameras call it climbing).
+    bool isClimbing() const { return _vaulting; }
     // The cover height above which the character calls a cover tall.
     bool isTall(const CoverObject& c) const { return c.height() > coverSettings.tallThreshold; }
 
@@ -123,9 +126,15 @@ public:
     void inputCrouch() { _in.crouch = true; }
     void inputTakeCover() { _in.takeCover = true; }
     void inputLeaveCover() { _in.leaveCover = true; }
+    // Jumps from the ground; in a low cover, or facing one within reach, vaults over it instead.
+    void inputJump() { _in.jump = true; }
 
     // ---- messages
     void OnDead();
+    // Remembers where the last shot came from, so a fatal one knocks the body the right way.
+    void OnHit(const HitRecord& hit);
+    // Whether the built figure went limp as a ragdoll on death (a level's own model just falls).
+    bool isRagdoll() const { return _ragdoll; }
 
     void onCreate() override;
     void onEnable() override;
@@ -146,6 +155,7 @@ private:
         bool crouch = false;
         bool takeCover = false;
         bool leaveCover = false;
+        bool jump = false;
         Vec3 move{0.0f};
         float strength = 0.0f;
     };
@@ -158,6 +168,8 @@ private:
     void updateGun(float dt);
     void shoot(KitGun& g);
     Routine fall();
+    bool goLimp();
+    void stiffen();
 
     // CombatCharacterCover.cpp
     void updateCover();
@@ -179,6 +191,9 @@ private:
     void updateMovement(float dt);
     void updateFacing(float dt);
     void applyVelocity(const Vec3& v, float dt);
+    void updateJump();
+    CoverObject* lowCoverAhead() const;
+    Routine vault(Ref<CoverObject> over);
     bool bodyIsKinematic() const;
     void buildFigure();
 
@@ -199,6 +214,9 @@ private:
     bool _grounded = true;
     bool _crouching = false;
     bool _moving = false;
+    bool _vaulting = false;
+    bool _ragdoll = false;
+    Vec3 _lastHitPush{0.0f}; // direction the last shot pushed, world
     float _height = 2.0f;
     float _yaw = 0.0f;
 

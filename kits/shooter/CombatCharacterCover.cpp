@@ -12,6 +12,8 @@ namespace bt
 namespace
 {
 constexpr float PUSH_OUT_TIME = 0.3f;
+// How squarely a walk must push into a wall to take it as cover: within about 30 degrees.
+constexpr float WALK_INTO_COVER = 0.86f;
 
 float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 } // namespace
@@ -127,9 +129,9 @@ CoverObject* CombatCharacter::findCoverToTake() const
         {
             continue;
         }
-        // Asked for, walking into the wall, or standing still beside it (unless just left);
-        // walking past does not stick.
-        const bool walksInto = moving && glm::dot(_in.move, c->forward()) >= 0.5f;
+        // Asked for, pushing straight into the wall, or standing still beside it (unless just
+        // left). Walking past does not stick, even brushing the wall diagonally on the way.
+        const bool walksInto = moving && glm::dot(_in.move, c->forward()) >= WALK_INTO_COVER;
         const bool standsBy = !moving && _declined.get() != c;
         if (!asked && !walksInto && !standsBy)
         {

@@ -1,8 +1,12 @@
 // The combat character's body: ground contact, crouching, walking and turning.
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
@@ -145,9 +149,18 @@ void CombatCharacter::buildFigure()
         return;
     }
     SceneObject* given = figure.get();
-    if (given && given->getComponentInChildren<MeshRenderer>(true))
+    if (given)
     {
-        return; // the level's own model
+        // A renderer below the figure is the level's own model, unless it is a gun's.
+        std::vector<MeshRenderer*> renderers;
+        given->getComponentsInChildren(renderers, true);
+        for (MeshRenderer* r : renderers)
+        {
+            if (!r->getComponentInParent<KitGun>(true))
+            {
+                return;
+            }
+        }
     }
     // A blocky stand-in for a soldier: legs, torso, head, pivot at the feet so it can fall over.
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
@@ -247,5 +260,181 @@ void CombatCharacter::updateFacing(float dt)
     const float maxTurn = move.turnSpeed * dt;
     _yaw += std::clamp(delta, -maxTurn, maxTurn);
     transform().setRotation(pivotRotation());
+}
+
+CoverObject* CombatCharacter::lowCoverAhead() const
+{
+    if (isInLowCover())
+    {
+        return cover();
+    }
+    const Vec3 p = position();
+    const Vec3 facing = pivotRotation() * math::forward();
+    const float reach = move.radius + coverSettings.enterDistance;
+    for (const Ref<CoverObject>& ref : CoverObject::all())
+    {
+        CoverObject* c = ref.get();
+        if (!c || &c->world() != &world() || !c->isActiveAndEnabled() || isTall(*c) || c->top() < p.y + 0.2f ||
+            c->bottom() > p.y + 0.5f)
+        {
+            continue;
+        }
+        const Vec3 face = c->closestPointOnFace(p);
+        if (glm::length(Vec2(face.x - p.x, face.z - p.z)) <= reach && c->isInFront(p, true) &&
+            glm::dot(facing, c->forward()) > 0.7f)
+        {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void CombatCharacter::updateJump()
+{
+    if (!_in.jump)
+    {
+        return;
+    }
+    if (CoverObject* low = lowCoverAhead())
+    {
+        startRoutine(vault(Ref<CoverObject>(low)));
+        return;
+    }
+    RigidBody* b = _body.get();
+    if (!_grounded || !b || !b->isActiveAndEnabled() || b->isKinematic() || b->velocity().y > 0.5f)
+    {
+        return;
+    }
+    // The take-off speed that lifts the feet by jumpHeight against gravity.
+    const float g = std::max(0.1f, -Physics::gravity().y);
+    const Vec3 v = b->velocity();
+    b->setVelocity(Vec3(v.x, std::sqrt(2.0f * g * std::max(0.0f, move.jumpHeight)), v.z));
+    _grounded = false;
+}
+
+Routine CombatCharacter::vault(Ref<CoverObject> over)
+{
+    const CoverObject* c = over.get();
+    RigidBody* b = _body.get();
+    if (!c || !b)
+    {
+        co_return;
+    }
+    // Up over the wall's top and down on its far side, carried by the kit rather than by physics.
+    leaveCover();
+    _vaulting = true;
+    const Vec3 from = position();
+    const Vec3 across = c->forward();
+    const float toFace = glm::dot(c->closestPointOnFace(from) - from, across);
+    const Vec3 to = from + across * (toFace + 2.0f * c->halfDepth() + move.radius + 0.15f);
+    const float lift = std::max(0.0f, c->top() - from.y) + 0.15f;
+    b->setVelocity(Vec3(0.0f));
+    b->setKinematic(true);
+    const float duration = std::max(0.05f, move.vaultTime);
+    Ref<RigidBody> body(b);
+    for (float t = 0.0f; t < duration; t += Time::deltaTime())
+    {
+        const float k = t / duration;
+        // Most of the rise early, so the feet clear the top before they reach the wall.
+        const float rise = std::sqrt(std::max(0.0f, std::sin(k * math::PI)));
+        transform().setPosition(math::lerp(from, to, k) + math::up() * (lift * rise));
+        co_await nextFrame();
+        if (!body || !_alive)
+        {
+            _vaulting = false;
+            co_return;
+        }
+    }
+    transform().setPosition(to);
+    body->setKinematic(false);
+    body->setVelocity(across * move.walkSpeed * 0.5f);
+    _vaulting = false;
+}
+
+bool CombatCharacter::goLimp()
+{
+    SceneObject* legs = _builtLegs.get();
+    SceneObject* torso = _builtTorso.get();
+    SceneObject* head = _builtHead.get();
+    if (!legs || !torso || !head)
+    {
+        return false; // a level's own model: it falls over as a whole instead
+    }
+    // Each part of the built figure becomes a body of its own, tied at the hips and the neck, and
+    // physics lets it drop. Its colliders fill the parts' boxes and sphere (unit shapes, scaled).
+    struct Part
+    {
+        SceneObject* object;
+        float mass;
+    };
+    for (const Part p : {Part{legs, 30.0f}, Part{torso, 30.0f}, Part{head, 5.0f}})
+    {
+        if (p.object == head)
+        {
+            p.object->addComponent<SphereCollider>().radius = 0.5f;
+        }
+        else
+        {
+            p.object->addComponent<BoxCollider>();
+        }
+        RigidBody& body = p.object->addComponent<RigidBody>();
+        body.setMass(p.mass);
+        body.setAngularDrag(2.0f);
+    }
+    Ref<RigidBody> torsoBody(torso->getComponent<RigidBody>());
+    ConeTwistJoint& hips = legs->addComponent<ConeTwistJoint>();
+    hips.connectedBody = torsoBody;
+    hips.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the legs' unit box
+    hips.swingSpan1 = hips.swingSpan2 = 50.0f;
+    hips.twistSpan = 15.0f;
+    ConeTwistJoint& neck = head->addComponent<ConeTwistJoint>();
+    neck.connectedBody = torsoBody;
+    neck.anchor = Vec3(0.0f, -0.5f, 0.0f);
+    neck.swingSpan1 = neck.swingSpan2 = 35.0f;
+    neck.twistSpan = 20.0f;
+    // Knocked the way the last shot pushed (backwards when nothing is known), toppling over.
+    Vec3 push = _lastHitPush != Vec3(0.0f) ? _lastHitPush : -(pivotRotation() * math::forward());
+    push = math::normalized(Vec3(push.x, 0.0f, push.z));
+    if (push == Vec3(0.0f))
+    {
+        push = -(pivotRotation() * math::forward());
+    }
+    torsoBody->setVelocity(push * 2.5f);
+    torsoBody->setAngularVelocity(glm::cross(math::up(), push) * 3.0f);
+    _ragdoll = true;
+    return true;
+}
+
+void CombatCharacter::stiffen()
+{
+    if (!_ragdoll)
+    {
+        return;
+    }
+    // The parts lose their bodies and joints and stand on the figure again.
+    _ragdoll = false;
+    for (const auto& [ref, shape] : {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
+    {
+        SceneObject* part = ref.get();
+        if (!part)
+        {
+            continue;
+        }
+        for (ConeTwistJoint* j : part->getComponents<ConeTwistJoint>())
+        {
+            world().destroyNow(*j);
+        }
+        for (RigidBody* b : part->getComponents<RigidBody>())
+        {
+            world().destroyNow(*b);
+        }
+        for (Collider* c : part->getComponents<Collider>())
+        {
+            world().destroyNow(*c);
+        }
+        part->transform().setLocalRotation(Quat(1, 0, 0, 0));
+        part->transform().setLocalScale(shape->size);
+        poseBuiltPart(part, *shape, 1.0f);
+    }
 }
 } // namespace bt

@@ -3,6 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "kits/shooter/CombatCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,9 @@ void KitGun::describe(TypeBuilder<KitGun>& t)
         .field("makeVisuals", &KitGun::makeVisuals)
         .field("flashColor", &KitGun::flashColor)
         .field("impactColor", &KitGun::impactColor)
+        .field("tracerColor", &KitGun::tracerColor)
+        .field("shotSound", &KitGun::shotSound)
+        .field("impactSound", &KitGun::impactSound)
         .method("startReload", &KitGun::startReload);
 }
 
@@ -137,10 +142,13 @@ bool KitGun::fire(const Vec3& origin, const Vec3& direction, float minDistance, 
         shot.hit = hit.object() ? hit.object()->ref() : ObjectRef();
     }
     _lastShot = shot;
+    ++_shots;
     showFlash();
+    playShot();
+    spawnTracer(shot.to);
     if (shot.hit)
     {
-        spawnImpact(hit.point, hit.normal);
+        spawnImpact(hit.point, hit.normal, hit.rigidBody || hit.object()->getComponentInParent<CombatCharacter>(true));
         deliver(hit, dir);
     }
     return true;

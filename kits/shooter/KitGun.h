@@ -1,8 +1,11 @@
 // A gun: a clip of rounds, a reload, a rate of fire, damage and spread. A shot is one ray: it
 // passes through trigger volumes and the shooter's own body, and the first solid collider it meets
 // is sent "OnHit" with a HitRecord on its own object (on a car, the body's "VehicleCollider").
+// With visuals each shot shows a muzzle flash, a short tracer from the muzzle and a spark with a
+// mark where it strikes; its sounds play at the gun and at the strike.
 #pragma once
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "kits/shooter/HitRecord.h"
 
@@ -32,6 +35,9 @@ public:
     bool makeVisuals = true;     // a simple barrel, muzzle flash and impact marks
     Color flashColor{1.0f, 0.85f, 0.3f, 1.0f};
     Color impactColor{0.15f, 0.15f, 0.15f, 1.0f};
+    Color tracerColor{1.0f, 0.9f, 0.55f, 1.0f};
+    Asset<AudioClip> shotSound;   // played at the gun for every shot
+    Asset<AudioClip> impactSound; // played where a shot strikes
 
     int loadedRounds() const { return rounds; }
     bool isReloading() const { return _reloadLeft > 0.0f; }
@@ -61,6 +67,8 @@ public:
         ObjectRef hit; // none when nothing solid was in range
     };
     const std::optional<Shot>& lastShot() const { return _lastShot; }
+    // Shots fired so far: a change tells watchers (a hit marker) that lastShot is new.
+    int shotCount() const { return _shots; }
 
     void onCreate() override;
     void onUpdate() override;
@@ -73,7 +81,9 @@ private:
     bool isHolderPart(const SceneObject& obj) const;
     void buildVisuals();
     void showFlash();
-    void spawnImpact(const Vec3& point, const Vec3& normal);
+    void spawnImpact(const Vec3& point, const Vec3& normal, bool onBody);
+    void spawnTracer(const Vec3& to);
+    void playShot();
 
     float _cooldown = 0.0f;
     float _reloadLeft = 0.0f;
@@ -81,6 +91,7 @@ private:
     Vec3 _aimOrigin{0.0f};
     Vec3 _aimDirection{0, 0, 1};
     std::optional<Shot> _lastShot;
+    int _shots = 0;
     ObjectRef _flash;
 };
 } // namespace bt

@@ -1,11 +1,13 @@
 // What a KitGun's bullet meets, what it tells the struck object, and how the shot looks.
 #include "kits/shooter/KitGun.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/Queries.h"
 #include "engine/render/MeshRenderer.h"
 #include "kits/shooter/CombatCharacter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace bt
@@ -86,29 +88,82 @@ void KitGun::buildVisuals()
     SceneObject& barrel = addMark(world(), "Barrel", &object(), MeshKind::Box, {0.07f, 0.09f, muzzleLength},
                                   {0.12f, 0.12f, 0.12f, 1.0f});
     barrel.transform().setLocalPosition({0, 0, muzzleLength * 0.5f});
-    SceneObject& flash = addMark(world(), "Flash", &object(), MeshKind::Sphere, Vec3(0.14f), flashColor);
-    flash.transform().setLocalPosition({0, 0, muzzleLength + 0.05f});
+    // A bright burst just past the muzzle, stretched along the barrel, lasting a few frames.
+    SceneObject& flash = addMark(world(), "Flash", &object(), MeshKind::Sphere, {0.22f, 0.22f, 0.45f}, flashColor);
+    flash.transform().setLocalPosition({0, 0, muzzleLength + 0.22f});
     flash.setActive(false);
     _flash = flash.ref();
 }
 
 void KitGun::showFlash()
 {
-    _flashLeft = 0.05f;
+    _flashLeft = 0.07f;
     if (SceneObject* f = _flash.get())
     {
         f->setActive(true);
     }
 }
 
-void KitGun::spawnImpact(const Vec3& point, const Vec3& normal)
+void KitGun::spawnImpact(const Vec3& point, const Vec3& normal, bool onBody)
+{
+    if (makeVisuals)
+    {
+        // A spark that flashes and goes; on walls and the ground a dark mark stays a while.
+        SceneObject& spark = addMark(world(), "Spark", nullptr, MeshKind::Sphere, Vec3(0.12f), flashColor);
+        spark.transform().setPosition(point + normal * 0.05f);
+        world().destroy(spark, 0.08f);
+        if (!onBody)
+        {
+            SceneObject& mark = addMark(world(), "Impact", nullptr, MeshKind::Box, {0.12f, 0.12f, 0.01f}, impactColor);
+            mark.transform().setPositionAndRotation(point + normal * 0.006f, math::lookRotation(normal));
+            world().destroy(mark, 6.0f);
+        }
+    }
+    if (impactSound)
+    {
+        SceneObject& sound = world().createObject("ImpactSound");
+        sound.transform().setPosition(point);
+        AudioSource& s = sound.addComponent<AudioSource>();
+        s.playOnAwake = false;
+        s.maxDistance = 60.0f;
+        s.playOneShot(impactSound, 0.7f);
+        world().destroy(sound, 0.5f);
+    }
+}
+
+void KitGun::spawnTracer(const Vec3& to)
 {
     if (!makeVisuals)
     {
         return;
     }
-    SceneObject& mark = addMark(world(), "Impact", nullptr, MeshKind::Sphere, Vec3(0.09f), impactColor);
-    mark.transform().setPosition(point + normal * 0.02f);
-    world().destroy(mark, 0.4f);
+    // A thin streak from the muzzle toward where the shot ends, there for a moment.
+    const Vec3 from = muzzlePosition() + transform().forward() * 0.3f;
+    const Vec3 path = to - from;
+    const float length = std::min(math::length(path), 40.0f);
+    if (length < 0.5f)
+    {
+        return;
+    }
+    const Vec3 dir = path / math::length(path);
+    SceneObject& tracer = addMark(world(), "Tracer", nullptr, MeshKind::Box, {0.025f, 0.025f, length}, tracerColor);
+    tracer.transform().setPositionAndRotation(from + dir * (length * 0.5f), math::lookRotation(dir));
+    world().destroy(tracer, 0.05f);
+}
+
+void KitGun::playShot()
+{
+    if (!shotSound)
+    {
+        return;
+    }
+    AudioSource* s = getComponent<AudioSource>();
+    if (!s)
+    {
+        s = &object().addComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->maxDistance = 120.0f;
+    }
+    s->playOneShot(shotSound, 0.8f);
 }
 } // namespace bt

@@ -1,5 +1,6 @@
 #include "kits/shooter/OnFootController.h"
 
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
@@ -18,6 +19,7 @@ void OnFootController::describe(TypeBuilder<OnFootController>& t)
         .field("sprintButton", &OnFootController::sprintButton)
         .field("crouchButton", &OnFootController::crouchButton)
         .field("coverButton", &OnFootController::coverButton)
+        .field("jumpButton", &OnFootController::jumpButton)
         .field("zoomButton", &OnFootController::zoomButton)
         .field("fireButton", &OnFootController::fireButton)
         .field("reloadButton", &OnFootController::reloadButton)
@@ -47,6 +49,26 @@ Vec3 OnFootController::viewRelative(Vec2 input)
     return right * input.x + forward * input.y;
 }
 
+void OnFootController::setViewForward(const Vec3& forward)
+{
+    const Vec3 flat = math::normalized(Vec3(forward.x, 0.0f, forward.z));
+    if (flat != Vec3(0.0f))
+    {
+        _viewForward = flat;
+        _viewFrame = Time::frameCount();
+    }
+}
+
+Vec3 OnFootController::walkDirection(Vec2 input) const
+{
+    // Given last frame (cameras place themselves after the updates) or this one.
+    if (_viewFrame > 0 && _viewFrame + 1 >= Time::frameCount())
+    {
+        return glm::cross(math::up(), _viewForward) * input.x + _viewForward * input.y;
+    }
+    return viewRelative(input);
+}
+
 void OnFootController::onUpdate()
 {
     CombatCharacter* c = target();
@@ -58,7 +80,7 @@ void OnFootController::onUpdate()
     const float strength = std::min(1.0f, glm::length(stick));
     if (strength > 0.05f)
     {
-        c->inputMovement(viewRelative(stick), strength);
+        c->inputMovement(walkDirection(stick), strength);
     }
     if (InputKit::getButton(sprintButton))
     {
@@ -75,6 +97,10 @@ void OnFootController::onUpdate()
     if (_crouchOn)
     {
         c->inputCrouch();
+    }
+    if (InputKit::getButtonDown(jumpButton))
+    {
+        c->inputJump();
     }
     if (InputKit::getButtonDown(coverButton))
     {

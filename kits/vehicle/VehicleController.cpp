@@ -156,6 +156,7 @@ void VehicleController::onDisable()
         restoreWheels();
     }
     _steerAngle = 0.0f;
+    _steerInput = 0.0f;
     _lockedSpin = {};
 }
 
@@ -286,11 +287,47 @@ void VehicleController::step(float dt)
 
 bool VehicleController::handbraked(int wheel) const { return _input.handbrake && !isFront(wheel); }
 
+float VehicleController::rampedSteering(float dt)
+{
+    const float wanted = std::clamp(_input.steering, -1.0f, 1.0f);
+    if (!_input.digitalSteering)
+    {
+        _steerInput = wanted; // a stick or a finger already steers by degrees
+        return wanted;
+    }
+    // A key held swings the input toward full lock over a few tenths of a second, slower at
+    // speed, where a sudden full lock would weave; let go (or the other way) it comes back twice
+    // as fast. This is what keeps a keyboard lap close to one steered with a stick.
+    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
+    const float inTime = std::max(1e-3f, math::lerp(tuning.keySteerTime, tuning.keySteerTimeFast, fade));
+    const bool outward = wanted != 0.0f && (_steerInput == 0.0f || (wanted > 0.0f) == (_steerInput > 0.0f)) &&
+                         std::abs(wanted) > std::abs(_steerInput);
+    const float rate = (outward ? 1.0f : 2.0f) / inTime;
+    _steerInput += std::clamp(wanted - _steerInput, -rate * dt, rate * dt);
+    return _steerInput * keyLockShare();
+}
+
+float VehicleController::keyLockShare() const
+{
+    // A key held at speed turns no tighter than the tyres can follow (about keySteerGrip of
+    // sideways pull); beyond that the car only slides and the driver weaves to catch it.
+    const float v = std::abs(forwardSpeed());
+    const float wheelbase = std::abs(_rest[0].localPosition.z - _rest[2].localPosition.z);
+    if (tuning.keySteerGrip <= 0.0f || v < 1.0f || wheelbase <= 0.0f)
+    {
+        return 1.0f;
+    }
+    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
+    const float lock = math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+    const float grip = std::atan(wheelbase * tuning.keySteerGrip / (v * v)) * math::RAD2DEG;
+    return lock > 0.0f ? std::min(1.0f, grip / lock) : 1.0f;
+}
+
 void VehicleController::applySteering(float dt)
 {
     const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
     const float lock = math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
-    const float target = std::clamp(_input.steering, -1.0f, 1.0f) * lock;
+    const float target = rampedSteering(dt) * lock;
     const float maxStep = tuning.steerRate * dt;
     _steerAngle += std::clamp(target - _steerAngle, -maxStep, maxStep);
     _vehicle->setSteeringValue(_steerAngle * math::DEG2RAD, 0);

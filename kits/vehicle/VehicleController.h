@@ -52,6 +52,7 @@ struct DriveInput
     float throttle = 0.0f;
     float steering = 0.0f;
     bool handbrake = false;
+    bool digitalSteering = false; // from keys (all or nothing): ramped in and out
 };
 
 class VehicleController : public Component
@@ -123,6 +124,8 @@ private:
     bool handbraked(int wheel) const; // the handbrake holds this wheel in this step
     void applyDrive(float dt);
     void applySteering(float dt);
+    float rampedSteering(float dt);
+    float keyLockShare() const;
     void applyResistance(btRigidBody& chassis);
     void holdStill(btRigidBody& chassis);
     void placeWheels();
@@ -139,6 +142,7 @@ private:
     DriveInput _codeInput;
     DriveInput _input;
     float _steerAngle = 0.0f;
+    float _steerInput = 0.0f; // the steering input after the key ramp
     std::array<std::optional<float>, 4> _lockedSpin; // spin angle of each wheel the handbrake holds
 };
 } // namespace bt

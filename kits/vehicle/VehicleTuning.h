@@ -59,6 +59,11 @@ struct VehicleTuning
     float highSpeedSteerAngle = 9.0f; // degrees at steerFadeKmh and above
     float steerFadeKmh = 110.0f;
     float steerRate = 150.0f;       // degrees per second the wheels turn toward the input
+    // Keys steer all or nothing: their input is ramped toward full lock over this many seconds
+    // (standing still, and at steerFadeKmh and above), and back to the centre twice as fast.
+    float keySteerTime = 0.15f;
+    float keySteerTimeFast = 0.5f;
+    float keySteerGrip = 9.0f; // m/s²: how hard a held key turns at speed (0: full lock always)
 
     // ---- wheels and suspension
     float wheelRadius = 0.34f;
@@ -102,6 +107,9 @@ struct VehicleTuning
             .field("highSpeedSteerAngle", &VehicleTuning::highSpeedSteerAngle)
             .field("steerFadeKmh", &VehicleTuning::steerFadeKmh)
             .field("steerRate", &VehicleTuning::steerRate)
+            .field("keySteerTime", &VehicleTuning::keySteerTime)
+            .field("keySteerTimeFast", &VehicleTuning::keySteerTimeFast)
+            .field("keySteerGrip", &VehicleTuning::keySteerGrip)
             .field("wheelRadius", &VehicleTuning::wheelRadius)
             .field("suspensionRestLength", &VehicleTuning::suspensionRestLength)
             .field("suspensionStiffness", &VehicleTuning::suspensionStiffness)

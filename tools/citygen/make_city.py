@@ -91,7 +91,7 @@ def streets():
             lo, hi = block_span(i)
             for axis in ("x", "z"):
                 out += street_segment(axis, road_centre(k), lo, hi, "%s %d %d" % (axis, k, i))
-    return obj("Streets", children=out)
+    return obj("Streets", components=[{"type": "StaticBatch", "cellSize": 128}], children=out)
 
 
 def street_segment(axis, across, lo, hi, tag):
@@ -197,9 +197,31 @@ def buildings(rng, i, j):
             h = rng.choice([8, 10, 12, 15, 18, 22, 28, 36, 45]) * rng.uniform(0.9, 1.1)
             cx = x0 + inset + cw * (c + 0.5)
             cz = z0 + inset + rw * (r + 0.5)
-            out.append(box("Building %d %d %d" % (i, j, len(out)), (cx, 0.15 + h / 2, cz), (w, h, d),
-                           rng.choice(BUILDING_COLORS)))
+            rng.choice(BUILDING_COLORS)  # keeps the layout's random sequence; Facade picks the walls
+            out.append(building("Building %d %d %d" % (i, j, len(out)), (cx, cz), (w, h, d),
+                                facing_street((cx, cz), (x0 + BLOCK / 2, z0 + BLOCK / 2)),
+                                i * 1000 + j * 100 + len(out)))
     return out
+
+
+def facing_street(at, block_centre):
+    """The Facade side (0 +Z, 1 -Z, 2 +X, 3 -X) that faces the nearer kerb of the block."""
+    dx, dz = at[0] - block_centre[0], at[1] - block_centre[1]
+    if abs(dz) >= abs(dx):
+        return 0 if dz > 0 else 1
+    return 2 if dx > 0 else 3
+
+
+def building(name, at, size, front, seed):
+    """A house made at load by Facade on the block's slab, with a collider and navigation box of
+    its size."""
+    w, h, d = size
+    centre = [0, round(h / 2, 3), 0]
+    extent = [round(w, 3), round(h, 3), round(d, 3)]
+    return obj(name, (at[0], 0.15, at[1]), components=[
+        {"type": "Facade", "size": extent, "seed": seed, "front": front, "shop": seed % 4 == 0},
+        {"type": "BoxCollider", "center": centre, "size": extent},
+        {"type": "NavigationInput", "area": "NotWalkable", "center": centre, "size": extent}])
 
 
 def lamps(rng, i, j):
@@ -283,6 +305,19 @@ def cover_group(name, centre, layout):
     return obj("CoverGroup " + name, children=items)
 
 
+SQUAD_KINDS = ["rifleman", "rifleman", "flanker", "retreater", "rifleman", "flanker"]
+
+
+def squad(name, centre, spots):
+    """Soldiers waiting behind a cover group, facing -Z, one of each kind first."""
+    soldiers = [{"template": "soldiers/" + SQUAD_KINDS[n], "name": "%s %s %d" % (name, SQUAD_KINDS[n].title(), n),
+                 "position": [round(centre[0] + dx, 3), 0.15, round(centre[1] + dz, 3)], "rotation": [0, 180, 0]}
+                for n, (dx, dz) in enumerate(spots)]
+    return obj("Squad " + name, children=soldiers)
+
+
+SQUAD_SPOTS = [(-6, 18), (5, 19), (-11, 16), (11, 17)]
+
 COVER_LAYOUT = [("LowWall", -8, -6, 0), ("LowWall", 7, -4, 15), ("TallWall", -12, 6, 90), ("TallWall", 12, 8, 0),
                 ("Crate", -2, 2, 0), ("Crate", -0.7, 2.2, 12), ("Crate", 4, 10, 0), ("LowWall", 0, 14, 0)]
 
@@ -303,7 +338,8 @@ def park(rng, i, j):
             {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 1.5, 0], "size": [0.6, 3.0, 0.6]}]))
     benches = [prop("Bench", (cx + dx, cz + dz), yaw, "Park Bench %d" % n)
                for n, (dx, dz, yaw) in enumerate([(-22, 0, 90), (22, 0, 90), (0, -22, 0), (0, 22, 0)])]
-    return [grass] + trees + benches + [cover_group("Park", (cx, cz), COVER_LAYOUT)]
+    return [grass] + trees + benches + [cover_group("Park", (cx, cz), COVER_LAYOUT),
+                                        squad("Park", (cx, cz), SQUAD_SPOTS)]
 
 
 def plaza(i, j):
@@ -312,7 +348,8 @@ def plaza(i, j):
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     slab = box("Plaza %d %d" % (i, j), (cx, 0.075, cz), (BLOCK, 0.15, BLOCK), "#C7BBA5", walkable=True)
     fountain = box("Fountain", (cx + 20, 0.65, cz + 20), (6, 1.0, 6), "#8FA3B8")
-    return [slab, fountain, cover_group("Plaza", (cx - 10, cz - 10), COVER_LAYOUT)]
+    return [slab, fountain, cover_group("Plaza", (cx - 10, cz - 10), COVER_LAYOUT),
+            squad("Plaza", (cx - 10, cz - 10), SQUAD_SPOTS + [(0, 21)])]
 
 
 def parking_lot(rng, i, j):
@@ -327,6 +364,7 @@ def parking_lot(rng, i, j):
     layout = [("Crate", -6, 0, 0), ("Crate", -4.8, 0.3, 15), ("Crate", -5.4, 1.6, 0), ("LowWall", 4, -2, 0),
               ("TallWall", 10, 4, 90), ("LowWall", -2, 8, 0), ("Crate", 6, 10, 30)]
     items.append(cover_group("Lot", (cx, cz - 8), layout))
+    items.append(squad("Lot", (cx, cz - 8), [(-3, 14), (6, 15), (0, 17)]))
     return items
 
 
@@ -341,7 +379,9 @@ def blocks(rng):
             elif (i, j) == LOT:
                 content = parking_lot(rng, i, j)
             else:
-                content = [block_slab(i, j, CONCRETE)] + buildings(rng, i, j)
+                # still scenery merged into a few draws; lamps and props below can break, so stay apart
+                content = [obj("Still %d %d" % (i, j), components=[{"type": "StaticBatch"}],
+                               children=[block_slab(i, j, CONCRETE)] + buildings(rng, i, j))]
             content += lamps(rng, i, j) + props(rng, i, j)
             out.append(obj("Block %d %d" % (i, j), children=content))
     return obj("Blocks", children=out)
@@ -556,7 +596,9 @@ def scene(rng):
     objects = [
         obj("Sun", rotation=(50, -35, 0), components=[
             {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),
-        obj("Weather", components=[{"type": "Fog", "color": "#B4C6D8", "start": 90, "end": 320}]),
+        obj("Weather", components=[
+            {"type": "Fog", "color": "#E9D9C4", "start": 90, "end": 320},
+            {"type": "Sky", "zenithColor": "#4F86C6", "horizonColor": "#E9D9C4", "groundColor": "#9FA88C"}]),
         obj("Navigation", components=[{"type": "NavMeshSurface", "bakeFile": "navigation/freeRide2.navbake"}]),
         obj("KitSettings", components=[{"type": "VehicleKitSettings", "enterExitKey": "F", "controllerType": 0}]),
         obj("Ground", (0, -0.1, 0), scale=(2 * half + 40, 0.2, 2 * half + 40), components=[

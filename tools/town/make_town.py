@@ -61,7 +61,7 @@ def loop_points():
 
     def corner(cx, cz, start_deg):
         for i in range(3):
-            a = math.radians(start_deg - 30 * i)
+            a = math.radians(start_deg + 30 * i)  # round the corner toward the next straight
             pts.append((cx + r * math.cos(a), cz + r * math.sin(a)))
 
     # near straight (z = -hz) going +X, then the right side going +Z, far side going -X, left going -Z
@@ -81,7 +81,7 @@ def road_objects():
     pts = loop_points()
     waypoints = [obj("Waypoint %d" % i, (x, 0.0, z)) for i, (x, z) in enumerate(pts)]
     path = obj("TrafficLoop", components=[{"type": "SplinePath", "closed": True}], children=waypoints)
-    asphalt = "#3B3E44"
+    asphalt = "#46474D"
     hx, hz, w = ROAD_HALF_X, ROAD_HALF_Z, ROAD_WIDTH
     strips = [
         box("RoadNear", (0, 0.01, -hz), (2 * hx + w, 0.02, w), asphalt, walkable=True, collider=False),
@@ -98,31 +98,136 @@ def road_objects():
         yaw = math.degrees(math.atan2(nx - x, nz - z))
         dashes.append(obj("Dash %d" % i, (x, 0.025, z), (0, yaw, 0), (0.3, 0.01, 3.0),
                           [{"type": "MeshRenderer", "mesh": "Box", "color": "#E8E2C8", "castShadows": False}]))
-    return obj("Roads", children=[path] + strips + [obj("Dashes", children=dashes)])
+    return obj("Roads", components=[{"type": "StaticBatch"}],
+               children=[path] + strips + [obj("Dashes", children=dashes)] + street_markings() + sidewalks())
 
 
-BUILDING_COLORS = ["#C9B79C", "#A7B4C2", "#D9C5A0", "#9C8F87", "#B8C4A9", "#C2A2A2", "#8FA3B8"]
+def flat(name, position, size, color, rotation=None):
+    """A drawn strip with no collider (markings, sidewalk tops): merged into the street's batch."""
+    return obj(name, position, rotation, size, [{"type": "MeshRenderer", "mesh": "Box", "color": color,
+                                                 "castShadows": False}])
+
+
+def street_markings():
+    hx, hz, w = ROAD_HALF_X, ROAD_HALF_Z, ROAD_WIDTH
+    paint = "#ECE6D2"
+    lines = []
+    edge = w / 2 - 0.4
+    for zc in (-hz, hz):
+        for side in (-1, 1):
+            lines.append(flat("EdgeLine", (0, 0.024, zc + side * edge), (2 * hx - w - 2, 0.01, 0.15), paint))
+    for xc in (-hx, hx):
+        for side in (-1, 1):
+            lines.append(flat("EdgeLine", (xc + side * edge, 0.024, 0), (0.15, 0.01, 2 * hz - w - 2), paint))
+    # zebra crossings where people cross to the plaza and to the far houses
+    for (x, z) in ((-20, -hz), (20, hz)):
+        for i in range(8):
+            lines.append(flat("Zebra", (x - 3.5 + i, 0.026, z), (0.5, 0.01, w - 1.6), paint))
+    for (x, z) in ((-hx, 0), (hx, 0)):
+        for i in range(8):
+            lines.append(flat("Zebra", (x, 0.026, z - 3.5 + i), (w - 1.6, 0.01, 0.5), paint))
+    return [obj("Markings", children=lines)]
+
+
+SIDEWALK = "#BDB4A5"
+KERB = "#D9D2C3"
+
+
+def sidewalks():
+    """Sidewalks 3 m wide on both sides of every road, a light kerb along the road's edge."""
+    hx, hz, w = ROAD_HALF_X, ROAD_HALF_Z, ROAD_WIDTH
+    out = []
+    width, height = 3.0, 0.1
+    for zc in (-hz, hz):
+        for side in (-1, 1):
+            z = zc + side * (w / 2 + width / 2)
+            out.append(flat("Sidewalk", (0, height / 2, z), (2 * hx + w + 2 * width, height, width), SIDEWALK))
+            out.append(flat("Kerb", (0, height / 2 + 0.01, zc + side * (w / 2 + 0.15)), (2 * hx + w, height + 0.02, 0.3), KERB))
+    for xc in (-hx, hx):
+        for side in (-1, 1):
+            x = xc + side * (w / 2 + width / 2)
+            out.append(flat("Sidewalk", (x, height / 2, 0), (width, height, 2 * hz - w), SIDEWALK))
+            out.append(flat("Kerb", (xc + side * (w / 2 + 0.15), height / 2 + 0.01, 0), (0.3, height + 0.02, 2 * hz - w), KERB))
+    return [obj("Sidewalks", children=out)]
+
+
+def prop(name, mesh, position, yaw=0.0, collider=None):
+    comps = [{"type": "MeshRenderer", "meshFile": "meshes/props/%s.btm" % mesh}]
+    if collider:
+        comps.append({"type": "BoxCollider", "center": [0, collider[1] / 2, 0], "size": list(collider)})
+    return obj(name, position, (0, yaw, 0), components=comps)
+
+
+def street_furniture():
+    """Lamps along the sidewalks, bins, benches, hydrants and cones by the plaza, and two small
+    parks of trees and bushes between the inner houses. All still: merged into a few draws."""
+    hx, hz, w = ROAD_HALF_X, ROAD_HALF_Z, ROAD_WIDTH
+    out = []
+    off = w / 2 + 2.2
+    k = 0
+    for x in range(-40, 41, 20):  # clear of the rounded corners, where a driver cuts inside
+        for zc, side in ((-hz, 1), (hz, -1), (-hz, -1), (hz, 1)):
+            out.append(prop("Lamp %d" % k, "lamp", (x + (5 if side < 0 else 0), 0.1, zc + side * off),
+                            0 if side > 0 else 180, (0.3, 4.6, 0.3)))
+            k += 1
+    for z in range(-20, 21, 20):
+        for xc, side in ((-hx, 1), (hx, -1), (-hx, -1), (hx, 1)):
+            out.append(prop("Lamp %d" % k, "lamp", (xc + side * off, 0.1, z), 90 if side > 0 else -90,
+                            (0.3, 4.6, 0.3)))
+            k += 1
+    inner = -hz + w / 2 + 1.6
+    for i, x in enumerate((-30, -12, 14, 30)):
+        out.append(prop("Bin %d" % i, "bin", (x, 0.1, inner)))
+        out.append(prop("Hydrant %d" % i, "hydrant", (x + 3, 0.1, inner + 0.2)))
+    for i, (x, z, yaw) in enumerate(((-24, inner + 0.6, 180), (-16, inner + 0.6, 180), (24, hz - w / 2 - 1.6, 0))):
+        out.append(prop("Bench %d" % i, "bench", (x, 0.1, z), yaw))
+    for i, x in enumerate((-24, -22.5, -21)):
+        out.append(prop("Cone %d" % i, "cone", (x, 0.0, -hz - 3.0)))
+    k = 0
+    for cx in (-38, 38):
+        for (dx, dz) in ((-4, -5), (3, -4), (-3, 4), (4, 5), (0, 0)):
+            out.append(prop("Tree %d" % k, "tree%d" % (k % 3), (cx + dx, 0, dz), k * 37 % 360))
+            k += 1
+        for (dx, dz) in ((-6, 0), (6, -1), (0, -7), (1, 7)):
+            out.append(prop("Bush %d" % k, "bush%d" % (k % 3), (cx + dx, 0, dz), k * 53 % 360))
+            k += 1
+        out.append(prop("Bench %d" % (k + 10), "bench", (cx, 0, -2.5), 0))
+    # trees along the outer sidewalks
+    for x in range(-40, 41, 20):
+        for z in (-hz - off - 1.0, hz + off + 1.0):
+            out.append(prop("Tree %d" % k, "tree%d" % (k % 3), (x + 10, 0, z), k * 41 % 360))
+            k += 1
+    return obj("StreetFurniture", components=[{"type": "StaticBatch"}], children=out)
+
+
+def building(name, x, z, sx, sz, h, front, seed):
+    """A house made at load by Facade (walls, window grid, door toward the road, roof), standing
+    on its base, with a box collider and navigation box of its size."""
+    return obj(name, (x, 0, z), components=[
+        {"type": "Facade", "size": [sx, h, sz], "seed": seed, "front": front, "shop": seed % 3 == 0},
+        {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [sx, h, sz]},
+        {"type": "NavigationInput", "area": "NotWalkable", "center": [0, h / 2, 0], "size": [sx, h, sz]}])
 
 
 def buildings():
     out = []
     k = 0
-    # A ring of blocks outside the loop.
+    # A ring of blocks outside the loop, doors toward the road (Facade fronts: 0 +Z, 1 -Z, 2 +X, 3 -X).
     for x in range(-90, 91, 24):
         for z in (-72, 72):
             h = 8 + (k * 7) % 18
-            out.append(box("Building %d" % k, (x, h / 2, z), (16, h, 14), BUILDING_COLORS[k % 7]))
+            out.append(building("Building %d" % k, x, z, 16, 14, h, 0 if z < 0 else 1, k))
             k += 1
     for z in range(-48, 49, 24):
         for x in (-92, 92):
             h = 10 + (k * 5) % 16
-            out.append(box("Building %d" % k, (x, h / 2, z), (14, h, 16), BUILDING_COLORS[k % 7]))
+            out.append(building("Building %d" % k, x, z, 14, 16, h, 2 if x < 0 else 3, k))
             k += 1
     # Inside the loop, around the plaza.
     for (x, z, sx, sz, h) in [(-36, -16, 14, 12, 12), (-36, 16, 14, 12, 9), (36, -16, 14, 12, 15), (36, 16, 14, 12, 10)]:
-        out.append(box("Building %d" % k, (x, h / 2, z), (sx, h, sz), BUILDING_COLORS[k % 7]))
+        out.append(building("Building %d" % k, x, z, sx, sz, h, 3 if x < 0 else 2, k))
         k += 1
-    return obj("Buildings", children=out)
+    return obj("Buildings", components=[{"type": "StaticBatch"}], children=out)
 
 
 def plaza():
@@ -144,6 +249,7 @@ def plaza():
             {"type": "MeshRenderer", "mesh": "Capsule", "color": "#D04A3A"},
             {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0},
             {"type": "CharacterHealth", "Health": 100, "MaxHealth": 100},
+            {"type": "FallOnDeath"},  # shot down, it topples over
             {"type": "NavigationInput", "area": "NotWalkable"},
         ]))
     return obj("Plaza", children=items + [obj("Targets", children=targets)])
@@ -226,11 +332,12 @@ def scene():
         obj("Navigation", components=[{"type": "NavMeshSurface"}]),
         obj("KitSettings", components=[{"type": "VehicleKitSettings", "enterExitKey": "F", "controllerType": 0}]),
         obj("Ground", (0, -0.1, 0), scale=(260, 0.2, 260), components=[
-            {"type": "MeshRenderer", "mesh": "Box", "color": "#6E8F58"},
+            {"type": "MeshRenderer", "mesh": "Box", "color": "#7FA35A"},
             {"type": "BoxCollider"},
             {"type": "NavigationInput", "area": "Walkable"}]),
         road_objects(),
         buildings(),
+        street_furniture(),
         plaza(),
         plaza_fight(),
         obj("SpawnPoint", (4.5, 0, -30), (0, 0, 0)),  # the car rests on its wheels from the first frame

@@ -264,17 +264,27 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Runs nearest first: a software rasteriser then skips most hidden pixels at the depth test
+    // instead of lighting them and painting over them later.
+    _runs.clear();
     for (size_t first = 0; first < _opaque.size();)
     {
         size_t last = first + 1;
         const Item& f = _opaque[first];
+        float nearest = f.distance;
         while (last < _opaque.size() && _opaque[last].mesh == f.mesh && _opaque[last].texture == f.texture &&
                _opaque[last].mirrored == f.mirrored)
         {
+            nearest = std::min(nearest, _opaque[last].distance);
             ++last;
         }
-        drawRun(_opaque, first, last, stats);
+        _runs.push_back({first, last, nearest});
         first = last;
+    }
+    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    for (const Run& run : _runs)
+    {
+        drawRun(_opaque, run.first, run.last, stats);
     }
     _sky->draw(viewProj);
     glUseProgram(_program);
@@ -418,7 +428,12 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         Material& material = r->sharedMaterial();
         const Color c = drawColor(material);
         const unsigned texture = material.mainTexture() ? material.mainTexture()->glTexture() : 0;
-        Item item{&mesh, texture ? texture : _whiteTexture, det < 0.0f, glm::length((mn + mx) * 0.5f - eye), {}};
+        // Transparent surfaces sort by their centres; opaque ones by their near edge plus half their
+        // size, so things standing on the ground are drawn before the ground they hide.
+        const bool seeThrough = c.a < 0.999f;
+        const float distance = seeThrough ? glm::length((mn + mx) * 0.5f - eye)
+                                          : glm::length(glm::clamp(eye, mn, mx) - eye) + 0.25f * glm::length(mx - mn);
+        Item item{&mesh, texture ? texture : _whiteTexture, det < 0.0f, distance, {}};
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
@@ -426,7 +441,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         item.instance.color[1] = c.g;
         item.instance.color[2] = c.b;
         item.instance.color[3] = c.a;
-        (c.a < 0.999f ? _transparent : _opaque).push_back(item);
+        (seeThrough ? _transparent : _opaque).push_back(item);
     }
     std::sort(_opaque.begin(), _opaque.end(),
               [](const Item& a, const Item& b)

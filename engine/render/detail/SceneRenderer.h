@@ -69,6 +69,12 @@ private:
     std::vector<Item> _transparent;
     std::vector<Item> _casters;
     std::vector<InstanceData> _batch;
+    struct Run
+    {
+        size_t first, last;
+        float nearest;
+    };
+    std::vector<Run> _runs;
 };
 } // namespace detail
 } // namespace bt

@@ -14,6 +14,7 @@ DriveInput readDriverInput()
     const float pedals = InputKit::getAxis("Throttle") - InputKit::getAxis("Brake");
     in.throttle = std::clamp(InputKit::getAxis("Vertical") + pedals, -1.0f, 1.0f);
     in.steering = std::clamp(InputKit::getAxis("Horizontal"), -1.0f, 1.0f);
+    in.digitalSteering = InputKit::isAxisDigital("Horizontal");
     in.handbrake = InputKit::getButton("Handbrake");
     return in;
 }

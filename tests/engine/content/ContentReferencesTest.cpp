@@ -140,5 +140,14 @@ TEST_F(ContentReferences, AReferenceNamingAKindItCannotHoldIsRefused)
         EXPECT_NE(first.find(c.message), std::string::npos) << "got: " << first;
     }
 }
+TEST_F(ContentReferences, InstantiatingATemplateWithABrokenPoseIsRefusedNotThrown)
+{
+    TemplateFolder folder;
+    folder.write("templates/crooked.json", R"({"name": "Crooked", "position": ["left", 0, 0], "rotation": [0, null, 0]})");
+    LogCapture log;
+    EXPECT_EQ(instantiate(Templates::find("crooked")), nullptr);
+    EXPECT_TRUE(log.contains("content/templates/crooked.json: /Crooked: position: expected a number at position 0"))
+        << log.text();
+}
 } // namespace
 } // namespace bt::test

@@ -1,6 +1,7 @@
 #include "tests/engine/navigation/NavTestScene.h"
 
 #include "engine/content/Assets.h"
+#include "engine/content/Json.h"
 #include "engine/navigation/detail/NavBakeFile.h"
 
 #include <DetourCommon.h>
@@ -196,6 +197,47 @@ TEST_F(NavBakeFile, ASceneWithABakeFileLoadsItInsteadOfBaking)
          navGround(40, 40)}));
     EXPECT_EQ(pathAcross().status, PathStatus::Complete) << "a missing bake file falls back to baking";
     EXPECT_TRUE(log.contains("none.navbake"));
+    Content::setDirectory(previous);
+}
+
+TEST_F(NavBakeFile, TheContentCheckReadsTheBakeFileASceneNames)
+{
+    const std::string good = bakeSample((dir / "navigation" / "city.navbake").string());
+    std::vector<char> bytes = read(good);
+    bytes[bytes.size() - 40] ^= 0x5A;
+    write(dir / "navigation" / "damaged.navbake", bytes);
+    const std::string previous = Content::directory();
+    Content::setDirectory(dir.string());
+    struct Case
+    {
+        const char* file;
+        const char* problem; // "" when the check passes
+    };
+    const Case cases[] = {
+        {"navigation/city.navbake", ""},
+        {"navigation/damaged.navbake", "content/navigation/damaged.navbake is damaged (checksum mismatch)"},
+        {"navigation/none.navbake", "content/navigation/none.navbake cannot be read"},
+        {"../city.navbake", "the path must stay inside the content folder"},
+    };
+    for (const Case& c : cases)
+    {
+        Value doc;
+        std::string error;
+        ASSERT_TRUE(parseJson(navScene({std::string(R"({"name": "Nav", "components": [{"type": "NavMeshSurface", )"
+                                                     R"("bakeFile": ")") + c.file + R"("}]})"}),
+                              doc, error))
+            << error;
+        const LoadReport r = SceneLoader::checkScene(*world, doc, "city.json");
+        const std::string all = r.errors.empty() ? "" : r.errors.front();
+        if (*c.problem == '\0')
+        {
+            EXPECT_TRUE(r.ok) << all;
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.file;
+        EXPECT_NE(all.find("city.json: /Nav: NavMeshSurface.bakeFile: "), std::string::npos) << all;
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+    }
     Content::setDirectory(previous);
 }
 } // namespace

@@ -153,9 +153,9 @@ TEST_F(StateRules, IsStateStillValidFollowsItsTable)
         {"approach in the open, enemy seen", S::approach, 0, {}, true, flanker},
         {"approach in the open, enemy not seen", S::approach, 0, {.seen = false}, false, flanker},
         {"approach in the open, hurt", S::approach, 0, {.retreating = true}, false, flanker},
-        {"retreat with covers", S::retreat, 0, {.retreating = true}, true},
-        {"retreat in the open is never valid", S::retreat, 0, {.retreating = true}, false, noRetreatCovers},
-        {"retreat, no longer hurt", S::retreat, 0, {}, false},
+        {"retreat in the open while hurt", S::retreat, 0, {.retreating = true}, true, noRetreatCovers},
+        {"retreat with covers is not this state", S::retreat, 0, {.retreating = true}, false},
+        {"retreat, no longer hurt", S::retreat, 0, {}, false, noRetreatCovers},
     };
     for (const ValidRow& row : rows)
     {

@@ -22,6 +22,8 @@ protected:
         bool fired = false;
         bool reloaded = false;
         bool flanked = false;
+        bool approachedInTheOpen = false;
+        bool retreated = false;
         AIState last = AIState::none;
     };
     std::map<std::string, Seen> seen;
@@ -41,6 +43,9 @@ protected:
                 s.fired = s.fired || b.state() == AIState::fireInCover;
                 s.reloaded = s.reloaded || b.state() == AIState::reloadInCover;
                 s.flanked = s.flanked || (b.state() == AIState::approach && b.situation().IsEnemyInCover);
+                s.approachedInTheOpen =
+                    s.approachedInTheOpen || (b.state() == AIState::approach && !b.situation().IsEnemyInCover);
+                s.retreated = s.retreated || b.state() == AIState::retreat;
                 if (b.state() != s.last)
                 {
                     const Vec3 p = object("/" + name).transform().position();
@@ -54,11 +59,12 @@ protected:
     }
 };
 
-TEST_F(FightTimeline, SoldiersNoticeTakeCoverFireInBurstsReloadAndFlankAPlayerInCover)
+TEST_F(FightTimeline, SoldiersNoticeTakeCoverFireInBurstsReloadFlankApproachAndRetreat)
 {
-    const std::vector<std::string> squad = {"Rifleman 1", "Rifleman 2", "Flanker"};
+    const std::vector<std::string> squad = {"Rifleman 1", "Rifleman 2", "Flanker", "Retreater"};
     loadFight({0, 0, 0}, soldier("Rifleman 1", {-4, 0, 16}) + "," + soldier("Rifleman 2", {4, 0, 17}) + "," +
                              soldier("Flanker", {0, 0, 19}, 180.0f, "flanker") + "," +
+                             soldier("Retreater", {9, 0, 18}, 180.0f, "retreater") + "," +
                              cover("Low A", {-5, 0, 9}, {4, 1, 0.5f}) + "," + cover("Low B", {5, 0, 10}, {4, 1, 0.5f}) +
                              "," + cover("Tall C", {-10, 0, 12}, {3, 2.8f, 0.6f}) + "," +
                              cover("Player wall", {-6, 0, 1.2f}, {3, 2.8f, 0.5f}, 0.0f));
@@ -69,6 +75,12 @@ TEST_F(FightTimeline, SoldiersNoticeTakeCoverFireInBurstsReloadAndFlankAPlayerIn
     timeline << "-- the player hides behind its wall\n";
     motor("Player").placeAt({-6, 0, 0.5f});
     watch(15.0f, squad);
+    timeline << "-- the retreater is badly hurt\n";
+    const Vec3 player = object("/Player").transform().position();
+    const float before = glm::length(object("/Retreater").transform().position() - player);
+    health("Retreater").Deal(65.0f);
+    watch(8.0f, squad);
+    const float after = glm::length(object("/Retreater").transform().position() - player);
     std::cout << timeline.str();
     for (const std::string& name : squad)
     {
@@ -88,7 +100,10 @@ TEST_F(FightTimeline, SoldiersNoticeTakeCoverFireInBurstsReloadAndFlankAPlayerIn
     EXPECT_TRUE(seen["Rifleman 1"].tookCover || seen["Rifleman 2"].tookCover);
     EXPECT_TRUE(seen["Rifleman 1"].fired || seen["Rifleman 2"].fired);
     EXPECT_TRUE(seen["Rifleman 1"].reloaded || seen["Rifleman 2"].reloaded);
+    EXPECT_TRUE(seen["Flanker"].approachedInTheOpen) << "the flanker walks up to a player in the open";
     EXPECT_TRUE(seen["Flanker"].flanked) << "the flanker circles a player in cover";
+    EXPECT_TRUE(seen["Retreater"].retreated);
+    EXPECT_GT(after, before + 10.0f) << "it falls back, away from the player";
 }
 } // namespace
 } // namespace game::test

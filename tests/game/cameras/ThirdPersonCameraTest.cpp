@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,33 @@ protected:
         bt::InputKit::setAxis("CnMouse Y", 0);
     }
 };
+
+TEST_F(ThirdPersonCameraTest, HoldingForwardWalksStraightAwayFromTheCamera)
+{
+    // A character free to walk and its on-foot controls; the orbit looks along +Z, then 40° right.
+    for (const float heading : {0.0f, 40.0f})
+    {
+        SCOPED_TRACE(heading);
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(R"({"objects": [
+          {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+          {"name": "Player", "tag": "Player", "components": [{"type": "CombatCharacter", "makeFigure": false},
+            {"type": "OnFootController"}]},
+          {"name": "Cam", "components": [{"type": "Camera", "isMain": true},
+            {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter", "Horizontal": )" +
+              std::to_string(heading) + "}]}]}");
+        step(30);
+        const bt::Vec3 from = player().position();
+        bt::InputKit::setAxis("Vertical", 1.0f);
+        step(180);
+        bt::InputKit::setAxis("Vertical", 0.0f);
+        const bt::Vec3 walked = player().position() - from;
+        ASSERT_GT(bt::math::length(walked), 3.0f);
+        const float walkedHeading = std::atan2(walked.x, walked.z) * bt::math::RAD2DEG;
+        EXPECT_NEAR(bt::math::deltaAngle(heading, walkedHeading), 0.0f, 0.05f);
+    }
+}
 
 TEST_F(ThirdPersonCameraTest, WithoutATargetTheCameraNeitherMovesNorZooms)
 {
@@ -243,6 +271,48 @@ TEST_F(ThirdPersonCameraTest, TheCameraTemplateCarriesItsCrosshair)
     ASSERT_TRUE(camera->Crosshair);
     EXPECT_EQ(camera->Crosshair->width(), 64);
     EXPECT_NE(made->getComponent<bt::Camera>(), nullptr);
+}
+} // namespace
+} // namespace game
+
+namespace game
+{
+namespace
+{
+TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndASparkAndOnlyAHitOnSomethingThatTakesDamageFlashesTheMarker)
+{
+    // The player holds a gun; a wall stands to the north, a shooting target to the east.
+    start(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+      {"name": "Player", "tag": "Player", "components": [
+        {"type": "CombatCharacter", "makeFigure": false, "startWeapon": 1}],
+        "children": [{"name": "Gun", "components": [{"type": "KitGun", "spread": 0, "damage": 100}]}]},
+      {"name": "Cam", "components": [{"type": "Camera"}, {"type": "ThirdPersonCamera", "Target": "/Player:CombatCharacter"}]},
+      {"name": "Wall", "position": [0, 1, 8], "components": [{"type": "BoxCollider", "size": [6, 3, 0.5]}]},
+      {"name": "Target", "position": [8, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2},
+        {"type": "CharacterHealth"}, {"type": "FallOnDeath"}]}]})");
+    bt::KitGun& gun = component<bt::KitGun>("/Player/Gun");
+    step();
+    const auto shoot = [&](bt::Vec3 at) {
+        ASSERT_TRUE(gun.fire(bt::Vec3(0, 1, 0), at - bt::Vec3(0, 1, 0)));
+        step();
+    };
+    shoot(bt::Vec3(0, 1, 8));
+    EXPECT_TRUE(tryObject("/Tracer")) << "a streak from the muzzle";
+    EXPECT_TRUE(tryObject("/Spark"));
+    EXPECT_TRUE(tryObject("/Impact")) << "a mark stays on the wall";
+    EXPECT_EQ(cam().hitMarker(), 0.0f) << "a wall takes no damage: no marker";
+    step(30);
+    EXPECT_FALSE(tryObject("/Tracer")) << "the tracer is gone in a moment";
+    EXPECT_TRUE(tryObject("/Impact"));
+
+    shoot(bt::Vec3(8, 1, 0));
+    EXPECT_GT(cam().hitMarker(), 0.5f) << "a hit on the target flashes the marker";
+    step(30);
+    EXPECT_EQ(cam().hitMarker(), 0.0f) << "and it fades";
+    // Shot to nothing, the target falls over.
+    step(90);
+    EXPECT_LT(object("/Target").transform().up().y, 0.5f);
 }
 } // namespace
 } // namespace game

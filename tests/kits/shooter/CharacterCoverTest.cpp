@@ -33,12 +33,29 @@ TEST_F(InCover, WalkingIntoALowWallTakesCoverAndDucks)
 
 TEST_F(InCover, WalkingPastAWallDoesNotStickToIt)
 {
-    loadWith(character("Hero", {-4, 0, 1.2f}) + "," + wall("Low", {0, 0, 2}, 4, 1));
-    run(0.2f);
-    CombatCharacter& c = component<CombatCharacter>("/Hero");
-    run(2.0f, [&] { c.inputMovement({1, 0, 0}); });
-    EXPECT_FALSE(c.isInCover());
-    EXPECT_GT(c.position().x, 2.0f);
+    // Along the wall from beyond its end, and diagonally into its face, sliding along it: neither
+    // is asking for cover.
+    struct Walk
+    {
+        Vec3 from;
+        Vec3 direction;
+    };
+    for (const Walk walk : {Walk{{-4, 0, 1.2f}, {1, 0, 0}}, Walk{{-1.5f, 0, 0.6f}, {1, 0, 1}}})
+    {
+        SCOPED_TRACE(walk.direction.z);
+        world.reset();
+        world = std::make_unique<World>();
+        loadWith(character("Hero", walk.from) + "," + wall("Low", {0, 0, 2}, 4, 1));
+        run(0.2f);
+        CombatCharacter& c = component<CombatCharacter>("/Hero");
+        bool everInCover = false;
+        run(2.5f, [&] {
+            c.inputMovement(walk.direction);
+            everInCover = everInCover || c.isInCover();
+        });
+        EXPECT_FALSE(everInCover);
+        EXPECT_GT(c.position().x, 2.0f) << "on past the wall's end";
+    }
 }
 
 TEST_F(InCover, SlidingToTheEndOfATallWallReachesItsCornerWhereTheCharacterCanPeek)

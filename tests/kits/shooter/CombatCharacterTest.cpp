@@ -3,6 +3,7 @@
 #include "engine/physics/RigidBody.h"
 #include "ShooterTestScene.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace bt::test
@@ -132,7 +133,10 @@ TEST_F(Character, DiesOnTheMessageFallsLeavesTheRegistryAndStopsActing)
     EXPECT_NEAR(glm::length(c.position() - before), 0.0f, 0.01f) << "a dead character ignores its intents";
     EXPECT_FALSE(c.isZoomed());
     EXPECT_TRUE(object("/Hero").activeInHierarchy()) << "its object stays for the routines on it";
-    EXPECT_NEAR(object("/Hero/Figure").transform().up().y, 0.0f, 0.05f) << "the figure lies on the ground";
+    // The built figure went limp: its torso lies across the ground with the head beside it.
+    EXPECT_TRUE(c.isRagdoll());
+    EXPECT_LT(std::abs(object("/Hero/Figure/Torso").transform().up().y), 0.5f) << "the torso lies on the ground";
+    EXPECT_LT(object("/Hero/Figure/Head").transform().position().y, 0.6f);
     EXPECT_TRUE(object("/Hero").getComponent<CapsuleCollider>()->isTrigger()) << "bullets pass the body";
 }
 TEST_F(Character, SeatedWithAKinematicBodyItPutsItsGunAwayAndIgnoresIntentsUntilItGetsOut)
@@ -163,8 +167,9 @@ TEST_F(Character, ALevelFigureWithoutAModelGetsTheBuiltOneAndFallsWithIt)
     EXPECT_FALSE(object("/Hero").transform().find("Figure"));
     EXPECT_TRUE(object("/Hero/Body").transform().find("Torso"));
     sendMessage(object("/Hero"), "OnDead");
-    run(1.0f);
-    EXPECT_NEAR(object("/Hero/Body").transform().up().y, 0.0f, 0.05f);
+    run(1.5f);
+    EXPECT_LT(std::abs(object("/Hero/Body/Torso").transform().up().y), 0.5f);
+    EXPECT_LT(object("/Hero/Body/Head").transform().position().y, 0.6f);
 }
 } // namespace
 } // namespace bt::test
@@ -193,6 +198,38 @@ TEST_F(Character, CrouchingLowersTheBuiltFigureWithItsHeadStillRound)
     EXPECT_LT(torso.position().y + torso.lossyScale().y * 0.5f, head.position().y) << "the torso stays below the head";
     run(1.0f);
     EXPECT_NEAR(head.position().y + head.lossyScale().y * 0.5f, standingTop, 1e-3f) << "standing up again";
+}
+} // namespace
+} // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+TEST_F(Character, AFatalShotKnocksTheLimpFigureAwayFromTheShooterAndRevivingStandsItUpAgain)
+{
+    loadWith(character("Hero", {0, 0, 0}));
+    run(0.2f);
+    CombatCharacter& c = component<CombatCharacter>("/Hero");
+    // Shot from the south (-z): the struck surface faces the shooter.
+    HitRecord hit;
+    hit.position = Vec3(0, 1.2f, -0.3f);
+    hit.normal = Vec3(0, 0, -1);
+    hit.damage = 100;
+    sendMessage(object("/Hero"), ON_HIT_MESSAGE, hit);
+    sendMessage(object("/Hero"), ON_DEAD_MESSAGE);
+    run(1.5f);
+    ASSERT_TRUE(c.isRagdoll());
+    const Transform& torso = object("/Hero/Figure/Torso").transform();
+    EXPECT_GT(torso.position().z, 0.3f) << "fell away from the shot";
+    EXPECT_LT(std::abs(torso.up().y), 0.5f);
+
+    c.revive();
+    EXPECT_FALSE(c.isRagdoll());
+    EXPECT_EQ(object("/Hero/Figure/Torso").getComponent<RigidBody>(), nullptr);
+    run(0.2f);
+    EXPECT_NEAR(torso.up().y, 1.0f, 1e-3f) << "standing on the figure again";
+    EXPECT_NEAR(object("/Hero/Figure/Head").transform().position().y, 1.7f, 0.05f);
 }
 } // namespace
 } // namespace bt::test

@@ -122,6 +122,59 @@ TEST_F(PlayerDriving, TheSteeringLockNarrowsTowardTheHighSpeedLimitAsSpeedGrows)
     releaseAll();
 }
 
+TEST_F(PlayerDriving, SteeringKeysRampTheWheelsInSlowerAtSpeedAndBackFasterWhileTheStickSteersAtOnce)
+{
+    driveAway();
+    struct Case
+    {
+        const char* what;
+        float kmh;
+        std::string steer; // held with the throttle
+        float quickShare;  // the share of the final angle reached after 0.1 s is below this (keys) or above it
+        float finalAt;     // seconds after which the angle has settled
+    };
+    const Case cases[] = {
+        {"key standing", 0.0f, "key d", 0.75f, 0.3f},
+        {"key at speed", 80.0f, "key d", 0.35f, 0.8f},
+        {"stick at speed", 80.0f, "padaxis leftx 1", 0.9f, 0.15f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.kmh > 0.0f)
+        {
+            ASSERT_TRUE(speedUpTo(c.kmh));
+        }
+        const std::string throttle = c.kmh > 0.0f ? "key w\n" : "";
+        hold(throttle + c.steer);
+        seconds(0.1f);
+        const float quick = car->steerAngle();
+        seconds(c.finalAt - 0.1f);
+        const float settled = car->steerAngle();
+        seconds(0.1f);
+        ASSERT_GT(settled, 1.0f);
+        EXPECT_NEAR(car->steerAngle(), settled, 0.5f) << "settled";
+        const bool key = c.steer.rfind("key", 0) == 0;
+        if (key)
+        {
+            EXPECT_LT(quick, settled * c.quickShare) << quick << " of " << settled;
+            // Let go: back to the centre in about half the time it took to swing out.
+            hold(throttle);
+            seconds(c.finalAt * 0.5f + 0.1f);
+            EXPECT_NEAR(car->steerAngle(), 0.0f, 0.5f);
+        }
+        else
+        {
+            EXPECT_GT(quick, settled * c.quickShare) << "the stick is not held back: " << quick << " of " << settled;
+        }
+        hold("key s");
+        secondsUntil([&] { return car->speedKmh() < 1.0f; }, 10.0f);
+        hold("");
+        seconds(0.5f);
+    }
+    releaseAll();
+}
+
 TEST_F(PlayerDriving, TheHandbrakeLocksTheRearWheelsAndLeavesTheFrontOnesRolling)
 {
     const char* handbrakes[] = {"key space", "button Handbrake"};
