@@ -2,6 +2,11 @@
 
 function(bt_target_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+    # g++ 12 reports overlapping copies that cannot happen inside inlined std::string concatenation
+    # ("text" + std::to_string(n)) in optimised builds (GCC bugs 105329 and 105651, fixed in 13).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # bt_module(name dir [RECURSE] DEPS ... PRIVATE_DEPS ... SYSTEM_DEPS ...)

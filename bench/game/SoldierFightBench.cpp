@@ -14,6 +14,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -64,15 +65,19 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-// Where the fight happens: at the scene's first squad, or in the middle of the map.
-Vec3 battlefield(World& world)
+// Where the fight happens: at the scene's first soldier, or in the middle of the map; the player
+// stands 18 m in front of it.
+Vec3 battlefield(World& world, Vec3& playerAt)
 {
     const std::vector<game::AIController*> squad = world.findObjectsOfType<game::AIController>();
-    return squad.empty() ? Vec3(0.0f, 0.0f, 20.0f) : squad.front()->transform().position();
+    const Vec3 at = squad.empty() ? Vec3(0.0f, 0.0f, 20.0f) : squad.front()->transform().position();
+    const Vec3 facing = squad.empty() ? Vec3(0.0f, 0.0f, -1.0f) : squad.front()->transform().forward();
+    playerAt = at + facing * 18.0f;
+    return at;
 }
 
-// Tops the scene's soldiers up to twenty, on a grid around the squad, all facing the player.
-void addSoldiers(World& world, const Vec3& squad)
+// Tops the scene's soldiers up to twenty, on a grid around the squad, facing the player.
+void addSoldiers(World& world, const Vec3& squad, const Vec3& playerAt)
 {
     int have = static_cast<int>(world.findObjectsOfType<game::AIController>().size());
     NavMesh& mesh = NavMesh::get();
@@ -85,7 +90,9 @@ void addSoldiers(World& world, const Vec3& squad)
         {
             continue;
         }
-        if (instantiate(Templates::find(KINDS[have % 4]), at, math::fromEuler(0, 180, 0)))
+        const Vec3 toPlayer = playerAt - at;
+        const float yaw = std::atan2(toPlayer.x, toPlayer.z) * math::RAD2DEG;
+        if (instantiate(Templates::find(KINDS[have % 4]), at, math::fromEuler(0, yaw, 0)))
         {
             ++have;
         }
@@ -115,10 +122,11 @@ void BM_SoldiersFightThePlayer(benchmark::State& state)
         }
         // The player stands 18 m in front of the squad and cannot die: the fight goes on.
         world.frame(FRAME);
-        const Vec3 squad = battlefield(world);
-        motor->placeAt(squad - Vec3(0.0f, 0.0f, 18.0f));
+        Vec3 playerAt(0.0f);
+        const Vec3 squad = battlefield(world, playerAt);
+        motor->placeAt(playerAt);
         health->Health = health->MaxHealth = 1e9f;
-        addSoldiers(world, squad);
+        addSoldiers(world, squad, playerAt);
 
         // The brains run here, one by one, so each can be timed; the world runs everything else.
         std::vector<game::AIController*> brains = world.findObjectsOfType<game::AIController>();

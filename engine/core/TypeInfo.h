@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,17 @@
 namespace bt
 {
 class Component;
+
+// The frame loop's per-frame hooks; a kind's `hooks` mask says which of them it defines, so the
+// loop calls only the components that have something to do in that phase.
+enum FrameHook : uint8_t
+{
+    HOOK_FIXED_UPDATE = 1,
+    HOOK_UPDATE = 2,
+    HOOK_LATE_UPDATE = 4,
+    HOOK_OVERLAY = 8,
+    HOOK_ALL = 15
+};
 
 struct MethodInfo
 {
@@ -52,6 +64,7 @@ public:
     void checkContent(const Component& c, std::vector<std::string>& problems) const;
 
     // Filled by TypeRegistry::define.
+    uint8_t hooks = HOOK_ALL; // FrameHook bits of the hooks the kind (or a base kind) overrides
     std::function<std::unique_ptr<Component>()> _factory;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
@@ -94,6 +107,44 @@ bool anyToArg(const std::any& in, A& out)
 template <class R>
 void finishCall(Component& c, R&& result);
 void reportArgumentMismatch(const Component& c, std::string_view method);
+
+// Whether T (or a base between it and Component) overrides a hook: &T::hook then names that
+// class's function, not Component's. A hook T has made private cannot be named here; it counts
+// as overridden, which only costs a call.
+#define BT_DETAIL_OVERRIDES(hook)                                                                                      \
+    template <class T, class Base>                                                                                     \
+    constexpr bool overrides_##hook()                                                                                  \
+    {                                                                                                                  \
+        if constexpr (requires { &T::hook; })                                                                          \
+        {                                                                                                              \
+            return !std::is_same_v<decltype(&T::hook), void (Base::*)()>;                                              \
+        }                                                                                                              \
+        else                                                                                                           \
+        {                                                                                                              \
+            return true;                                                                                               \
+        }                                                                                                              \
+    }
+BT_DETAIL_OVERRIDES(onFixedUpdate)
+BT_DETAIL_OVERRIDES(onUpdate)
+BT_DETAIL_OVERRIDES(onLateUpdate)
+BT_DETAIL_OVERRIDES(onOverlay)
+#undef BT_DETAIL_OVERRIDES
+
+template <class T, class Base>
+constexpr uint8_t hooksOf()
+{
+    if constexpr (std::is_same_v<T, Base>)
+    {
+        return HOOK_ALL; // a component kind without a description of its own answers for itself
+    }
+    else
+    {
+        return static_cast<uint8_t>((overrides_onFixedUpdate<T, Base>() ? HOOK_FIXED_UPDATE : 0) |
+                                    (overrides_onUpdate<T, Base>() ? HOOK_UPDATE : 0) |
+                                    (overrides_onLateUpdate<T, Base>() ? HOOK_LATE_UPDATE : 0) |
+                                    (overrides_onOverlay<T, Base>() ? HOOK_OVERLAY : 0));
+    }
+}
 } // namespace detail
 
 template <class T>
@@ -179,6 +230,7 @@ public:
     static const TypeInfo& define(const char* name, const TypeInfo* base)
     {
         TypeInfo& info = add(name, base);
+        info.hooks = detail::hooksOf<T, Component>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         {
             info._factory = [] { return std::unique_ptr<Component>(new T()); };

@@ -321,6 +321,48 @@ void World::registerComponent(Component& c)
     c.handleIndex = detail::HandleTable::acquire(static_cast<detail::Identified*>(&c));
     c._slot = _components.size();
     _components.push_back(&c);
+    c._serial = _nextSerial++;
+    const uint8_t hooks = c.type().hooks;
+    for (HookList& list : _hookLists)
+    {
+        if (hooks & list.hook)
+        {
+            list.entries.push_back({c._serial, &c});
+        }
+    }
+}
+
+void World::dropFromHookLists(Component& c)
+{
+    const uint8_t hooks = c.type().hooks;
+    for (HookList& list : _hookLists)
+    {
+        if (!(hooks & list.hook))
+        {
+            continue;
+        }
+        // Entries stay in creation order, so the component is found by its serial.
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c._serial,
+                                   [](const HookEntry& e, uint64_t serial) { return e.serial < serial; });
+        if (it != list.entries.end() && it->serial == c._serial && it->component)
+        {
+            it->component = nullptr;
+            ++list.removed;
+        }
+    }
+}
+
+void World::compactHookLists()
+{
+    for (HookList& list : _hookLists)
+    {
+        if (list.removed == 0 || list.removed < list.entries.size() / 4)
+        {
+            continue;
+        }
+        std::erase_if(list.entries, [](const HookEntry& e) { return e.component == nullptr; });
+        list.removed = 0;
+    }
 }
 
 void World::wakeComponent(Component& c)
@@ -396,20 +438,26 @@ void World::runPendingStarts()
     _pendingStart.clear();
 }
 
-void World::forEachLive(void (Component::*hook)())
+void World::forEachLive(FrameHook hook, void (Component::*call)())
 {
-    const size_t n = _components.size();
+    HookList* list = nullptr;
+    for (HookList& l : _hookLists)
+    {
+        list = l.hook == hook ? &l : list;
+    }
+    // Components created during the phase join from the next one; removed ones read as null.
+    const size_t n = list->entries.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Component* c = _components[i];
+        Component* c = list->entries[i].component;
         if (c && c->_live && c->_started && !c->_pendingDestroy)
         {
-            (c->*hook)();
+            (c->*call)();
         }
     }
 }
 
-void World::dispatchOverlay() { forEachLive(&Component::onOverlay); }
+void World::dispatchOverlay() { forEachLive(HOOK_OVERLAY, &Component::onOverlay); }
 
 void World::queueMoved(SceneObject& obj) { _moved.push_back(obj.ref()); }
 

@@ -176,7 +176,9 @@ private:
     void removeObject(SceneObject& obj);
     void removeComponent(Component& c);
     void queueMoved(SceneObject& obj);
-    void forEachLive(void (Component::*hook)());
+    void forEachLive(FrameHook hook, void (Component::*call)());
+    void dropFromHookLists(Component& c);
+    void compactHookLists();
     void resumeRoutines(bool endOfFramePhase);
     void runInvokes();
     void processDestroys();
@@ -189,6 +191,22 @@ private:
     size_t _objectCount = 0;
     std::vector<Component*> _components;
     size_t _nullComponents = 0;
+    // Per frame hook, the components whose kinds define it, in creation order (null once removed):
+    // a phase visits only those, not every component of the world.
+    struct HookEntry
+    {
+        uint64_t serial;
+        Component* component;
+    };
+    struct HookList
+    {
+        FrameHook hook;
+        std::vector<HookEntry> entries;
+        size_t removed = 0;
+    };
+    HookList _hookLists[4] = {{HOOK_FIXED_UPDATE, {}, 0}, {HOOK_UPDATE, {}, 0}, {HOOK_LATE_UPDATE, {}, 0},
+                              {HOOK_OVERLAY, {}, 0}};
+    uint64_t _nextSerial = 1;
     std::vector<ComponentRef> _pendingStart;
     std::vector<ObjectRef> _moved;
     std::vector<ObjectRef> _reparented;

@@ -87,6 +87,7 @@ void World::removeComponent(Component& c)
     detail::HandleTable::release(c.handleIndex);
     _components[c._slot] = nullptr;
     ++_nullComponents;
+    dropFromHookLists(c);
     auto& list = c._object->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end())
@@ -205,6 +206,7 @@ void World::clearScene()
 
 void World::compact()
 {
+    compactHookLists();
     if (_nullComponents == 0 || _nullComponents < _components.size() / 4)
     {
         return;

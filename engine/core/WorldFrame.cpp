@@ -125,7 +125,7 @@ void World::frame(float unscaledDeltaSeconds)
         _time.inFixedStep = true;
         Transform::beginFixedStep();
         runPendingStarts();
-        forEachLive(&Component::onFixedUpdate);
+        forEachLive(HOOK_FIXED_UPDATE, &Component::onFixedUpdate);
         for (System* s : sortedSystems())
         {
             s->fixedStep(*this, _time.fixedDeltaTime);
@@ -142,14 +142,14 @@ void World::frame(float unscaledDeltaSeconds)
     Transform::setDrawBlend(static_cast<float>(_fixedAccumulator / _time.fixedDeltaTime));
 
     runPendingStarts();
-    forEachLive(&Component::onUpdate);
+    forEachLive(HOOK_UPDATE, &Component::onUpdate);
     for (System* s : sortedSystems())
     {
         s->afterUpdate(*this);
     }
     resumeRoutines(false);
     runInvokes();
-    forEachLive(&Component::onLateUpdate);
+    forEachLive(HOOK_LATE_UPDATE, &Component::onLateUpdate);
     for (System* s : sortedSystems())
     {
         s->render(*this);

@@ -52,7 +52,7 @@ void ThirdPersonCamera::describe(bt::TypeBuilder<ThirdPersonCamera>& t)
         .field("HitSound", &ThirdPersonCamera::HitSound);
 }
 
-void ThirdPersonCamera::onCreate() { _offset = States.standing.offset; }
+void ThirdPersonCamera::onCreate() { _offset = States.standing.Offset; }
 
 void ThirdPersonCamera::onStart() { m_RayHitComparer = RayHitComparer{}; }
 
@@ -310,12 +310,12 @@ void ThirdPersonCamera::blendToStance(const bt::CombatCharacter& character, floa
     const bt::CameraPreset& preset = States.get(choice.stance);
     if (bt::Camera* cam = camera())
     {
-        cam->fieldOfView = lerp(cam->fieldOfView, preset.fov, k);
+        cam->fieldOfView = lerp(cam->fieldOfView, preset.FOV, k);
     }
     _crosshairAlpha = lerp(_crosshairAlpha, choice.crosshairAlpha, k);
-    _pivot = lerp(_pivot, preset.pivot, k);
-    _offset = lerp(_offset, preset.offset, k);
-    _orientation = lerp(_orientation, preset.orientation, k);
+    _pivot = lerp(_pivot, preset.Pivot, k);
+    _offset = lerp(_offset, preset.Offset, k);
+    _orientation = lerp(_orientation, preset.Orientation, k);
     _wasInCover = character.isInCover();
 }
 

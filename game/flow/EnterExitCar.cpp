@@ -103,6 +103,19 @@ void EnterExitCar::onStart()
     }
 }
 
+// Switching the car off (into the pool, or wrecked) ends the refusal window's routine for good;
+// flags left set by it would keep the car from ever being entered again, so the entry starts afresh.
+void EnterExitCar::onDisable()
+{
+    isPlayerIn = false;
+    opened = false;
+    temp = false;
+    if (bt::VehicleController* controller = carController.get())
+    {
+        controller->canControl = false;
+    }
+}
+
 bt::Routine EnterExitCar::DisableDashboard()
 {
     co_await bt::endOfFrame();

@@ -39,6 +39,7 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void onDisable() override;
     void onUpdate() override;
 
     // Where the player would stand on getting out now: the get-out point, else the same place on

@@ -2,6 +2,7 @@
 
 #include "engine/core/SavedSettings.h"
 #include "game/data/Constants.h"
+#include "game/flow/FallRescue.h"
 #include "kits/vehicle/VehicleCamera.h"
 
 #include <string>
@@ -35,6 +36,11 @@ GameController* GameController::current(bt::World& world)
 void GameController::onCreate()
 {
     Instance = bt::Ref<GameController>(this);
+    // Whatever the scene, a player or car that falls off the map is put back on it.
+    if (!getComponent<FallRescue>())
+    {
+        object().addComponent<FallRescue>();
+    }
     // The vehicle camera is still active now; the on-foot player switches it off at its start.
     if (bt::VehicleCamera* camera = world().findObjectOfType<bt::VehicleCamera>())
     {

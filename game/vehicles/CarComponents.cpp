@@ -1,6 +1,7 @@
 #include "game/vehicles/CarComponents.h"
 
 #include "game/data/BasicFunctions.h"
+#include "game/flow/EnterExitCar.h"
 #include "kits/walking/WalkAnimation.h"
 
 namespace game
@@ -25,7 +26,13 @@ bt::Routine CarComponents::seatDriver()
     co_await bt::wait(SEAT_DELAY);
     if (bt::SceneObject* figure = driver.get())
     {
-        figure->setActive(true);
+        // A player who got in during that second sits in the driver's seat: the figure stays as
+        // getting in left it (hidden), frozen and counted as seated, so it never falls out either.
+        const EnterExitCar* entry = getComponent<EnterExitCar>();
+        if (!entry || !entry->isPlayerIn)
+        {
+            figure->setActive(true);
+        }
         BasicFunctions::DesactivateChildsRigidBody(figure->transform());
         driving = true;
     }

@@ -9,10 +9,11 @@ namespace bt
 {
 struct CameraPreset
 {
-    Vec3 pivot{0.0f};       // orbit point, relative to the character's pivot, in the pivot's rotation
-    Vec3 offset{0.0f};      // camera position relative to the orbit point, in the orbit rotation
-    Vec3 orientation{0.0f}; // extra Euler degrees applied to the look direction
-    float fov = 60.0f;      // vertical field of view, degrees
+    // Named as the camera's other designer fields are (States, Target), in content and --dump too.
+    Vec3 Pivot{0.0f};       // orbit point, relative to the character's pivot, in the pivot's rotation
+    Vec3 Offset{0.0f};      // camera position relative to the orbit point, in the orbit rotation
+    Vec3 Orientation{0.0f}; // extra Euler degrees applied to the look direction
+    float FOV = 60.0f;      // vertical field of view, degrees
 
     bool operator==(const CameraPreset&) const = default;
     static void describe(RecordBuilder<CameraPreset>& b);

@@ -25,10 +25,10 @@ CameraPreset preset(Vec3 pivot, Vec3 offset, float fov) { return CameraPreset{pi
 
 void CameraPreset::describe(RecordBuilder<CameraPreset>& b)
 {
-    b.field("pivot", &CameraPreset::pivot)
-        .field("offset", &CameraPreset::offset)
-        .field("orientation", &CameraPreset::orientation)
-        .field("fov", &CameraPreset::fov);
+    b.field("Pivot", &CameraPreset::Pivot)
+        .field("Offset", &CameraPreset::Offset)
+        .field("Orientation", &CameraPreset::Orientation)
+        .field("FOV", &CameraPreset::FOV);
 }
 
 CameraStateSet CameraStateSet::defaults()

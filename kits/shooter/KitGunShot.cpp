@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/Queries.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "kits/shooter/CombatCharacter.h"
 
@@ -76,6 +77,11 @@ void KitGun::deliver(const RaycastHit& hit, const Vec3& direction)
     record.normal = hit.normal == Vec3(0.0f) ? -direction : hit.normal;
     record.damage = damage;
     record.attacker = holder()->ref();
+    // A body at rest that is shot wakes up (a parked car), so what the hit does next is simulated.
+    if (RigidBody* body = hit.rigidBody.get(); body && !body->isKinematic())
+    {
+        body->wakeUp();
+    }
     sendMessage(*target, ON_HIT_MESSAGE, record, Receiver::Optional);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "kits/vehicle/detail/DriverInput.h"
 #include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/detail/RestingVehicle.h"
 #include "kits/vehicle/detail/WheelRaycaster.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -33,6 +34,9 @@ namespace
 constexpr const char* WHEEL_NAMES[] = {"FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"};
 constexpr float STILL_SPEED = 1.0f;  // m/s: below this, reverse means backing up rather than braking
 constexpr float PARKED_SPEED = 0.5f; // m/s: a car without throttle holds still below this
+constexpr float REST_KMH = 0.3f;     // over the ground: a parked car slower than this is at rest
+constexpr float REST_TURN = 0.05f;   // rad/s
+constexpr float REST_SECONDS = 1.0f; // at rest this long, a parked car sleeps
 
 btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -195,7 +199,7 @@ void VehicleController::buildVehicle(btRigidBody& chassis)
     bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravelCm;
     bt.m_frictionSlip = tuning.frictionSlip;
     bt.m_maxSuspensionForce = tuning.maxSuspensionForce;
-    _vehicle = std::make_unique<btRaycastVehicle>(bt, &chassis, _raycaster.get());
+    _vehicle = std::make_unique<detail::RestingVehicle>(bt, &chassis, _raycaster.get());
     _vehicle->setCoordinateSystem(0, 1, 2);
 
     // Wheel geometry in the chassis body's own frame, from the rest poses in the car's frame.
@@ -213,7 +217,7 @@ void VehicleController::buildVehicle(btRigidBody& chassis)
         w.m_rollInfluence = tuning.rollInfluence;
     }
     _vehicle->resetSuspension();
-    chassis.setActivationState(DISABLE_DEACTIVATION);
+    // The chassis may sleep once the car is parked and at rest; driving keeps it awake (step()).
     dynamics.addAction(_vehicle.get());
     _chassis = &chassis;
 }
@@ -260,8 +264,24 @@ void VehicleController::step(float dt)
     {
         return;
     }
+    const DriveInput input = readInput();
+    const bool wanted = canControl || input.throttle != 0.0f || input.steering != 0.0f || input.handbrake;
+    if (!_chassis->isActive())
+    {
+        if (!wanted)
+        {
+            _input = input;
+            return; // parked and asleep: nothing to do until something wakes it
+        }
+        _chassis->activate(true);
+    }
+    else if (wanted)
+    {
+        _chassis->activate(); // keeps a driven car from dozing off while it stands at a light
+    }
     refreshIgnored();
-    _input = readInput();
+    _input = input;
+    restIfParked(wanted, dt);
     applySteering(dt);
     applyDrive(dt);
     applyResistance(*_chassis);
@@ -286,6 +306,28 @@ void VehicleController::step(float dt)
 }
 
 bool VehicleController::handbraked(int wheel) const { return _input.handbrake && !isFront(wheel); }
+
+void VehicleController::restIfParked(bool wanted, float dt)
+{
+    // Bullet's own sleep test never passes on the springs: each step's suspension push leaves the
+    // chassis with an upward velocity of about one step of gravity. The car knows better: nobody
+    // at the wheel, its wheels down, and no speed over the ground for a while is rest.
+    int grounded = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        grounded += _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    const bool still = !wanted && grounded >= 3 && speedKmh() < REST_KMH &&
+                       _chassis->getAngularVelocity().length() < REST_TURN;
+    _restTime = still ? _restTime + dt : 0.0f;
+    if (_restTime >= REST_SECONDS)
+    {
+        _restTime = 0.0f;
+        _chassis->setLinearVelocity(btVector3(0, 0, 0));
+        _chassis->setAngularVelocity(btVector3(0, 0, 0));
+        _chassis->setActivationState(ISLAND_SLEEPING); // woken as Bullet wakes any sleeping body
+    }
+}
 
 float VehicleController::rampedSteering(float dt)
 {
@@ -450,11 +492,13 @@ void VehicleController::applyResistance(btRigidBody& chassis)
 
 void VehicleController::onUpdate()
 {
-    if (_vehicle)
+    if (_vehicle && _chassis->isActive())
     {
-        placeWheels();
+        placeWheels(); // asleep, the wheels stay where they were put last
     }
 }
+
+bool VehicleController::isAsleep() const { return _vehicle && !_chassis->isActive(); }
 
 void VehicleController::placeWheels()
 {

@@ -33,6 +33,7 @@ namespace bt
 class RigidBody;
 namespace detail
 {
+class RestingVehicle;
 class WheelRaycaster;
 struct Drivetrain;
 } // namespace detail
@@ -96,6 +97,9 @@ public:
     const DriveInput& lastInput() const { return _input; }
     // A Bullet vehicle is driving the car now (enabled, dynamic body, in the physics world).
     bool isDriving() const { return _vehicle != nullptr; }
+    // Parked and at rest: the chassis sleeps and the car costs nothing until it is touched, hit,
+    // pushed, moved by code, switched to physics or driven again.
+    bool isAsleep() const;
     bool wheelOnGround(WheelPosition wheel) const;
 
     void onCreate() override;
@@ -128,6 +132,7 @@ private:
     float keyLockShare() const;
     void applyResistance(btRigidBody& chassis);
     void holdStill(btRigidBody& chassis);
+    void restIfParked(bool wanted, float dt);
     void placeWheels();
     void restoreWheels();
 
@@ -135,13 +140,14 @@ private:
     std::vector<RigidBody*> _riders; // reused each step
     std::array<WheelRest, 4> _rest;
     std::unique_ptr<detail::WheelRaycaster> _raycaster;
-    std::unique_ptr<btRaycastVehicle> _vehicle;
+    std::unique_ptr<detail::RestingVehicle> _vehicle;
     std::unique_ptr<detail::Drivetrain> _drivetrain;
     btRigidBody* _chassis = nullptr; // the Bullet body the vehicle was built on
     int _listener = -1;
     DriveInput _codeInput;
     DriveInput _input;
     float _steerAngle = 0.0f;
+    float _restTime = 0.0f; // seconds parked and at rest so far
     float _steerInput = 0.0f; // the steering input after the key ramp
     std::array<std::optional<float>, 4> _lockedSpin; // spin angle of each wheel the handbrake holds
 };

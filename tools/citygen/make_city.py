@@ -309,14 +309,15 @@ SQUAD_KINDS = ["rifleman", "rifleman", "flanker", "retreater", "rifleman", "flan
 
 
 def squad(name, centre, spots):
-    """Soldiers waiting behind a cover group, facing -Z, one of each kind first."""
+    """Soldiers waiting on the sheltered (-Z) side of a cover group, facing +Z, where its walls face
+    the threat; one of each kind first."""
     soldiers = [{"template": "soldiers/" + SQUAD_KINDS[n], "name": "%s %s %d" % (name, SQUAD_KINDS[n].title(), n),
-                 "position": [round(centre[0] + dx, 3), 0.15, round(centre[1] + dz, 3)], "rotation": [0, 180, 0]}
+                 "position": [round(centre[0] + dx, 3), 0.15, round(centre[1] + dz, 3)], "rotation": [0, 0, 0]}
                 for n, (dx, dz) in enumerate(spots)]
     return obj("Squad " + name, children=soldiers)
 
 
-SQUAD_SPOTS = [(-6, 18), (5, 19), (-11, 16), (11, 17)]
+SQUAD_SPOTS = [(-6, -10), (5, -9), (-11, -8), (11, -9)]
 
 COVER_LAYOUT = [("LowWall", -8, -6, 0), ("LowWall", 7, -4, 15), ("TallWall", -12, 6, 90), ("TallWall", 12, 8, 0),
                 ("Crate", -2, 2, 0), ("Crate", -0.7, 2.2, 12), ("Crate", 4, 10, 0), ("LowWall", 0, 14, 0)]
@@ -349,7 +350,7 @@ def plaza(i, j):
     slab = box("Plaza %d %d" % (i, j), (cx, 0.075, cz), (BLOCK, 0.15, BLOCK), "#C7BBA5", walkable=True)
     fountain = box("Fountain", (cx + 20, 0.65, cz + 20), (6, 1.0, 6), "#8FA3B8")
     return [slab, fountain, cover_group("Plaza", (cx - 10, cz - 10), COVER_LAYOUT),
-            squad("Plaza", (cx - 10, cz - 10), SQUAD_SPOTS + [(0, 21)])]
+            squad("Plaza", (cx - 10, cz - 10), SQUAD_SPOTS + [(0, -12)])]
 
 
 def parking_lot(rng, i, j):
@@ -364,7 +365,7 @@ def parking_lot(rng, i, j):
     layout = [("Crate", -6, 0, 0), ("Crate", -4.8, 0.3, 15), ("Crate", -5.4, 1.6, 0), ("LowWall", 4, -2, 0),
               ("TallWall", 10, 4, 90), ("LowWall", -2, 8, 0), ("Crate", 6, 10, 30)]
     items.append(cover_group("Lot", (cx, cz - 8), layout))
-    items.append(squad("Lot", (cx, cz - 8), [(-3, 14), (6, 15), (0, 17)]))
+    items.append(squad("Lot", (cx, cz - 8), [(-3, -6), (6, -5), (0, -8)]))
     return items
 
 

@@ -50,6 +50,38 @@ class DerivedRecorder : public HookRecorder
 };
 BT_REGISTER_COMPONENT(DerivedRecorder)
 
+// Late updates only; spawns a HookRecorder in its first one and removes a named object in its second.
+class LateRecorder : public Component
+{
+    BT_COMPONENT(LateRecorder, Component)
+public:
+    void onLateUpdate() override
+    {
+        hookLog().push_back(name() + ":late");
+        if (++_calls == 1)
+        {
+            world().createObject("Spawned").addComponent<HookRecorder>();
+        }
+        else if (_calls == 2)
+        {
+            if (SceneObject* victim = world().find("Victim"))
+            {
+                world().destroyNow(*victim);
+            }
+        }
+    }
+
+private:
+    int _calls = 0;
+};
+BT_REGISTER_COMPONENT(LateRecorder)
+
+class Silent : public Component
+{
+    BT_COMPONENT(Silent, Component)
+};
+BT_REGISTER_COMPONENT(Silent)
+
 namespace
 {
 using Lifecycle = SceneFixture;
@@ -59,6 +91,26 @@ std::vector<std::string> take()
     auto out = hookLog();
     hookLog().clear();
     return out;
+}
+
+TEST_F(Lifecycle, EachPhaseCallsTheComponentsThatDefineItInCreationOrderAsObjectsComeAndGo)
+{
+    EXPECT_EQ(Silent::staticType().hooks, 0) << "a kind without frame hooks is never visited";
+    EXPECT_EQ(DerivedRecorder::staticType().hooks, HOOK_UPDATE) << "a hook is inherited from its base kind";
+    EXPECT_EQ(LateRecorder::staticType().hooks, HOOK_LATE_UPDATE);
+    load(R"({"objects": [{"name": "A", "components": [{"type": "Silent"}, {"type": "HookRecorder"}]},
+        {"name": "L", "components": [{"type": "LateRecorder"}]},
+        {"name": "Victim", "components": [{"type": "DerivedRecorder"}]},
+        {"name": "B", "components": [{"type": "HookRecorder"}, {"type": "Silent"}]}]})");
+    take();
+    step(); // L spawns a recorder in its late update: it updates from the next frame on
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:start", "Victim:start", "B:start", "A:update", "Victim:update",
+                                                "B:update", "L:late", "Spawned:create", "Spawned:enable"}));
+    step(); // L removes Victim in its late update, after Victim's update of this frame
+    EXPECT_EQ(take(), (std::vector<std::string>{"Spawned:start", "A:update", "Victim:update", "B:update",
+                                                "Spawned:update", "L:late", "Victim:disable", "Victim:destroy"}));
+    step();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:update", "B:update", "Spawned:update", "L:late"}));
 }
 
 TEST_F(Lifecycle, SceneLoadCreatesAndEnablesObjectByObjectThenStartsBeforeTheFirstUpdate)

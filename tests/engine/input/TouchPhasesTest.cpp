@@ -15,8 +15,14 @@ std::string touchList()
     std::string s;
     for (const Touch& t : Input::touches())
     {
-        const char* p = "BMSEC" + static_cast<int>(t.phase);
-        s += (s.empty() ? "" : " ") + std::to_string(t.fingerId) + ":" + std::string(p, 1);
+        // Appended piece by piece: g++ 12's -Wrestrict misreads a literal + temporary string here.
+        if (!s.empty())
+        {
+            s += ' ';
+        }
+        s += std::to_string(t.fingerId);
+        s += ':';
+        s += "BMSEC"[static_cast<int>(t.phase)];
     }
     return s;
 }

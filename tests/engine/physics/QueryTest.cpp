@@ -19,7 +19,9 @@ protected:
     {
         for (int i = 1; i <= 5; ++i)
         {
-            boxes.push_back(&staticBox("B" + std::to_string(i), Vec3(2.0f * static_cast<float>(i), 0, 0), Vec3(1.0f), i == 3));
+            std::string name = "B"; // built in steps: g++ 12's -Wrestrict misreads "B" + a temporary
+            name += std::to_string(i);
+            boxes.push_back(&staticBox(name, Vec3(2.0f * static_cast<float>(i), 0, 0), Vec3(1.0f), i == 3));
         }
     }
     std::vector<std::string> names(const std::vector<RaycastHit>& hits)

@@ -256,8 +256,8 @@ TEST_F(ThirdPersonCameraTest, ADeadCharacterGetsTheDeadViewWithTheCrosshairFadin
     bt::sendMessage(object("/Player"), "OnDead");
     step(240);
     const bt::CameraPreset& dead = cam().States.dead;
-    EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.pivot), 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.offset), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam().currentPivot(), dead.Pivot), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(cam().currentOffset(), dead.Offset), 0.0f, 1e-3f);
     EXPECT_NEAR(cam().crosshairAlpha(), 1.0f, 1e-3f);
 }
 

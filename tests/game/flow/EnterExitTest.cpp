@@ -2,6 +2,7 @@
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
+#include "game/vehicles/CarComponents.h"
 
 #include "engine/physics/Physics.h"
 #include "kits/input/InputKit.h"
@@ -395,6 +396,42 @@ TEST_F(EnterExitTest, LeavingStopsTheEngineUnlessTheKitKeepsEnginesRunningAndGet
         EXPECT_TRUE(car().isPlayerIn) << keep;
         EXPECT_TRUE(controller().engineRunning) << keep;
     }
+}
+TEST_F(EnterExitTest, GettingInWithinTheCarsFirstSecondKeepsItsDriverHiddenAfterwardsToo)
+{
+    start(scene());
+    const CarComponents& parts = component<CarComponents>("/Car");
+    press(); // at once: the car's driver is seated one second after it started
+    ASSERT_TRUE(car().isPlayerIn);
+    step(90);
+    EXPECT_FALSE(on("/Car/Driver")) << "no driver shown in the player's seat";
+    EXPECT_TRUE(parts.init);
+    EXPECT_TRUE(parts.driving);
+    press();
+    ASSERT_FALSE(car().isPlayerIn);
+    step(30);
+    EXPECT_FALSE(on("/Car/Driver"));
+    EXPECT_TRUE(object("/Car/Driver").transform().parent()) << "a hidden driver does not fall out";
+}
+
+TEST_F(EnterExitTest, ACarSwitchedOffJustAfterGettingInCanBeEnteredAgain)
+{
+    start(scene());
+    press();
+    ASSERT_TRUE(car().temp);
+    step(10);
+    // Into the pool within its refusal window, the player taken out and put back on foot first.
+    player().transform().setParent(nullptr);
+    object("/Car").setActive(false);
+    object("/Player/Body").setActive(true);
+    step(120);
+    object("/Car").setActive(true);
+    step();
+    EXPECT_FALSE(car().opened);
+    EXPECT_FALSE(car().temp);
+    EXPECT_FALSE(car().isPlayerIn);
+    bt::sendMessage(object("/Car"), "Act", player().ref(), bt::Receiver::Optional);
+    EXPECT_TRUE(car().isPlayerIn);
 }
 } // namespace
 } // namespace game
