@@ -118,6 +118,22 @@ void ParticleSystem::emit(ParticleEffect effect, Vec3 position, Vec3 direction, 
             emit(ParticleEffect::Smoke, position + randomUnit() * (0.8f * s), dir, s * 1.6f);
         }
         break;
+    case ParticleEffect::Fire:
+        p.additive = true;
+        p.drag = 1.0f;
+        p.gravity = -3.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            p.startColor = {1.0f, 0.7f + 0.25f * random01(), 0.25f, 0.9f};
+            p.endColor = {0.85f, 0.2f, 0.05f, 0.0f};
+            p.life = 0.45f + 0.35f * random01();
+            p.startSize = (0.5f + 0.3f * random01()) * s;
+            p.endSize = 0.15f * s;
+            p.position = position + Vec3(random01() - 0.5f, 0.0f, random01() - 0.5f) * (0.9f * s);
+            p.velocity = (dir * 0.6f + randomUnit() * 0.3f) * s;
+            add(p);
+        }
+        break;
     case ParticleEffect::Smoke:
     {
         const float grey = 0.12f + 0.12f * random01();

@@ -21,6 +21,7 @@ enum class ParticleEffect
     Dust,        // a puff of grey dust where a bullet hits the ground or a wall
     ExplosionFire,
     Smoke, // dark smoke rising slowly (explosions, burning wrecks)
+    Fire,  // a lick of flame rising from a burning wreck; emit it several times a second
 };
 
 template <> struct EnumNames<ParticleEffect>
@@ -30,7 +31,8 @@ template <> struct EnumNames<ParticleEffect>
         {"HitSparks", ParticleEffect::HitSparks},
         {"Dust", ParticleEffect::Dust},
         {"ExplosionFire", ParticleEffect::ExplosionFire},
-        {"Smoke", ParticleEffect::Smoke}};
+        {"Smoke", ParticleEffect::Smoke},
+        {"Fire", ParticleEffect::Fire}};
 };
 
 struct Particle

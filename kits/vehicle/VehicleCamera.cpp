@@ -33,6 +33,7 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t)
         .field("followRate", &VehicleCamera::followRate)
         .field("turnRate", &VehicleCamera::turnRate)
         .field("lookRate", &VehicleCamera::lookRate)
+        .field("maxShake", &VehicleCamera::maxShake)
         .field("clearance", &VehicleCamera::clearance)
         .field("dontClipTag", &VehicleCamera::dontClipTag)
         .method("NextView", &VehicleCamera::nextView)
@@ -153,7 +154,15 @@ void VehicleCamera::place(bool snap, float dt)
     {
         look = -back;
     }
-    transform().setPositionAndRotation(position, math::lookRotation(look, Vec3(0, 1, 0)));
+    // A crash jolts the view: trauma squared, so small knocks barely show and big ones do.
+    _trauma = std::max(0.0f, _trauma - dt);
+    const float now = static_cast<float>(Time::time());
+    const Vec3 jolt = Vec3(std::sin(now * 37.0f), std::sin(now * 43.0f + 1.3f), std::sin(now * 31.0f + 2.1f)) *
+                      (_trauma * _trauma * maxShake);
+    _shakeOffset = math::length(jolt);
+    transform().setPositionAndRotation(position + jolt, math::lookRotation(look, Vec3(0, 1, 0)));
     _snap = false;
 }
+
+void VehicleCamera::shake(float strength) { _trauma = std::min(1.0f, _trauma + math::clamp01(strength)); }
 } // namespace bt

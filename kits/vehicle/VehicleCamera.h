@@ -1,6 +1,7 @@
 // The chase camera behind the car the player drives: it follows a transform (set directly, or by
 // handing it a car object), trails behind the car's heading, smooths its motion, and looks a little
-// ahead when the car is fast. A wall between the car and the camera pulls it in front of the wall. It has a few views (chase, far chase, bumper) that nextView() cycles;
+// ahead when the car is fast. A wall between the car and the camera pulls it in front of the wall;
+// a crash shakes it. It has a few views (chase, far chase, bumper) that nextView() cycles;
 // reset() returns to the first one, the chase view, and snaps to it. One per game scene: the last
 // one created is instance(), whether or not its object is switched on.
 #pragma once
@@ -41,6 +42,7 @@ public:
     float followRate = 8.0f;         // clamped lerp rate of the position per second
     float turnRate = 4.0f;           // how fast the camera swings round behind a turning car
     float lookRate = 12.0f;          // how fast its aim follows
+    float maxShake = 0.35f;          // metres the camera jolts at the strongest shake
     float clearance = 0.3f;          // the camera keeps this far from walls (0: it does not)
     std::string dontClipTag = "Player"; // rigid bodies with this tag never pull the camera in
 
@@ -57,6 +59,10 @@ public:
     void reset();
     void nextView();
     int viewIndex() const { return _view; }
+    // Shakes the view (a crash): 0..1, adding up to at most 1, dying away in about a second.
+    void shake(float strength);
+    // How far the shake moves the camera now, metres.
+    float shakeOffset() const { return _shakeOffset; }
 
     void onCreate() override;
     void onLateUpdate() override;
@@ -70,5 +76,7 @@ private:
     bool _snap = true;
     float _heading = 0.0f; // degrees, smoothed yaw the camera sits behind
     Vec3 _aim{0.0f};
+    float _trauma = 0.0f;
+    float _shakeOffset = 0.0f;
 };
 } // namespace bt

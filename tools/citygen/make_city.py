@@ -490,12 +490,12 @@ def wreck_template(model, base):
             {"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck_wheel.btm" % art}])]
         wheel["position"][1] -= 0.1  # the tyres burnt away
         wheels.append(wheel)
-    flames = obj("Flames", (0, 1.6, 0.3), components=[{"type": "BrokenLamp"}], children=[
-        no_shadow(obj("Flame %d" % n, p, scale=s, components=[{"type": "MeshRenderer", "mesh": "Sphere", "color": c}]))
-        for n, (p, s, c) in enumerate([((0, 0, 0), (1.6, 1.4, 1.6), "#FF8A1E"), ((0.4, 0.6, -0.5), (1.0, 1.2, 1.0), "#FFC23A"),
-                                       ((-0.5, 0.4, 0.6), (0.9, 1.0, 0.9), "#E4471B")])])
-    smoke = no_shadow(obj("Smoke", (0, 3.4, 0), scale=(2.4, 1.8, 2.4),
-                          components=[{"type": "MeshRenderer", "mesh": "Sphere", "color": "#3A3837"}]))
+    # a burst of fire as it appears, then flames licking out of the cabin under a column of smoke
+    flames = obj("Flames", (0, 1.2, 0.2), components=[
+        {"type": "ParticleEmitter", "effect": "ExplosionFire", "scale": 1.3},
+        {"type": "ParticleEmitter", "effect": "Fire", "burstOnEnable": False, "rate": 10}])
+    smoke = obj("Smoke", (0, 2.0, 0), components=[
+        {"type": "ParticleEmitter", "effect": "Smoke", "burstOnEnable": False, "rate": 5, "scale": 0.9}])
     mass = component(base, "RigidBody")["mass"]
     return {"name": "Wreck " + model.capitalize(), "layer": 9, "components": [
         {"type": "RigidBody", "mass": mass, "centerOfMass": [0, -0.25, 0]},

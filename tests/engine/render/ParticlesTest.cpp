@@ -17,7 +17,7 @@ TEST(Particles, EachEffectStartsAtItsPointAndIsGoneAfterItsLife)
     };
     for (const Case c : {Case{ParticleEffect::MuzzleFlash, 0.1f, true}, Case{ParticleEffect::HitSparks, 0.4f, true},
                          Case{ParticleEffect::Dust, 1.0f, false}, Case{ParticleEffect::ExplosionFire, 4.0f, true},
-                         Case{ParticleEffect::Smoke, 4.0f, false}})
+                         Case{ParticleEffect::Fire, 1.0f, true}, Case{ParticleEffect::Smoke, 4.0f, false}})
     {
         World world;
         ParticleSystem& ps = world.system<ParticleSystem>();

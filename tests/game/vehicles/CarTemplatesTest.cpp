@@ -11,6 +11,8 @@
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
+#include "kits/vehicle/VehicleCrash.h"
+#include "engine/audio/AudioSource.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,46 @@ TEST_F(CarTemplatesTest, ThePlayerWalksUpGetsInDrivesAwayAndGetsOutBesideTheCar)
     offset.y = 0.0f;
     EXPECT_LT(bt::math::length(offset), 0.5f) << "standing beside the car's left side";
     EXPECT_TRUE(player.getComponent<bt::CombatCharacter>()->isGrounded());
+}
+
+TEST_F(CarTemplatesTest, AFastCarDrivenIntoATallWallStopsAtItInsteadOfClimbingIt)
+{
+    for (const char* name : CARS)
+    {
+        for (const float kmh : {120.0f, 190.0f})
+        {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(kmh));
+            // A wall 2.8 m high across the way, its face 30 m ahead of the car.
+            bt::SceneObject& wall = world->createObject("Wall");
+            wall.transform().setPosition(bt::Vec3(0, 1.4f, 30.5f));
+            wall.addComponent<bt::BoxCollider>().size = bt::Vec3(30, 2.8f, 1);
+            bt::SceneObject& car = spawn(name, bt::Vec3(0, 0.05f, 0));
+            step(30);
+            bt::VehicleController& controller = *car.getComponent<bt::VehicleController>();
+            controller.setEnabled(true); // driven, as when the player sits in it
+            controller.engineRunning = true;
+            controller.drive(1.0f, 0.0f);
+            step();
+            ASSERT_TRUE(controller.isDriving());
+            car.getComponent<bt::RigidBody>()->setVelocity(car.transform().forward() * (kmh / 3.6f));
+            float highest = 0.0f;
+            float crashStrength = 0.0f;
+            for (int i = 0; i < 240; ++i)
+            {
+                step();
+                highest = std::max(highest, car.transform().position().y);
+                crashStrength = std::max(crashStrength, car.getComponent<bt::VehicleCrash>()->lastStrength());
+            }
+            EXPECT_LT(highest, 1.5f) << "the car went up the wall";
+            EXPECT_LT(car.transform().position().z, 30.0f) << "it stays on its own side";
+            // The crash is heard, louder the faster, and shakes the camera that follows the car.
+            EXPECT_GT(crashStrength, kmh > 150.0f ? 0.95f : 0.5f);
+            EXPECT_TRUE(car.getComponent<bt::AudioSource>() != nullptr);
+            bt::destroyNow(car);
+            bt::destroyNow(wall);
+            step();
+        }
+    }
 }
 } // namespace
 } // namespace game

@@ -2,10 +2,12 @@
 #include "engine/render/Screen.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleCamera.h"
+#include "kits/vehicle/VehicleCrash.h"
 #include "kits/vehicle/VehicleDashboard.h"
 #include "kits/vehicle/VehicleKitSettings.h"
 #include "tests/kits/vehicle/CarFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace bt::test
@@ -94,6 +96,34 @@ TEST_F(KitParts, AWallBehindTheCarKeepsTheCameraInFrontOfIt)
     object("/Wall").setActive(false);
     step(60, DT);
     EXPECT_NEAR((camera->transform().position() - carTransform().drawnPosition()).z, -camera->views[0].distance, 0.1f);
+}
+
+TEST_F(KitParts, ACrashShakesTheCameraByItsStrengthAndTheShakeDiesAway)
+{
+    // A wall 15 m ahead; the camera follows the car.
+    loadCar(R"(, {"name": "CarCamera", "components": [{"type": "VehicleCamera"}]},
+                 {"name": "Wall", "position": [0, 1.5, 17.5], "components": [{"type": "BoxCollider", "size": [20, 3, 1]}]})",
+            "", "");
+    camera = &component<VehicleCamera>("/CarCamera");
+    VehicleCrash& crash = car->object().addComponent<VehicleCrash>();
+    camera->setCar(car->object());
+    seconds(0.5f);
+    EXPECT_EQ(camera->shakeOffset(), 0.0f);
+    car->drive(1.0f, 0.0f);
+    body->setVelocity(Vec3(0, 0, 15)); // 54 km/h
+    float strongest = 0.0f;
+    float crashStrength = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        step(1, DT);
+        strongest = std::max(strongest, camera->shakeOffset());
+        crashStrength = std::max(crashStrength, crash.lastStrength());
+    }
+    car->drive(0.0f, 0.0f);
+    EXPECT_GT(crashStrength, 0.3f);
+    EXPECT_GT(strongest, 0.02f) << "the view jolts";
+    seconds(1.5f);
+    EXPECT_EQ(camera->shakeOffset(), 0.0f) << "and settles";
 }
 
 TEST_F(KitParts, TheDashboardShowsTheBoundCarAndFeedsTouchPedals)
