@@ -134,8 +134,11 @@ void BM_SoldiersFightThePlayer(benchmark::State& state)
         {
             b->setEnabled(false);
         }
+        // Room for every figure up front: the bench's own lists must not count as the brains'.
         std::vector<double> brainCosts;
         std::vector<double> coverSearches;
+        brainCosts.reserve(brains.size() * MEASURED_FRAMES);
+        coverSearches.reserve(brains.size() * MEASURED_FRAMES);
         std::vector<int> searchesSeen(brains.size(), 0);
         long brainAllocations = 0;
         long frameAllocations = 0;
@@ -153,10 +156,11 @@ void BM_SoldiersFightThePlayer(benchmark::State& state)
                 b->onUpdate();
                 const double seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                const long allocated = g_allocations.load() - before;
                 if (measured)
                 {
+                    brainAllocations += allocated;
                     brainCosts.push_back(seconds);
-                    brainAllocations += g_allocations.load() - before;
                     if (b->coverSearches() != searchesSeen[i])
                     {
                         coverSearches.push_back(b->lastCoverSearchSeconds());

@@ -1,14 +1,18 @@
 #include "game/flow/EnterExitPlayer.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Overlay.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitInput.h"
 #include "game/flow/GameController.h"
+#include "game/hud/UiScale.h"
 #include "kits/vehicle/VehicleCamera.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleKitSettings.h"
+
+#include <algorithm>
 
 namespace game
 {
@@ -115,6 +119,18 @@ void EnterExitPlayer::onOverlay()
     }
     const float w = static_cast<float>(bt::Screen::width());
     const float h = static_cast<float>(bt::Screen::height());
-    bt::Overlay::label(bt::Rect{w - w / 1.7f, h - h / 1.2f, 800.0f, 100.0f}, promptText());
+    drawPrompt(bt::Rect{w - w / 1.7f, h - h / 1.2f, 800.0f, 100.0f}, promptText());
+}
+
+void EnterExitPlayer::drawPrompt(const bt::Rect& area, const std::string& text)
+{
+    // The text scales with the screen inside the fixed rectangle, on a panel so it reads against the sky.
+    bt::LabelStyle style;
+    style.fontSize = UiScale::font(PROMPT_FONT);
+    style.wrap = false;
+    const bt::Vec2 size = bt::Draw2D::measureText(text, style.fontSize);
+    const float pad = UiScale::px(10.0f);
+    bt::Overlay::rect(bt::Rect{area.x, area.y, size.x + 2.0f * pad, size.y + 2.0f * pad}, PROMPT_BACKING);
+    bt::Overlay::label(bt::Rect{area.x + pad, area.y + pad, std::max(area.width, size.x), size.y + pad}, text, style);
 }
 } // namespace game

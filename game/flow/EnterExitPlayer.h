@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Core.h"
+#include "engine/render/Rect.h"
 
 #include <string>
 
@@ -32,6 +33,10 @@ public:
 
     // "Press ''F'' key to Get In" for the kit's enter/exit key, named as the engine names keys.
     static std::string promptText();
+    static constexpr float PROMPT_FONT = 24.0f; // reference pixels (UiScale)
+    static constexpr bt::Color PROMPT_BACKING{0.0f, 0.0f, 0.0f, 0.55f};
+    // Draws a prompt at the top left of the area: scaled text on a backing panel.
+    static void drawPrompt(const bt::Rect& area, const std::string& text);
 
     void onEnable() override;
     void onDisable() override;
@@ -45,8 +50,7 @@ private:
 };
 } // namespace game
 
-template <>
-struct bt::EnumNames<game::PlayerType>
+template <> struct bt::EnumNames<game::PlayerType>
 {
     static constexpr std::pair<const char*, game::PlayerType> values[] = {{"FPS", game::PlayerType::FPS},
                                                                           {"TPS", game::PlayerType::TPS}};

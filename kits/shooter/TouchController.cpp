@@ -2,6 +2,7 @@
 
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/OnFootController.h"
 
 #include <algorithm>
 
@@ -38,6 +39,11 @@ void TouchController::onUpdate()
 {
     CombatCharacter* c = character.get();
     if (!c || !c->isAlive())
+    {
+        return;
+    }
+    // Off with the on-foot controls beside it (the player sits in a car): no walking, no shots.
+    if (const OnFootController* onFoot = getComponent<OnFootController>(); onFoot && !onFoot->enabled())
     {
         return;
     }

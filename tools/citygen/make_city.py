@@ -617,7 +617,14 @@ def scene(rng):
         {"template": "tps_camera", "name": "TpsCamera", "position": [PLAYER_AT[0], 2, PLAYER_AT[2] - 4],
          "overrides": {":Camera": {"farClipPlane": 700},
                        ":ThirdPersonCamera": {"Target": "/Player:CombatCharacter"}}},
+        {"template": "mobile_camera", "name": "MobileCamera", "position": [PLAYER_AT[0] - 3, 9, PLAYER_AT[2] - 3],
+         "active": False,
+         "overrides": {":Camera": {"farClipPlane": 700},
+                       ":MobileCamera": {"Target": "/Player:CombatCharacter"}}},
         player(),
+        obj("CameraChoice", components=[{
+            "type": "OnFootCameraChoice", "thirdPersonCamera": "/TpsCamera", "mobileCamera": "/MobileCamera",
+            "defaultCamera": "ByDevice"}]),
         ui(),
         obj("GameController", components=[{
             "type": "GameController",

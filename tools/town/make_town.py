@@ -319,7 +319,8 @@ def ui():
         rect([0, 0], [1, 1], [0, 0], [0, 0]),
         {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/EnemyDisplay/HealthBarPrototype",
          "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
-    return obj("UI", layer="UI", children=[tps, car, getin, crosshair, enemies] + game_menus.game_ui())
+    hud = obj("Hud", components=[{"type": "PlayerHud", "player": "/Player"}])
+    return obj("UI", layer="UI", children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
 
 
 def scene():
@@ -347,8 +348,16 @@ def scene():
         {"template": "tps_camera", "name": "TpsCamera", "position": [0, 2, -34],
          "overrides": {":Camera": {"farClipPlane": 600},
                        ":ThirdPersonCamera": {"Target": "/Player:CombatCharacter"}}},
+        {"template": "mobile_camera", "name": "MobileCamera", "position": [-3, 9, -33], "active": False,
+         "overrides": {":Camera": {"farClipPlane": 600},
+                       ":MobileCamera": {"Target": "/Player:CombatCharacter"}}},
         {"template": "player", "name": "Player", "position": [0, 0, -30],
          "overrides": {"Body:EnterExitPlayer": {"TPSCamera": "/TpsCamera"}}},
+        # Behind the shoulder on a desktop, the high mobile view on a touch device, unless the
+        # player chose otherwise in the options.
+        obj("CameraChoice", components=[{
+            "type": "OnFootCameraChoice", "thirdPersonCamera": "/TpsCamera", "mobileCamera": "/MobileCamera",
+            "defaultCamera": "ByDevice"}]),
         ui(),
         obj("GameController", components=[{
             "type": "GameController",

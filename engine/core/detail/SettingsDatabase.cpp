@@ -349,7 +349,12 @@ bool SettingsDatabase::openCopyOf(const std::string& path)
     _readOnly = true;
     // Read-only, without writing a journal index beside it; a folder that cannot hold one is read
     // as an unchanging file.
-    const std::string uris[] = {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"};
+    std::string escaped; // a path as a URI: its own '?', '#' and '%' must not read as parameters
+    for (const char ch : path)
+    {
+        escaped += ch == '?' ? "%3f" : ch == '#' ? "%23" : ch == '%' ? "%25" : std::string(1, ch);
+    }
+    const std::string uris[] = {"file:" + escaped + "?mode=ro", "file:" + escaped + "?immutable=1"};
     sqlite3* source = nullptr;
     std::string reason;
     for (const std::string& uri : uris)

@@ -184,11 +184,17 @@ int runUnprivileged(const std::function<int()>& body)
 
 TEST_F(SavedSettingsRecoveryTest, AReadOnlyStoreKeepsItsValuesAndSaysSoOnce)
 {
+    // In a folder whose name would read as URI parameters if passed on unescaped.
+    const fs::path saves = dir / "saves ?mode=rw#%41";
+    fs::create_directories(saves);
+    SavedSettings::setDataDir(saves.string());
+    const fs::path store = saves / SavedSettings::FILE_NAME;
     SavedSettings::setInt("money", 640);
     SavedSettings::setString("CarOpen2", "yes");
     SavedSettings::close();
-    ASSERT_EQ(chmod(storeFile().c_str(), 0444), 0);
-    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(store.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(saves.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 
     const int code = runUnprivileged([&] {
         LogCapture log;
@@ -203,7 +209,8 @@ TEST_F(SavedSettingsRecoveryTest, AReadOnlyStoreKeepsItsValuesAndSaysSoOnce)
         return wrong;
     });
     chmod(dir.c_str(), 0700);
-    chmod(storeFile().c_str(), 0644);
+    chmod(saves.c_str(), 0755);
+    chmod(store.c_str(), 0644);
     EXPECT_EQ(code, 0) << "1: money, 2: text, 4: own change, 8: claims to persist, 16: not said once";
     EXPECT_EQ(SavedSettings::getInt("money", -1), 640) << "the file was not touched";
 }
