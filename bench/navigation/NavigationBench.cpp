@@ -4,12 +4,14 @@
 
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Physics.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace bt::bench
 {
@@ -119,6 +122,120 @@ void NearestPointRaw(benchmark::State& state)
             q.findNearestPoly(&p.x, ext, &filter, &ref, out);
             const float dx = out[0] - p.x, dy = out[1] - p.y, dz = out[2] - p.z;
             found += ref && dx * dx + dy * dy + dz * dz <= 25.0f ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// ---- nearest point in a moving world: N cars moved every frame, then the frame's queries
+
+constexpr int MOVING_FRAMES = 10;
+constexpr int MOVING_QUERIES = 100; // a frame's share of the nearest-point queries
+
+// The same cars twice: scene objects with kinematic bodies in the city's world, and plain Bullet
+// bodies that the raw side moves itself, as a game on raw libraries would.
+struct MovingCars
+{
+    std::vector<Transform*> ours;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld rawWorld{&dispatcher, &broadphase, &config};
+    btBoxShape shape{btVector3(1.0f, 0.75f, 2.25f)};
+    std::vector<std::unique_ptr<btCollisionObject>> raw;
+    float time = 0.0f;
+
+    Vec3 at(size_t i, float t) const
+    {
+        const float a = 0.3f * t + static_cast<float>(i);
+        return Vec3(200.0f * std::sin(a * 0.37f + static_cast<float>(i)), 0.75f, 200.0f * std::cos(a * 0.29f));
+    }
+};
+
+MovingCars& movingCars(int n)
+{
+    // Kept to the end of the program, with the city they drive in.
+    static auto* fleets = new std::map<int, std::unique_ptr<MovingCars>>();
+    auto& f = (*fleets)[n];
+    if (!f)
+    {
+        f = std::make_unique<MovingCars>();
+        World& world = *city().world;
+        for (int i = 0; i < n; ++i)
+        {
+            SceneObject& car = world.createObject("Car");
+            car.transform().setPosition(f->at(static_cast<size_t>(i), 0.0f));
+            car.addComponent<RigidBody>().setKinematic(true);
+            car.addComponent<BoxCollider>().size = Vec3(2.0f, 1.5f, 4.5f);
+            f->ours.push_back(&car.transform());
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(&f->shape);
+            f->rawWorld.addCollisionObject(o.get());
+            f->raw.push_back(std::move(o));
+        }
+    }
+    return *f;
+}
+
+void NearestPointMovingWrapper(benchmark::State& state)
+{
+    City& c = city();
+    MovingCars& cars = movingCars(static_cast<int>(state.range(0)));
+    NavMesh& mesh = c.world->system<NavMesh>();
+    PhysicsWorld& physics = c.world->system<PhysicsWorld>();
+    for (auto _ : state)
+    {
+        int found = 0;
+        size_t q = 0;
+        for (int f = 0; f < MOVING_FRAMES; ++f)
+        {
+            cars.time += DT;
+            for (size_t i = 0; i < cars.ours.size(); ++i)
+            {
+                cars.ours[i]->setPosition(cars.at(i, cars.time));
+            }
+            physics.syncTransforms(); // the frame's physics sees the moves, as the raw side's Bullet does
+            for (int k = 0; k < MOVING_QUERIES; ++k, ++q)
+            {
+                Vec3 out;
+                found += mesh.samplePosition(c.points[q % c.points.size()], out, 5.0f, NavAreas::ALL) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void NearestPointMovingRaw(benchmark::State& state)
+{
+    City& c = city();
+    MovingCars& cars = movingCars(static_cast<int>(state.range(0)));
+    dtNavMeshQuery& query = *c.world->system<NavMesh>().detourQuery();
+    const dtQueryFilter filter = allAreas();
+    const float ext[3] = {5, 5, 5};
+    for (auto _ : state)
+    {
+        int found = 0;
+        size_t q = 0;
+        for (int f = 0; f < MOVING_FRAMES; ++f)
+        {
+            cars.time += DT;
+            for (size_t i = 0; i < cars.raw.size(); ++i)
+            {
+                const Vec3 p = cars.at(i, cars.time);
+                btTransform t = btTransform::getIdentity();
+                t.setOrigin(btVector3(p.x, p.y, p.z));
+                cars.raw[i]->setWorldTransform(t);
+                cars.rawWorld.updateSingleAabb(cars.raw[i].get());
+            }
+            for (int k = 0; k < MOVING_QUERIES; ++k, ++q)
+            {
+                const Vec3& p = c.points[q % c.points.size()];
+                dtPolyRef ref = 0;
+                float out[3];
+                query.findNearestPoly(&p.x, ext, &filter, &ref, out);
+                const float dx = out[0] - p.x, dy = out[1] - p.y, dz = out[2] - p.z;
+                found += ref && dx * dx + dy * dy + dz * dz <= 25.0f ? 1 : 0;
+            }
         }
         benchmark::DoNotOptimize(found);
     }
@@ -293,6 +410,8 @@ void LoadBakeFile600(benchmark::State& state)
 // disturbed by other work on a shared machine.
 BENCHMARK(NearestPointWrapper)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(NearestPointRaw)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(NearestPointMovingWrapper)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(NearestPointMovingRaw)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(PathWrapper)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 BENCHMARK(PathRaw)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 BENCHMARK(CrowdWrapper)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
@@ -314,7 +433,8 @@ public:
             {
                 continue;
             }
-            const std::string name = r.run_name.function_name;
+            const std::string name =
+                r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             const double t = r.GetAdjustedRealTime();
             auto it = fastest.find(name);
             fastest[name] = it == fastest.end() ? t : std::min(it->second, t);
@@ -336,13 +456,17 @@ int main(int argc, char** argv)
     bt::bench::city();
     bt::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {
-        {"nearest_point", "NearestPoint"}, {"path", "Path"}, {"crowd", "Crowd"}};
+    const std::tuple<const char*, const char*, const char*> pairs[] = {
+        {"nearest_point", "NearestPoint", ""},
+        {"path", "Path", ""},
+        {"crowd", "Crowd", ""},
+        {"moving_nearest_point_n100", "NearestPointMoving", "/100"},
+        {"moving_nearest_point_n1000", "NearestPointMoving", "/1000"}};
     auto& t = reporter.fastest;
-    for (const auto& [name, prefix] : pairs)
+    for (const auto& [name, prefix, arg] : pairs)
     {
-        auto w = t.find(std::string(prefix) + "Wrapper");
-        auto r = t.find(std::string(prefix) + "Raw");
+        auto w = t.find(std::string(prefix) + "Wrapper" + arg);
+        auto r = t.find(std::string(prefix) + "Raw" + arg);
         if (w != t.end() && r != t.end() && r->second > 0)
         {
             std::printf("ratio %s %.3f\n", name, w->second / r->second);

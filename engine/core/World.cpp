@@ -476,10 +476,37 @@ void World::takeMovedObjects(std::vector<SceneObject*>& moved, std::vector<Scene
     {
         if (SceneObject* o = r.get())
         {
-            o->_transform._moveQueued = false;
             moved.push_back(o);
         }
     }
+    // An object below another moved one is left out: following the parent's branch reaches it
+    // (every parent of a watched transform is watched below). A car's limbs come once, not twice.
+    const auto covered = [](const SceneObject* o) {
+        for (const Transform* t = o->_transform._parent; t; t = t->_parent)
+        {
+            if (t->_moveQueued)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    size_t kept = 0;
+    for (SceneObject* o : moved)
+    {
+        if (!covered(o))
+        {
+            moved[kept++] = o;
+        }
+    }
+    for (const ObjectRef& r : _moved)
+    {
+        if (SceneObject* o = r.get())
+        {
+            o->_transform._moveQueued = false;
+        }
+    }
+    moved.resize(kept);
     _moved.clear();
     _reparented.clear();
 }

@@ -81,17 +81,20 @@ std::string ButtonAction::problem(const std::string& prefix) const
 
 void Button::checkHandlers(const Button& b, std::vector<std::string>& problems)
 {
-    const ButtonAction flat{b.target, b.handler, b.argument, b.intArgument, b.textArgument, b.show, b.hide};
-    if (std::string p = flat.problem(""); !p.empty())
-    {
-        problems.push_back(std::move(p));
-    }
-    for (size_t i = 0; i < b.onClick.size(); ++i)
-    {
-        if (std::string p = b.onClick[i].problem("onClick" + detail::indexField(i) + "."); !p.empty())
+    const auto check = [&](const ButtonAction& a, const std::string& prefix) {
+        if (std::string p = a.problem(prefix); !p.empty())
         {
             problems.push_back(std::move(p));
         }
+        else if (a.target.get() == &b && a.handler == "Press")
+        {
+            problems.push_back(prefix + "handler: the button presses itself");
+        }
+    };
+    check(ButtonAction{b.target, b.handler, b.argument, b.intArgument, b.textArgument, b.show, b.hide}, "");
+    for (size_t i = 0; i < b.onClick.size(); ++i)
+    {
+        check(b.onClick[i], "onClick" + detail::indexField(i) + ".");
     }
 }
 

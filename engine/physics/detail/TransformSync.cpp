@@ -124,11 +124,14 @@ void PhysicsWorld::Impl::followObject(SceneObject& obj, bool reparented)
 {
     // A body before the colliders it carries, so triggers on it follow its new pose. Colliders on
     // the body's own object are part of it, so with a live body there is nothing more to follow.
+    // Kinds are told apart by their descriptions: cheaper than a dynamic_cast on this hot path.
+    static const TypeInfo& bodyKind = RigidBody::staticType();
+    static const TypeInfo& colliderKind = Collider::staticType();
     for (const auto& c : obj.components())
     {
-        if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+        if (c->type().isA(bodyKind))
         {
-            if (BodyRecord* b = recordOf(*rb))
+            if (BodyRecord* b = recordOf(*static_cast<RigidBody*>(c.get())))
             {
                 if (!b->dirty && b->inWorld)
                 {
@@ -144,9 +147,9 @@ void PhysicsWorld::Impl::followObject(SceneObject& obj, bool reparented)
     }
     for (const auto& c : obj.components())
     {
-        if (auto* col = dynamic_cast<Collider*>(c.get()))
+        if (c->type().isA(colliderKind))
         {
-            if (ColliderRecord* rec = recordOf(*col); rec && !rec->dirty)
+            if (ColliderRecord* rec = recordOf(*static_cast<Collider*>(c.get())); rec && !rec->dirty)
             {
                 followCollider(*rec, reparented);
             }

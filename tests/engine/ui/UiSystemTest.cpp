@@ -207,6 +207,7 @@ TEST_F(UiSystemTest, ContentNamingAHandlerItsTargetLacksIsRefusedWithFileAndFiel
          "test.json: /B: Button.onClick[1].handler: MenuReceiver has no handler \"Togle\""},
         {R"("handler": "Resume")", "test.json: /B: Button.target: handler \"Resume\" needs a target component"},
         {R"("target": "/Game:MenuReceiver")", "Button.handler: a target needs the name of one of its handlers"},
+        {R"("onClick": [{"target": "/B:Button", "handler": "Press"}])", "Button.onClick[0].handler: the button presses itself"},
     };
     for (const Case& c : cases)
     {
@@ -216,6 +217,8 @@ TEST_F(UiSystemTest, ContentNamingAHandlerItsTargetLacksIsRefusedWithFileAndFiel
         std::string error;
         ASSERT_TRUE(parseJson(scene, doc, error)) << error;
         EXPECT_TRUE(tryLoad(scene).ok) << "a running game logs a broken binding when pressed: " << c.button;
+        world->clearScene();
+        step();
         const LoadReport r = SceneLoader::checkScene(*world, doc, "test.json");
         EXPECT_FALSE(r.ok) << c.button;
         const std::string first = r.errors.empty() ? "" : r.errors.front();
