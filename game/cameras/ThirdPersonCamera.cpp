@@ -179,7 +179,7 @@ void ThirdPersonCamera::followPivot(const bt::CombatCharacter& character)
         _motorPivotSpeed = 0.0f; // entering or leaving cover glides instead of jumping
     }
     // The pivot where the character is drawn, so the camera moves as smoothly as the figure does.
-    const bt::Vec3 pivot = character.transform().drawnPosition();
+    const bt::Vec3 pivot = character.followedPosition();
     _motorPosition = lerp(_motorPosition, pivot, lerp(dt * 5.0f, 1.0f, _motorPivotSpeed));
     const float turnFactor = bt::math::clamp01(lerp(dt * 3.0f, 1.0f, _motorPivotSpeed));
     // Until the first frame with a character the smoothed rotation is all zeros, which is no
@@ -197,7 +197,7 @@ bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
     {
         return oldPosition;
     }
-    const bt::Vec3 feet = character->transform().drawnPosition();
+    const bt::Vec3 feet = character->followedPosition();
     const bt::Vec3 origin = feet + headPosition;
     const bt::Vec3 direction = oldPosition - origin;
     const float length = bt::math::length(oldPosition - (feet + bt::Vec3(0, 1, 0)));

@@ -6,6 +6,8 @@
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
 #include "game/vehicles/CarComponents.h"
+#include "game/vehicles/CharacterHealth.h"
+#include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/OnFootController.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleCamera.h"
@@ -23,6 +25,8 @@ namespace
 {
 constexpr const char* GET_OUT_NAME = "Get Out Position";
 const bt::Vec3 GET_OUT_OFFSET{-1.5f, 0.0f, 0.0f}; // 1.5 m to the car's left
+constexpr float BAIL_OUT_KMH = 20.0f;       // getting out faster than this throws the player down
+constexpr float BAIL_DAMAGE_PER_KMH = 1.0f; // hit points lost per km/h above that
 
 bt::VehicleDashboard* sceneDashboard(bt::World& world)
 {
@@ -312,6 +316,7 @@ void EnterExitCar::GetOut()
     if (bt::SceneObject* p = player.get())
     {
         setPlayerOnFoot(*p, true);
+        bailOut(*p);
     }
     if (bt::VehicleController* controller = carController.get())
     {
@@ -413,5 +418,28 @@ bool EnterExitCar::findGetOutPoint(bt::Vec3& feet) const
         }
     }
     return false;
+}
+
+void EnterExitCar::bailOut(bt::SceneObject& playerObject)
+{
+    const bt::VehicleController* controller = carController.get();
+    const float kmh = controller ? controller->speedKmh() : 0.0f;
+    if (kmh <= BAIL_OUT_KMH)
+    {
+        return;
+    }
+    // Out of a moving car: the player is thrown along with the car's speed, hurt the more the
+    // faster it went, and gets up after a moment (unless that was the end of them).
+    if (CharacterHealth* health = playerObject.getComponentInChildren<CharacterHealth>())
+    {
+        health->Deal((kmh - BAIL_OUT_KMH) * BAIL_DAMAGE_PER_KMH);
+    }
+    bt::CombatCharacter* character = playerObject.getComponentInChildren<bt::CombatCharacter>();
+    const bt::RigidBody* body = getComponent<bt::RigidBody>();
+    if (character && character->isAlive())
+    {
+        const bt::Vec3 velocity = body ? body->velocity() : transform().forward() * (kmh / 3.6f);
+        character->knockDown(velocity * 0.8f, 1.2f + kmh / 100.0f);
+    }
 }
 } // namespace game

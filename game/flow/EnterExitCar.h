@@ -3,7 +3,8 @@
 // on-foot controls and the third-person camera to the vehicle controls and camera, takes the car off
 // its traffic path and hides its own driver; getting out reverses the hand-over and leaves the car
 // parked as a physics object. Getting out puts the player where there is room (the get-out point, the
-// other side, the roof or behind the car); with no room anywhere the player stays in.
+// other side, the roof or behind the car); with no room anywhere the player stays in. Getting out
+// of a car going faster than 20 km/h throws the player down, hurt by the speed.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -49,6 +50,7 @@ public:
 private:
     bool roomForPlayerAt(const bt::Vec3& feet, const bt::SceneObject& playerObject) const;
     void setPlayerOnFoot(bt::SceneObject& playerObject, bool onFoot);
+    void bailOut(bt::SceneObject& playerObject);
     void leaveTraffic();
 
     uint64_t _leftOnFrame = ~uint64_t(0); // the frame the player last got out

@@ -75,9 +75,9 @@ void CombatCharacter::onDestroy() { onDisable(); }
 void CombatCharacter::onUpdate()
 {
     const float dt = Time::deltaTime();
-    if (_vaulting)
+    if (_vaulting || _knockedDown)
     {
-        _in = {}; // the vault carries the body; nothing else acts meanwhile
+        _in = {}; // the vault (or the fall) carries the body; nothing else acts meanwhile
         _fireFrom.reset();
         return;
     }
@@ -173,6 +173,7 @@ void CombatCharacter::revive()
     }
     stopRoutine(_falling);
     stiffen();
+    _knockedDown = false;
     _alive = true;
     _crouching = false;
     _height = move.standingHeight;

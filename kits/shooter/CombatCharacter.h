@@ -133,6 +133,12 @@ public:
     void OnDead();
     // Remembers where the last shot came from, so a fatal one knocks the body the right way.
     void OnHit(const HitRecord& hit);
+    // Thrown down (bailing out of a fast car): limp for `seconds`, flung at `velocity`, then up
+    // again where it came to rest. Ignored while dead, vaulting or down already.
+    void knockDown(const Vec3& velocity, float seconds);
+    bool isKnockedDown() const { return _knockedDown; }
+    // Where cameras follow it: its feet, or below its torso while it lies limp.
+    Vec3 followedPosition() const;
     // Whether the built figure went limp as a ragdoll on death (a level's own model just falls).
     bool isRagdoll() const { return _ragdoll; }
 
@@ -170,6 +176,7 @@ private:
     Routine fall();
     bool goLimp();
     void stiffen();
+    Routine getUp(float seconds);
 
     // CombatCharacterCover.cpp
     void updateCover();
@@ -216,6 +223,7 @@ private:
     bool _moving = false;
     bool _vaulting = false;
     bool _ragdoll = false;
+    bool _knockedDown = false;
     Vec3 _lastHitPush{0.0f}; // direction the last shot pushed, world
     float _height = 2.0f;
     float _yaw = 0.0f;

@@ -360,6 +360,10 @@ bool CombatCharacter::goLimp()
     {
         return false; // a level's own model: it falls over as a whole instead
     }
+    if (_ragdoll)
+    {
+        return true; // limp already (shot dead while knocked down)
+    }
     // Each part of the built figure becomes a body of its own, tied at the hips and the neck, and
     // physics lets it drop. Its colliders fill the parts' boxes and sphere (unit shapes, scaled).
     struct Part
@@ -436,5 +440,75 @@ void CombatCharacter::stiffen()
         part->transform().setLocalScale(shape->size);
         poseBuiltPart(part, *shape, 1.0f);
     }
+}
+
+void CombatCharacter::knockDown(const Vec3& velocity, float seconds)
+{
+    if (!_alive || _vaulting || _knockedDown)
+    {
+        return;
+    }
+    leaveCover();
+    _moving = false;
+    if (RigidBody* b = _body.get())
+    {
+        b->setVelocity(Vec3(0.0f));
+        b->setKinematic(true);
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->setTrigger(true);
+    }
+    _knockedDown = true;
+    if (goLimp())
+    {
+        if (RigidBody* torso = _builtTorso ? _builtTorso->getComponent<RigidBody>() : nullptr)
+        {
+            torso->setVelocity(velocity);
+            torso->setAngularVelocity(glm::cross(math::up(), math::normalized(velocity)) * 4.0f);
+        }
+    }
+    startRoutine(getUp(seconds));
+}
+
+Routine CombatCharacter::getUp(float seconds)
+{
+    co_await wait(seconds);
+    if (!_alive || !_knockedDown)
+    {
+        co_return; // died meanwhile: the body stays down
+    }
+    // Up on the ground where the torso came to rest.
+    Vec3 rest = followedPosition();
+    RaycastHit ground;
+    if (Physics::raycast(rest + math::up() * 1.5f, -math::up(), ground, 5.0f, Layers::defaultRayMask(),
+                         QueryTriggers::Ignore))
+    {
+        rest.y = ground.point.y;
+    }
+    stiffen();
+    transform().setPosition(rest);
+    if (RigidBody* b = _body.get())
+    {
+        b->setKinematic(false);
+        b->setVelocity(Vec3(0.0f));
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->setTrigger(false);
+    }
+    _knockedDown = false;
+}
+
+Vec3 CombatCharacter::followedPosition() const
+{
+    const Vec3 feet = transform().drawnPosition();
+    const SceneObject* torso = _builtTorso.get();
+    if (!_ragdoll || !torso)
+    {
+        return feet;
+    }
+    const Vec3 body = torso->transform().drawnPosition();
+    return Vec3(body.x, feet.y, body.z);
 }
 } // namespace bt

@@ -2,6 +2,7 @@
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
+#include "game/vehicles/CharacterHealth.h"
 #include "game/vehicles/CarComponents.h"
 
 #include "engine/physics/Physics.h"
@@ -375,6 +376,52 @@ TEST_F(EnterExitTest, AfterGettingOutTheThirdPersonCameraLooksTheWayTheCarFaces)
     const bt::Vec3 f = object("/TpsCamera").transform().forward();
     EXPECT_NEAR(bt::math::deltaAngle(std::atan2(f.x, f.z) * bt::math::RAD2DEG, 120.0f), 0.0f, 2.0f);
     EXPECT_NEAR(f.y, 0.0f, 0.1f) << "level, behind the player";
+}
+
+TEST_F(EnterExitTest, BailingOutAtSpeedThrowsThePlayerDownHurtByTheSpeedAndTheyGetUpAfterAMoment)
+{
+    // The player with a figure and health; the car rolled at these speeds when the player jumps.
+    std::string withBody = scene();
+    const std::string figureless = R"({"type": "CombatCharacter", "makeFigure": false})";
+    withBody.replace(withBody.find(figureless), figureless.size(),
+                     R"({"type": "CombatCharacter"}, {"type": "CharacterHealth", "Health": 100, "MaxHealth": 100})");
+    struct Case
+    {
+        float kmh;
+        bool thrown;
+        float damage;
+    };
+    for (const Case c : {Case{10.0f, false, 0.0f}, Case{50.0f, true, 30.0f}, Case{90.0f, true, 70.0f}})
+    {
+        SCOPED_TRACE(c.kmh);
+        world.reset();
+        world = std::make_unique<bt::World>();
+        start(withBody);
+        getIn();
+        controller().drive(0.0f, 0.0f);
+        component<bt::RigidBody>("/Car").setVelocity(object("/Car").transform().forward() * (c.kmh / 3.6f));
+        step();
+        const float speed = controller().speedKmh();
+        press();
+        ASSERT_FALSE(car().isPlayerIn);
+        const bt::CombatCharacter& character = component<bt::CombatCharacter>("/Player");
+        const CharacterHealth& health = component<CharacterHealth>("/Player");
+        EXPECT_EQ(character.isKnockedDown(), c.thrown);
+        EXPECT_NEAR(100.0f - health.Health, c.thrown ? speed - 20.0f : 0.0f, 3.0f) << "at " << speed << " km/h";
+        if (!c.thrown)
+        {
+            continue;
+        }
+        const bt::Vec3 jumpedAt = player().transform().position();
+        EXPECT_TRUE(character.isRagdoll());
+        step(240);
+        EXPECT_FALSE(character.isKnockedDown()) << "up again";
+        EXPECT_TRUE(character.isAlive());
+        EXPECT_FALSE(character.isRagdoll());
+        EXPECT_GT(player().transform().position().z - jumpedAt.z, 1.0f) << "thrown along with the car";
+        EXPECT_NEAR(player().transform().position().y, 0.0f, 0.1f) << "standing on the ground";
+        EXPECT_FALSE(player().getComponent<bt::CapsuleCollider>()->isTrigger());
+    }
 }
 
 TEST_F(EnterExitTest, LeavingStopsTheEngineUnlessTheKitKeepsEnginesRunningAndGettingBackInRestartsIt)
