@@ -20,12 +20,18 @@ int mouseButtonIndex(Uint8 sdlButton)
 {
     switch (sdlButton)
     {
-    case SDL_BUTTON_LEFT: return static_cast<int>(MouseButton::Left);
-    case SDL_BUTTON_RIGHT: return static_cast<int>(MouseButton::Right);
-    case SDL_BUTTON_MIDDLE: return static_cast<int>(MouseButton::Middle);
-    case SDL_BUTTON_X1: return static_cast<int>(MouseButton::Back);
-    case SDL_BUTTON_X2: return static_cast<int>(MouseButton::Forward);
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return static_cast<int>(MouseButton::Left);
+    case SDL_BUTTON_RIGHT:
+        return static_cast<int>(MouseButton::Right);
+    case SDL_BUTTON_MIDDLE:
+        return static_cast<int>(MouseButton::Middle);
+    case SDL_BUTTON_X1:
+        return static_cast<int>(MouseButton::Back);
+    case SDL_BUTTON_X2:
+        return static_cast<int>(MouseButton::Forward);
+    default:
+        return -1;
     }
 }
 
@@ -107,7 +113,8 @@ Vec2 Input::toScreen(float x, float y, unsigned windowId)
             if (ww > 0 && wh > 0 && pw > 0 && ph > 0)
             {
                 setScreenSize(pw, ph);
-                scale = Vec2(static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(ph) / static_cast<float>(wh));
+                scale = Vec2(static_cast<float>(pw) / static_cast<float>(ww),
+                             static_cast<float>(ph) / static_cast<float>(wh));
             }
         }
     }
@@ -129,8 +136,8 @@ void Input::handleEvent(const SDL_Event& e)
         if (e.motion.which != SDL_TOUCH_MOUSEID) // fingers arrive as fingers
         {
             const Vec2 before = toScreen(0.0f, 0.0f, e.motion.windowID);
-            const Vec2 moved = toScreen(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel),
-                                        e.motion.windowID);
+            const Vec2 moved =
+                toScreen(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel), e.motion.windowID);
             _deviceMouseMove += moved - before;
             _deviceMouse = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), e.motion.windowID);
         }
@@ -160,6 +167,7 @@ void Input::handleEvent(const SDL_Event& e)
                      : e.type == SDL_FINGERUP ? detail::TouchEvent::Type::Up
                                               : detail::TouchEvent::Type::Move;
             t.source = {static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId)};
+            _fingerSeen = true;
             t.position = Vec2(std::clamp(e.tfinger.x, 0.0f, 1.0f) * _screenSize.x,
                               (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * _screenSize.y);
             _touchTracker.push(t);
@@ -181,9 +189,15 @@ void Input::handleEvent(const SDL_Event& e)
             releaseAll(); // keys released while another window has focus never reach us
         }
         break;
-    case SDL_APP_WILLENTERBACKGROUND: releaseAll(); break;
-    case SDL_CONTROLLERDEVICEADDED: addPad(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: removePad(e.cdevice.which); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        releaseAll();
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        addPad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        removePad(e.cdevice.which);
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         padButtonEvent(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
@@ -194,7 +208,8 @@ void Input::handleEvent(const SDL_Event& e)
             findPad(e.caxis.which, true)->axes[e.caxis.axis] = axisValue(e.caxis.axis, e.caxis.value);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -276,9 +291,8 @@ void Input::padButtonEvent(int instanceId, int button, bool pressed)
         return;
     }
     const size_t b = static_cast<size_t>(button);
-    const auto anyHeld = [&] {
-        return std::any_of(_pads.begin(), _pads.end(), [b](const Pad& p) { return p.buttons[b]; });
-    };
+    const auto anyHeld = [&]
+    { return std::any_of(_pads.begin(), _pads.end(), [b](const Pad& p) { return p.buttons[b]; }); };
     Pad* p = findPad(instanceId, true);
     if (p->buttons[b] == pressed)
     {
@@ -334,6 +348,7 @@ std::vector<detail::TouchEvent> Input::syntheticTouches()
         const bool wasDown = std::any_of(_scriptFingersDown.begin(), _scriptFingersDown.end(),
                                          [f = finger](const auto& d) { return d.first == f; });
         out.push_back({wasDown ? Type::Move : Type::Down, detail::TouchSource::script(finger), pos});
+        _fingerSeen = true;
     }
     for (const auto& [finger, pos] : _scriptFingersDown)
     {
@@ -502,6 +517,14 @@ bool Input::getMouseButtonUp(int button)
     const Input* in = find();
     return in && in->_mouse.up(button);
 }
+
+bool Input::fingerSeen()
+{
+    const Input* in = find();
+    return in && in->_fingerSeen;
+}
+
+bool Input::touchScreenPresent() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0; }
 
 int Input::touchCount()
 {

@@ -83,6 +83,11 @@ public:
     static bool getMouseButtonUp(int button);
 
     static int touchCount();
+    // A finger (not the mouse acting as one) has touched the screen since this world began; input
+    // scripts' fingers count too.
+    static bool fingerSeen();
+    // The device has a touch screen.
+    static bool touchScreenPresent();
     // Touch i of this frame, in the order the fingers came down; out of range gives an empty touch.
     static const Touch& touch(int index);
     static const std::vector<Touch>& touches();
@@ -135,13 +140,14 @@ private:
     std::array<float, GAMEPAD_AXIS_COUNT> _padAxes{};
 
     Vec2 _screenSize{1280.0f, 720.0f};
-    Vec2 _deviceMouse{0.0f};      // last pointer position the devices reported
-    Vec2 _deviceMouseMove{0.0f};  // accumulated since the last frame
+    Vec2 _deviceMouse{0.0f};     // last pointer position the devices reported
+    Vec2 _deviceMouseMove{0.0f}; // accumulated since the last frame
     Vec2 _deviceWheel{0.0f};
     Vec2 _mousePosition{0.0f};
     Vec2 _mouseDelta{0.0f};
     Vec2 _wheel{0.0f};
     bool _mouseAsTouch = true;
+    bool _fingerSeen = false;
 
     std::optional<InputScript> _script;
     int _scriptFrameNumber = 0;

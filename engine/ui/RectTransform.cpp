@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/ScreenScale.h"
+
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -68,8 +70,9 @@ Rect RectTransform::localRect(Vec2 ps) const
 {
     const Vec2 lo = anchorMin * ps;
     const Vec2 hi = anchorMax * ps;
-    const Vec2 sz = (hi - lo) + sizeDelta;
-    const Vec2 pivotAt = lo + (hi - lo) * pivot + anchoredPosition;
+    const float k = ScreenScale::of(object()); // reference pixels under a ScreenScaler
+    const Vec2 sz = (hi - lo) + sizeDelta * k;
+    const Vec2 pivotAt = lo + (hi - lo) * pivot + anchoredPosition * k;
     const Vec2 corner = pivotAt - pivot * sz;
     return {corner.x, corner.y, sz.x, sz.y};
 }
@@ -109,6 +112,6 @@ void RectTransform::setScreenPosition(Vec2 screenPoint)
     const RectTransform* parent = parentRect();
     const Vec2 inParent = parent ? parent->toScreen().inverse().apply(screenPoint) : screenPoint;
     const Rect r = localRect(parentSize());
-    anchoredPosition += inParent - (r.min() + pivot * r.size());
+    anchoredPosition += (inParent - (r.min() + pivot * r.size())) / ScreenScale::of(object());
 }
 } // namespace bt

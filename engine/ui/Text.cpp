@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/ui/ScreenScale.h"
+
 namespace bt
 {
 BT_REGISTER_COMPONENT(Text)
@@ -15,6 +17,8 @@ void Text::describe(TypeBuilder<Text>& t)
 
 void Text::draw(Vec2 size)
 {
-    Draw2D::text({0, 0, size.x, size.y}, text, TextStyle{fontSize, color, alignment, wrap});
+    // Under a ScreenScaler the size is in reference pixels, and never under the text floor.
+    const float px = ScreenScale::applies(object()) ? ScreenScale::font(fontSize) : fontSize;
+    Draw2D::text({0, 0, size.x, size.y}, text, TextStyle{px, color, alignment, wrap});
 }
 } // namespace bt

@@ -50,7 +50,8 @@ ButtonBinding keyButton(const char* name, std::vector<Key> keys, std::vector<Gam
 ButtonBinding mouseButton(const char* name, MouseButton mouse, GamepadAxis trigger);
 
 // Input scripts may name exactly the axes and buttons the kit reads.
-[[maybe_unused]] const bool g_namesDefined = [] {
+[[maybe_unused]] const bool g_namesDefined = []
+{
     for (const AxisBinding& a : InputBindings::defaults().axes)
     {
         InputNames::defineAxis(a.name);

@@ -1,5 +1,7 @@
 #include "kits/input/InputKit.h"
 
+#include "engine/input/Input.h"
+
 #include "kits/input/InputKitSystem.h"
 
 namespace bt::InputKit
@@ -83,5 +85,19 @@ bool gameInputBlocked()
 {
     const InputKitSystem* k = World::exists() ? World::current().findSystem<InputKitSystem>() : nullptr;
     return k && k->blocked();
+}
+
+bool controlsShown()
+{
+    const InputKitSystem* k = World::exists() ? World::current().findSystem<InputKitSystem>() : nullptr;
+    return (k && k->controlsAlwaysShown()) || Input::touchScreenPresent() || Input::fingerSeen();
+}
+
+void setControlsAlwaysShown(bool on)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->setControlsAlwaysShown(on);
+    }
 }
 } // namespace bt::InputKit

@@ -49,5 +49,10 @@ void setButton(std::string_view name, bool held);
 // above then read nothing, and game code that reads keys itself asks gameInputBlocked().
 void blockGameInput(const void* owner, bool blocked);
 bool gameInputBlocked();
+
+// The on-screen controls are drawn on touch devices, and on a desktop from the first finger on (the
+// mouse acting as a finger still works them unseen). Tests and pictures can force them on.
+bool controlsShown();
+void setControlsAlwaysShown(bool on);
 } // namespace InputKit
 } // namespace bt

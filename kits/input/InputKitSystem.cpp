@@ -94,18 +94,19 @@ void InputKitSystem::routeTouches(const Input& in)
             continue;
         }
         c->newFrame();
-        const bool fingerHere = c->claimed() && std::any_of(touches.begin(), touches.end(), [c](const Touch& t) {
-                                    return t.fingerId == c->finger();
-                                });
+        const bool fingerHere = c->claimed() && std::any_of(touches.begin(), touches.end(),
+                                                            [c](const Touch& t) { return t.fingerId == c->finger(); });
         if (c->claimed() && !fingerHere)
         {
             c->fingerUp(nullptr); // the finger vanished without an Ended frame (input was reset)
         }
     }
-    std::erase_if(_pendingClicks, [&touches](const auto& p) {
-        return !p.second || std::none_of(touches.begin(), touches.end(),
-                                         [&p](const Touch& t) { return t.fingerId == p.first; });
-    });
+    std::erase_if(_pendingClicks,
+                  [&touches](const auto& p)
+                  {
+                      return !p.second || std::none_of(touches.begin(), touches.end(),
+                                                       [&p](const Touch& t) { return t.fingerId == p.first; });
+                  });
 
     for (const Touch& t : touches)
     {
@@ -185,9 +186,8 @@ void InputKitSystem::trackMouseOverUi(const Input& in)
 
 void InputKitSystem::gatherDesktop(const Input& in, InputKitFeed& feed) const
 {
-    const auto anyKey = [&in](const std::vector<Key>& keys) {
-        return std::any_of(keys.begin(), keys.end(), [&in](Key k) { return in.keys().held(static_cast<int>(k)); });
-    };
+    const auto anyKey = [&in](const std::vector<Key>& keys)
+    { return std::any_of(keys.begin(), keys.end(), [&in](Key k) { return in.keys().held(static_cast<int>(k)); }); };
     const bool mouseFree = _mouseLook && std::none_of(_mouseOnUi.begin(), _mouseOnUi.end(), [](bool b) { return b; });
     for (const AxisBinding& a : _bindings.axes)
     {
@@ -305,7 +305,10 @@ bool InputKitSystem::axisIsDigital(std::string_view name) const
 }
 
 bool InputKitSystem::button(std::string_view name) const { return _held.contains(name); }
-bool InputKitSystem::buttonDown(std::string_view name) const { return _held.contains(name) && !_prevHeld.contains(name); }
+bool InputKitSystem::buttonDown(std::string_view name) const
+{
+    return _held.contains(name) && !_prevHeld.contains(name);
+}
 bool InputKitSystem::buttonUp(std::string_view name) const { return !_held.contains(name) && _prevHeld.contains(name); }
 
 void InputKitSystem::setBlocked(const void* owner, bool blocked)

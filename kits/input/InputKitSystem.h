@@ -64,6 +64,8 @@ public:
     // Taps and clicks press interface buttons when lifted over them (off by default: the app's
     // pointer presses do it when the finger comes down; turn one of them on, never both).
     void setPressesUiButtons(bool on) { _uiButtons = on; }
+    void setControlsAlwaysShown(bool on) { _alwaysShown = on; }
+    bool controlsAlwaysShown() const { return _alwaysShown; }
 
     // While any owner blocks it (a menu or an advert covering the game), the game reads no axes
     // and no buttons through InputKit; the sources keep being gathered, so nothing jumps after.
@@ -84,10 +86,11 @@ private:
     bool _desktop = true;
     bool _mouseLook = true;
     bool _uiButtons = false;
+    bool _alwaysShown = false;
     bool _routing = false;
     std::vector<Ref<OnScreenControl>> _controls;
     std::vector<std::pair<int, Ref<Button>>> _pendingClicks; // finger -> button pressed on lift
-    std::array<bool, MOUSE_BUTTON_COUNT> _mouseOnUi{};      // a press that began over a widget
+    std::array<bool, MOUSE_BUTTON_COUNT> _mouseOnUi{};       // a press that began over a widget
 
     std::map<std::string, float, std::less<>> _codeAxes;
     std::set<std::string, std::less<>> _codeHeld;

@@ -19,6 +19,9 @@ public:
     Asset<Texture> texture;
     Color color{1.0f, 1.0f, 1.0f, 0.5f};
     Color pressedColor{1.0f, 1.0f, 1.0f, 0.85f};
+    Asset<Texture> icon; // drawn over the face, centred
+    Color iconColor{1.0f, 1.0f, 1.0f, 0.9f};
+    float iconSize = 0.55f; // share of the button's smaller side
 
     bool pressed() const { return claimed(); }
 

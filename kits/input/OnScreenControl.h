@@ -15,7 +15,6 @@ class OnScreenControl : public Graphic
 {
     BT_COMPONENT(OnScreenControl, Graphic)
 public:
-
     bool claimed() const { return _finger >= 0; }
     int finger() const { return _finger; }
 

@@ -1,6 +1,8 @@
 #include "kits/input/OnScreenStick.h"
 
 #include "engine/render/Draw2D.h"
+#include "engine/ui/ScreenScale.h"
+#include "kits/input/InputKit.h"
 #include "kits/input/InputKitSystem.h"
 
 #include <algorithm>
@@ -21,7 +23,8 @@ void OnScreenStick::describe(TypeBuilder<OnScreenStick>& t)
         .field("knobColor", &OnScreenStick::knobColor)
         .field("baseTexture", &OnScreenStick::baseTexture)
         .field("knobTexture", &OnScreenStick::knobTexture)
-        .field("knobSize", &OnScreenStick::knobSize);
+        .field("knobSize", &OnScreenStick::knobSize)
+        .field("baseSize", &OnScreenStick::baseSize);
 }
 
 float OnScreenStick::travel() const
@@ -29,6 +32,10 @@ float OnScreenStick::travel() const
     if (radius > 0.0f)
     {
         return radius;
+    }
+    if (baseSize > 0.0f)
+    {
+        return std::max(0.5f * baseSize * ScreenScale::of(object()), 1.0f);
     }
     const Rect r = screenRect();
     return std::max(0.5f * std::min(r.width, r.height), 1.0f);
@@ -68,24 +75,31 @@ void OnScreenStick::feed(InputKitFeed& out) const
 
 void OnScreenStick::draw(Vec2 size)
 {
-    const Rect whole{0, 0, size.x, size.y};
-    if (baseTexture)
+    if (!InputKit::controlsShown())
     {
-        Draw2D::texturedRect(whole, *baseTexture.data, baseColor);
+        return;
     }
-    else if (baseColor.a > 0.0f)
-    {
-        Draw2D::rect(whole, baseColor);
-    }
-    // The knob, in the widget's own space (top left, y down).
+    // The base: the whole widget, or a round of baseSize at the zone's centre, or where the thumb landed.
     const Rect screen = screenRect();
     Vec2 center(size.x * 0.5f, size.y * 0.5f);
     if (dynamic && claimed())
     {
         center = Vec2(_center.x - screen.x, screen.yMax() - _center.y);
     }
+    const float across = baseSize > 0.0f ? 2.0f * travel() : 0.0f;
+    const Rect base = across > 0.0f ? Rect{center.x - across * 0.5f, center.y - across * 0.5f, across, across}
+                                    : Rect{0, 0, size.x, size.y};
+    if (baseTexture)
+    {
+        Draw2D::texturedRect(base, *baseTexture.data, baseColor);
+    }
+    else if (baseColor.a > 0.0f)
+    {
+        Draw2D::rect(base, baseColor);
+    }
+    // The knob, in the widget's own space (top left, y down).
     center += Vec2(_value.x, -_value.y) * travel();
-    const float k = std::clamp(knobSize, 0.0f, 1.0f) * std::min(size.x, size.y);
+    const float k = std::clamp(knobSize, 0.0f, 1.0f) * (across > 0.0f ? across : std::min(size.x, size.y));
     const Rect knob{center.x - k * 0.5f, center.y - k * 0.5f, k, k};
     if (knobTexture)
     {

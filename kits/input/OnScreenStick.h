@@ -1,6 +1,7 @@
 // The move stick: a finger that comes down on it pushes the knob, giving two axes in -1..1
 // ("Horizontal" and "Vertical" unless content names others). Pushing past the radius holds full
-// tilt; inside the dead zone it reads 0. A dynamic stick centres itself where the finger lands.
+// tilt; inside the dead zone it reads 0. A dynamic stick centres itself where the finger lands: its
+// widget is then the zone the thumb may land in, and the base (baseSize across) is drawn there.
 #pragma once
 
 #include "engine/render/Texture.h"
@@ -25,7 +26,8 @@ public:
     Color knobColor{1.0f, 1.0f, 1.0f, 0.6f};
     Asset<Texture> baseTexture;
     Asset<Texture> knobTexture;
-    float knobSize = 0.4f; // share of the widget's smaller side
+    float knobSize = 0.4f; // share of the widget's smaller side, or of baseSize when set
+    float baseSize = 0.0f; // pixels across the drawn base (reference pixels under a ScreenScaler); 0: the widget
 
     // The tilt this frame, -1..1 each way, y up.
     Vec2 value() const { return _value; }

@@ -3,9 +3,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/ScreenScale.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleKitSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bt
@@ -18,6 +20,12 @@ void VehicleDashboard::describe(TypeBuilder<VehicleDashboard>& t)
         .field("alwaysShowTouchControls", &VehicleDashboard::alwaysShowTouchControls)
         .field("panelColor", &VehicleDashboard::panelColor)
         .field("heldColor", &VehicleDashboard::heldColor)
+        .field("buttonTexture", &VehicleDashboard::buttonTexture)
+        .field("iconSteerLeft", &VehicleDashboard::iconSteerLeft)
+        .field("iconSteerRight", &VehicleDashboard::iconSteerRight)
+        .field("iconBrake", &VehicleDashboard::iconBrake)
+        .field("iconThrottle", &VehicleDashboard::iconThrottle)
+        .field("iconHandbrake", &VehicleDashboard::iconHandbrake)
         .method("Show", &VehicleDashboard::show)
         .method("Hide", &VehicleDashboard::hide);
 }
@@ -29,24 +37,30 @@ constexpr const char* CONTROL_LABELS[] = {"<", ">", "BRAKE", "GAS", "HAND"};
 
 bool VehicleDashboard::touchControlsShown() const
 {
-    return alwaysShowTouchControls || VehicleKitSettings::get().isMobile();
+    return alwaysShowTouchControls || VehicleKitSettings::get().isMobile() || InputKit::controlsShown();
 }
 
 Rect VehicleDashboard::controlRect(Control c, float w, float h)
 {
-    // Thumb-sized buttons in the lower corners, scaled with the screen height (720 p reference).
-    const float s = h / 720.0f;
+    // Thumb-sized buttons in the lower corners, by the screens' one scale rule.
+    const float s = ScreenScale::factor(w, h);
     const float size = 130.0f * s;
     const float margin = 24.0f * s;
     const float bottom = h - margin - size;
     switch (c)
     {
-    case STEER_LEFT: return {margin, bottom, size, size};
-    case STEER_RIGHT: return {margin * 2 + size, bottom, size, size};
-    case BRAKE: return {w - margin * 2 - size * 2, bottom, size, size};
-    case THROTTLE: return {w - margin - size, bottom - size * 0.3f, size, size * 1.3f};
-    case HANDBRAKE: return {w - margin * 2 - size * 2, bottom - margin - size * 0.8f, size, size * 0.8f};
-    default: return {};
+    case STEER_LEFT:
+        return {margin, bottom, size, size};
+    case STEER_RIGHT:
+        return {margin * 2 + size, bottom, size, size};
+    case BRAKE:
+        return {w - margin * 2 - size * 2, bottom, size, size};
+    case THROTTLE:
+        return {w - margin - size, bottom - size * 0.3f, size, size * 1.3f};
+    case HANDBRAKE:
+        return {w - margin * 2 - size * 2, bottom - margin - size * 0.8f, size, size * 0.8f};
+    default:
+        return {};
     }
 }
 
@@ -127,7 +141,7 @@ void VehicleDashboard::onOverlay()
 {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
-    const float s = h / 720.0f;
+    const float s = ScreenScale::factor(w, h);
     const Rect speed{w * 0.5f - 110.0f * s, h - 96.0f * s, 220.0f * s, 72.0f * s};
     Overlay::rect(speed, panelColor);
     LabelStyle big;
@@ -145,8 +159,24 @@ void VehicleDashboard::onOverlay()
     for (int c = 0; c < CONTROL_COUNT; ++c)
     {
         const Rect r = controlRect(static_cast<Control>(c), w, h);
-        Overlay::rect(r, _held[c] ? heldColor : panelColor);
-        Overlay::label(r, CONTROL_LABELS[c], small);
+        const Asset<Texture>* icons[] = {&iconSteerLeft, &iconSteerRight, &iconBrake, &iconThrottle, &iconHandbrake};
+        const Asset<Texture>& icon = *icons[c];
+        if (!buttonTexture || !icon)
+        {
+            Overlay::rect(r, _held[c] ? heldColor : panelColor);
+            Overlay::label(r, CONTROL_LABELS[c], small);
+            continue;
+        }
+        // A round face in the middle of the control's rectangle, the icon on it.
+        const float d = std::min(r.width, r.height);
+        const Rect face{r.x + (r.width - d) * 0.5f, r.y + (r.height - d) * 0.5f, d, d};
+        const Color previous = Overlay::tint();
+        Overlay::setTint(_held[c] ? heldColor : Color{1.0f, 1.0f, 1.0f, 0.6f});
+        Overlay::texture(face, *buttonTexture.data);
+        Overlay::setTint(Color{1.0f, 1.0f, 1.0f, 0.9f});
+        const float k = d * 0.55f;
+        Overlay::texture({face.x + (d - k) * 0.5f, face.y + (d - k) * 0.5f, k, k}, *icon.data);
+        Overlay::setTint(previous);
     }
 }
 } // namespace bt

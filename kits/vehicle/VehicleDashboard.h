@@ -8,6 +8,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/render/Rect.h"
+#include "engine/render/Texture.h"
 #include "kits/vehicle/VehicleController.h"
 
 #include <string>
@@ -29,10 +30,14 @@ public:
     };
 
     Ref<VehicleController> controller;
-    // Touch controls appear with the mobile controller type, or always when this is set.
+    // Touch controls appear with the mobile controller type, once a finger touched the screen (or on
+    // a touch screen), or always when this is set.
     bool alwaysShowTouchControls = false;
     Color panelColor{0.0f, 0.0f, 0.0f, 0.45f};
     Color heldColor{1.0f, 0.8f, 0.2f, 0.7f};
+    // Round faces and icons for the touch controls; without them, plain panels with text.
+    Asset<Texture> buttonTexture;
+    Asset<Texture> iconSteerLeft, iconSteerRight, iconBrake, iconThrottle, iconHandbrake;
 
     static void describe(TypeBuilder<VehicleDashboard>& t);
 

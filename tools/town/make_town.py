@@ -294,19 +294,34 @@ def ui():
         return obj("Label", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
                                          {"type": "Text", "text": text, "fontSize": size, "alignment": "MiddleCenter"}])
 
+    def button(name, anchored, size, button_name, icon):
+        return obj(name, components=[rect([1, 0], [1, 0], anchored, [size, size]), {
+            "type": "OnScreenButton", "buttonName": button_name, "texture": "textures/touch/button.png",
+            "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/" + icon + ".png"}])
+
+    # Sizes are reference pixels of a 1280x720 screen (the UI root scales them). The stick appears
+    # where the thumb lands in the lower left; the buttons sit under the right thumb.
     tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
-        obj("Look", components=[rect([0.35, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
-        obj("MoveStick", components=[rect([0, 0], [0, 0], [150, 150], [220, 220]), {"type": "OnScreenStick"}]),
-        obj("Fire", components=[rect([1, 0], [1, 0], [-110, 130], [130, 130]),
-                                {"type": "OnScreenButton", "buttonName": "Fire"}], children=[label("Fire")]),
-        obj("Aim", components=[rect([1, 0], [1, 0], [-250, 90], [110, 110]),
-                               {"type": "OnScreenButton", "buttonName": "Zoom"}], children=[label("Aim", 22)]),
+        obj("Look", components=[rect([0.4, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
+        obj("MoveStick", components=[rect([0, 0], [0.4, 0.6], [0, 0], [0, 0]), {
+            "type": "OnScreenStick", "dynamic": True, "baseSize": 220,
+            "baseTexture": "textures/touch/base.png", "knobTexture": "textures/touch/knob.png",
+            "baseColor": "#FFFFFF80", "knobColor": "#FFFFFFB3", "knobSize": 0.45}]),
+        button("Fire", [-110, 130], 150, "Fire", "icon_fire"),
+        button("Aim", [-275, 80], 110, "Zoom", "icon_aim"),
+        button("Cover", [-265, 215], 100, "Cover", "icon_cover"),
+        button("Jump", [-100, 295], 100, "Jump", "icon_jump"),
+        button("Crouch", [-405, 70], 100, "Crouch", "icon_crouch"),
+        button("Reload", [-400, 185], 100, "Reload", "icon_reload"),
     ])
-    car = obj("CarControls", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
-                                                       {"type": "VehicleDashboard"}])
-    getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-90, 40], [150, 80]),
-                                                       {"type": "OnScreenButton", "buttonName": "InOutCar"}],
-                children=[label("Get in", 24)])
+    car = obj("CarControls", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), {
+        "type": "VehicleDashboard", "buttonTexture": "textures/touch/button.png",
+        "iconSteerLeft": "textures/touch/icon_left.png", "iconSteerRight": "textures/touch/icon_right.png",
+        "iconBrake": "textures/touch/icon_brake.png", "iconThrottle": "textures/touch/icon_gas.png",
+        "iconHandbrake": "textures/touch/icon_handbrake.png"}])
+    getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-100, 60], [120, 120]), {
+        "type": "OnScreenButton", "buttonName": "InOutCar", "texture": "textures/touch/button.png",
+        "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/icon_car.png"}])
     crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])
     # Health bars over aware soldiers on screen, edge arrows toward those off it: copies of the
     # two prototypes below, which stay switched off themselves.
@@ -320,7 +335,8 @@ def ui():
         {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/EnemyDisplay/HealthBarPrototype",
          "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
     hud = obj("Hud", components=[{"type": "PlayerHud", "player": "/Player"}])
-    return obj("UI", layer="UI", children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
+    return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}],
+               children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
 
 
 def scene():

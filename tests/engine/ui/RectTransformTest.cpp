@@ -1,6 +1,6 @@
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Core.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,45 @@ TEST_F(RectTransformTest, SettingTheScreenPositionMovesThePivotThereUnderAnyPare
         EXPECT_NEAR(arrow.screenPosition().x, p.x, 1e-2f);
         EXPECT_NEAR(arrow.screenPosition().y, p.y, 1e-2f);
     }
+}
+} // namespace
+} // namespace bt
+
+#include "engine/ui/ScreenScale.h"
+
+namespace bt
+{
+namespace
+{
+TEST_F(RectTransformTest, UnderAScreenScalerSizesAndMarginsAreReferencePixelsOfA720LineScreen)
+{
+    RectTransform& root = widget("UI");
+    root.anchorMin = Vec2(0, 0);
+    root.anchorMax = Vec2(1, 1);
+    root.sizeDelta = Vec2(0, 0);
+    RectTransform& button = widget("Fire", &root);
+    button.anchorMin = button.anchorMax = Vec2(1, 0);
+    button.anchoredPosition = Vec2(-110, 130);
+    button.sizeDelta = Vec2(150, 150);
+    root.object().addComponent<ScreenScaler>();
+    struct Case
+    {
+        int w, h;
+        float k;
+    };
+    for (const Case c : {Case{1280, 720, 1.0f}, Case{2400, 1080, 1.5f}, Case{800, 600, 600.0f / 720.0f}})
+    {
+        Screen::setSize(c.w, c.h);
+        expectRect(button.screenRect(), Rect{c.w - (110 + 75) * c.k, (130 - 75) * c.k, 150 * c.k, 150 * c.k});
+        EXPECT_GE(button.screenRect().width, 0.12f * std::min(c.w, c.h)) << c.w << "x" << c.h;
+        // Dragging it somewhere (the layout editor) stores reference pixels.
+        button.setScreenPosition(Vec2(c.w * 0.5f, c.h * 0.5f));
+        EXPECT_NEAR(button.screenPosition().x, c.w * 0.5f, 1e-2f);
+        button.anchoredPosition = Vec2(-110, 130);
+    }
+    root.object().getComponent<ScreenScaler>()->setEnabled(false);
+    Screen::setSize(2400, 1080);
+    EXPECT_FLOAT_EQ(button.screenRect().width, 150.0f) << "without the scaler, plain pixels";
 }
 } // namespace
 } // namespace bt

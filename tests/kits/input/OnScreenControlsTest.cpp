@@ -122,7 +122,10 @@ TEST_F(OnScreenControls, TheOnScreenButtonHoldsItsNameWhileTheFingerStaysDown)
     for (int frame = 1; frame <= 5; ++frame)
     {
         step();
-        seen += InputKit::getButtonDown("Jump") ? "D" : InputKit::getButtonUp("Jump") ? "U" : InputKit::getButton("Jump") ? "H" : ".";
+        seen += InputKit::getButtonDown("Jump") ? "D"
+                : InputKit::getButtonUp("Jump") ? "U"
+                : InputKit::getButton("Jump")   ? "H"
+                                                : ".";
     }
     EXPECT_EQ(seen, ".DHU.");
     EXPECT_EQ(InputKit::getAxis("CnMouse X"), 0.0f);
@@ -132,7 +135,7 @@ TEST_F(OnScreenControls, AnInterfaceButtonIsPressedWhenTheFingerIsLiftedOverIt)
 {
     InputKit::find()->setPressesUiButtons(true);
     // Pause sits at (10..110, 610..710).
-    play("1-2 touch 0 60 660\n"         // tap: pressed on lift
+    play("1-2 touch 0 60 660\n"           // tap: pressed on lift
          "5-6 touch 0 60 660 > 400 400\n" // slid off before lifting: no press
          "9-10 mousebutton left\n9-10 mouse 60 660\n");
     step(3);
@@ -175,6 +178,39 @@ TEST_F(OnScreenControls, SwitchingAControlOffMidPressReleasesItsFinger)
     step();
     EXPECT_FALSE(InputKit::getButton("Jump")) << "the old finger does not come back to it";
     EXPECT_EQ(InputKit::getAxis("CnMouse X"), 0.0f);
+}
+} // namespace
+} // namespace bt::test
+
+namespace bt::test
+{
+namespace
+{
+TEST_F(OnScreenControls, OnADesktopTheControlsStayUnseenButWorkingUntilAFingerTouchesTheScreen)
+{
+    ASSERT_FALSE(Input::touchScreenPresent()); // the test machine has none
+    EXPECT_FALSE(InputKit::controlsShown());
+    play("1-2 mousebutton left\n1-2 mouse 1150 100\n");
+    step();
+    EXPECT_TRUE(InputKit::getButton("Jump")) << "the mouse still works the unseen button";
+    step(3);
+    EXPECT_FALSE(InputKit::controlsShown()) << "the mouse is no finger";
+    play("1 touch 0 640 360\n");
+    step(2);
+    EXPECT_TRUE(InputKit::controlsShown());
+}
+
+TEST_F(OnScreenControls, ADynamicStickCentresWhereTheThumbLandsAndTiltsByItsBaseSize)
+{
+    OnScreenStick& stick = component<OnScreenStick>("/Stick");
+    stick.dynamic = true;
+    stick.radius = 0.0f;
+    stick.baseSize = 80.0f; // 40 pixels of travel, whatever the zone's size
+    play("1 touch 0 100 100\n2-3 touch 0 120 100\n");
+    step(2);
+    EXPECT_NEAR(InputKit::getAxis("Horizontal"), (0.5f - 0.1f) / 0.9f, 1e-5f)
+        << "half the travel from the landing point";
+    EXPECT_EQ(InputKit::getAxis("Vertical"), 0.0f);
 }
 } // namespace
 } // namespace bt::test
