@@ -87,10 +87,19 @@ void CityCensus::sample(bt::World& world, float seconds)
     int below = 0;
     for (bt::Component* c : world.allComponents())
     {
-        if (auto* body = dynamic_cast<bt::RigidBody*>(c);
-            body && body->isActiveAndEnabled() && body->transform().position().y < BELOW_GROUND)
+        // The city's own objects: the player's figure (the spawner's tree) belongs to the shooter kit.
+        auto* body = dynamic_cast<bt::RigidBody*>(c);
+        if (body && spawner && body->transform().isChildOf(spawner->transform()))
+        {
+            continue;
+        }
+        if (body && body->isActiveAndEnabled() && body->transform().position().y < BELOW_GROUND)
         {
             ++below;
+            if (_belowExample.empty())
+            {
+                _belowExample = bt::objectPathOf(&body->object());
+            }
         }
     }
     _belowGround = std::max(_belowGround, below);
@@ -110,6 +119,10 @@ std::string CityCensus::summary() const
     out << " longestStuck=" << _longestStuck << "s stuckOver60s=" << _stuckOverMinute
         << " waitedOver60s=" << _waitedOverMinute << " belowGround=" << _belowGround
         << " carsInsideEachOther=" << _overlapping;
+    if (!_belowExample.empty())
+    {
+        out << " firstBelowGround=" << _belowExample;
+    }
     return out.str();
 }
 } // namespace game

@@ -48,5 +48,6 @@ private:
     int _overlapping = 0;
     int _activeTraffic = 0;
     int _activeHumans = 0;
+    std::string _belowExample; // the first object seen below the ground
 };
 } // namespace game

@@ -572,8 +572,8 @@ def rebase(value, prefix):
     return value
 
 
-SPAWN = (ROAD / 2 - PARKING_OFFSET, 0.0, 40.0)   # the parking strip of the centre road
-PLAYER_AT = (ROAD / 2 + 2.3, 0.15, 40.0)         # on the sidewalk, the car on the left
+SPAWN = (ROAD / 2 - PARKING_OFFSET, 0.0, 30.0)   # the parking strip of the centre road
+PLAYER_AT = (ROAD / 2 + 2.0, 0.15, 26.0)         # on the sidewalk beside it
 
 
 def player():
