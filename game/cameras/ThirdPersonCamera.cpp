@@ -339,7 +339,8 @@ bt::Vec2 ThirdPersonCamera::crosshairCentre() const
 
 void ThirdPersonCamera::onOverlay()
 {
-    if (!IsCrosshairEnabled)
+    // The overlay draws above every widget: under a menu or an advert the crosshair stays away.
+    if (!IsCrosshairEnabled || bt::InputKit::gameInputBlocked())
     {
         return;
     }

@@ -1,6 +1,7 @@
-// The player's death until the game-over menu exists: when the player's health runs out ("OnDead")
-// the same player object stands up again at the spawn point a few seconds later, with full
-// health, and the log says so. Soldiers keep it as their enemy, since a brain never picks another.
+// A revival for sandboxes and fight tests: when the player's health runs out ("OnDead") the same
+// player object stands up again at the spawn point a few seconds later, with full health, and the
+// log says so. The game's scenes do not use it: their player shows the game-over menu instead
+// (ResetOnDeath). Soldiers keep it as their enemy, since a brain never picks another.
 #pragma once
 
 #include "engine/core/Core.h"

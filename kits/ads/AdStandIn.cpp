@@ -78,7 +78,7 @@ public:
         if (s.shown)
         {
             s.shown->secondsLeft = std::max(0.0f, s.shown->secondsLeft - world.time().unscaledDeltaTime);
-            if (Input::getKeyDown(Key::Escape) || Input::getKeyDown(Key::Return))
+            if (Input::getKeyDown(Key::Return)) // Escape stays the game's pause and back key
             {
                 AdStandIn::close();
             }
@@ -209,7 +209,7 @@ void show(Network n, AdKind kind, std::function<void(bool)> onClosed)
     ++s.counts[index(n)][static_cast<size_t>(kind)];
     s.shown = ShownAdvert{n, kind, kind == AdKind::RewardedVideo ? s.videoSeconds : s.interstitialSeconds,
                           std::move(onClosed)};
-    Log::info(std::string("ads: showing a ") + (kind == AdKind::RewardedVideo ? "rewarded video" : "interstitial") +
+    Log::info(std::string("ads: showing ") + (kind == AdKind::RewardedVideo ? "a rewarded video" : "an interstitial") +
               " from " + networkName(n));
     UiSystem::setModalLayer(MODAL_OWNER, onModalPress);
     InputKit::blockGameInput(MODAL_OWNER, true);

@@ -23,6 +23,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "town"))
 from make_town import obj, box, ui  # noqa: E402  shared helpers of the test town
+import cars  # noqa: E402  the game's one car list (tools/scenes, on the path through make_town)
+import game_menus  # noqa: E402  pause, game over, countdown, timed ads
 
 SEED = 12
 BLOCKS = 6
@@ -37,7 +39,7 @@ NODE_STEP = 16.0      # road nodes along a straight: the 100-199 ring always hol
 NODE_LAYER = 13
 CROSSING = 4.0
 CAR_MODELS = ["hatch", "sedan", "pickup", "van"]
-PLAYER_CARS = ["cars/hatch", "cars/sedan", "cars/pickup"]
+PLAYER_CARS = cars.templates()  # the garage's order: SelectedCarIndex means the same car
 PARK = (2, 3)
 PLAZA = (3, 2)
 LOT = (1, 4)
@@ -630,9 +632,10 @@ def scene(rng):
             "tpsControls": "/UI/TpsControls",
             "carControls": "/UI/CarControls",
             "buttonGetInOutCar": "/UI/GetInOut",
-            "gameOverMenu": "/UI/GameOverMenu",
+            "gameOverMenu": game_menus.GAME_OVER,
             "carTemplate": PLAYER_CARS,
             "spawnPoint": "/SpawnPoint"}]),
+        game_menus.game_menu(),
     ]
     return {"objects": objects}
 

@@ -7,11 +7,16 @@ The output is committed; the game never runs this."""
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scenes"))
+import cars  # noqa: E402  the game's one car list
+import game_menus  # noqa: E402  pause, game over, countdown, timed ads
 
 ROAD_HALF_X, ROAD_HALF_Z = 60.0, 40.0   # centre line of the loop
 ROAD_WIDTH = 10.0
 CORNER_RADIUS = 14.0
-CAR_TEMPLATES = ["cars/hatch", "cars/sedan", "cars/pickup"]
+CAR_TEMPLATES = cars.templates()
 
 
 def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
@@ -317,11 +322,6 @@ def ui():
     getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-100, 60], [120, 120]), {
         "type": "OnScreenButton", "buttonName": "InOutCar", "texture": "textures/touch/button.png",
         "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/icon_car.png"}])
-    gameover = obj("GameOverMenu", active=False, components=[rect([0, 0], [1, 1], [0, 0], [0, 0]),
-                                                             {"type": "Panel", "color": "#00000099"}],
-                   children=[obj("Title", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [600, 80]),
-                                                      {"type": "Text", "text": "Game over", "fontSize": 56,
-                                                       "alignment": "MiddleCenter"}])])
     crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])
     # Health bars over aware soldiers on screen, edge arrows toward those off it: copies of the
     # two prototypes below, which stay switched off themselves.
@@ -336,7 +336,7 @@ def ui():
          "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
     hud = obj("Hud", components=[{"type": "PlayerHud", "player": "/Player"}])
     return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}],
-               children=[tps, car, getin, gameover, crosshair, enemies, hud])
+               children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
 
 
 def scene():
@@ -381,9 +381,10 @@ def scene():
             "tpsControls": "/UI/TpsControls",
             "carControls": "/UI/CarControls",
             "buttonGetInOutCar": "/UI/GetInOut",
-            "gameOverMenu": "/UI/GameOverMenu",
+            "gameOverMenu": game_menus.GAME_OVER,
             "carTemplate": CAR_TEMPLATES,
             "spawnPoint": "/SpawnPoint"}]),
+        game_menus.game_menu(),
     ]
     return {"objects": objects}
 

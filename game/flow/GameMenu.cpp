@@ -1,0 +1,163 @@
+#include "game/flow/GameMenu.h"
+
+#include "engine/content/SceneManager.h"
+#include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdsManager.h"
+#include "game/data/Constants.h"
+#include "game/flow/GameController.h"
+
+#include <cmath>
+
+namespace game
+{
+BT_REGISTER_COMPONENT(GameMenu)
+BT_REGISTER_COMPONENT(ResetOnDeath)
+BT_REGISTER_COMPONENT(Timer)
+
+namespace
+{
+const char* const SAVE_POINT = "SavePoint";
+
+void setActive(const bt::ObjectRef& ref, bool on)
+{
+    if (bt::SceneObject* o = ref.get())
+    {
+        o->setActive(on);
+    }
+}
+} // namespace
+
+void GameMenu::describe(bt::TypeBuilder<GameMenu>& t)
+{
+    t.field("mainMenuSceneName", &GameMenu::mainMenuSceneName)
+        .field("pausePanel", &GameMenu::pausePanel)
+        .method("OnBtnPause", &GameMenu::OnBtnPause)
+        .method("OnBtnContinue", &GameMenu::OnBtnContinue)
+        .method("OnBtnContinueWithAds", &GameMenu::OnBtnContinueWithAds)
+        .method("OnBtnNewGame", &GameMenu::OnBtnNewGame)
+        .method("OnBtnMainMenu", &GameMenu::OnBtnMainMenu);
+}
+
+void GameMenu::OnBtnPause() { bt::Time::setTimeScale(Constants::FREEZE_TIME); }
+
+void GameMenu::OnBtnContinue() { bt::Time::setTimeScale(1.0f); }
+
+void GameMenu::OnBtnContinueWithAds()
+{
+    bt::Time::setTimeScale(1.0f);
+    if (AdsManager* ads = AdsManager::Instance())
+    {
+        ads->ShowAds(Location::MissionEnd);
+    }
+    restartScene();
+}
+
+void GameMenu::OnBtnNewGame()
+{
+    bt::Time::setTimeScale(1.0f);
+    bt::SavedSettings::setInt(SAVE_POINT, 0);
+    if (AdsManager* ads = AdsManager::Instance())
+    {
+        ads->ShowAds(Location::MissionEnd);
+    }
+    restartScene();
+}
+
+void GameMenu::OnBtnMainMenu()
+{
+    bt::Time::setTimeScale(1.0f);
+    bt::SavedSettings::setInt(SAVE_POINT, 0);
+    bt::SceneManager::loadScene(mainMenuSceneName);
+}
+
+void GameMenu::restartScene() { bt::SceneManager::loadScene(bt::SceneManager::currentSceneIndex()); }
+
+void GameMenu::onUpdate()
+{
+    const bool pressed = bt::Input::getKeyDown(bt::Key::Escape) || bt::Input::getKeyDown(bt::Key::P) ||
+                         bt::Input::padButtonDown(bt::GamepadButton::Start);
+    if (!pressed || bt::UiSystem::modalLayerShown())
+    {
+        return; // an advert on show takes the key
+    }
+    const GameController* game = GameController::Instance.get();
+    const bt::SceneObject* gameOver = game ? game->gameOverMenu.get() : nullptr;
+    bt::SceneObject* panel = pausePanel.get();
+    if (!panel || (gameOver && gameOver->activeInHierarchy()))
+    {
+        return;
+    }
+    if (panel->activeSelf())
+    {
+        OnBtnContinue();
+        panel->setActive(false);
+    }
+    else
+    {
+        OnBtnPause();
+        panel->setActive(true);
+    }
+}
+
+void ResetOnDeath::describe(bt::TypeBuilder<ResetOnDeath>& t)
+{
+    t.field("Delay", &ResetOnDeath::Delay).method("OnDead", &ResetOnDeath::OnDead);
+}
+
+bt::Routine ResetOnDeath::OnDead()
+{
+    co_await bt::wait(Delay);
+    if (GameController* game = GameController::Instance.get())
+    {
+        setActive(game->gameOverMenu, true);
+    }
+}
+
+void Timer::describe(bt::TypeBuilder<Timer>& t)
+{
+    t.field("timerPanel", &Timer::timerPanel)
+        .field("gameOverText", &Timer::gameOverText)
+        .field("started", &Timer::started)
+        .field("time", &Timer::time);
+}
+
+std::string Timer::labelFor(float secondsLeft)
+{
+    // "##" rounds half away from zero and writes no digits at all for 0.
+    const long whole = std::lround(secondsLeft);
+    return (whole == 0 ? std::string() : std::to_string(whole)) + " ...";
+}
+
+void Timer::onStart() { text = bt::Ref<bt::Component>(getComponent<bt::Text>()); }
+
+void Timer::onEnable()
+{
+    started = true;
+    time = SECONDS;
+    setActive(timerPanel, true);
+    setActive(gameOverText, false);
+}
+
+void Timer::onUpdate()
+{
+    if (!started)
+    {
+        return;
+    }
+    time -= bt::Time::deltaTime();
+    if (auto* label = dynamic_cast<bt::Text*>(text.get()))
+    {
+        label->setText(labelFor(time));
+    }
+    if (time <= 0.0f)
+    {
+        started = false;
+        time = 0.0f;
+        setActive(timerPanel, false);
+        setActive(gameOverText, true);
+    }
+}
+} // namespace game

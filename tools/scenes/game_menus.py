@@ -1,0 +1,48 @@
+"""The in-game menus every game scene carries: the on-screen pause button, the pause panel, the
+game-over menu, the countdown, the timed ad requests and the GameMenu that runs them. A game
+scene's generator adds game_ui() under its UI object and game_menu() at the top level, and gives
+its GameController "gameOverMenu": GAME_OVER."""
+from ui import button, label, obj, panel, rect
+
+MENU = "/GameMenu:GameMenu"
+PAUSE = "/UI/PausePanel"
+GAME_OVER = "/UI/GameOverMenu"
+
+# How often the game asks for an interstitial while playing (the ad manager's switch and its
+# between-ads timer still decide whether one shows).
+AD_PERIOD_SECONDS = 180
+
+
+def game_ui():
+    pause_button = button("PauseButton", "II", anchor=(1, 1), pos=(-60, -50), size=(80, 70), color="#33333399",
+                          target=MENU, handler="OnBtnPause", show=PAUSE)
+    pause_panel = panel("PausePanel", "#000000AA", active=False, blocks_input=True, children=[
+        label("Title", "Paused", pos=(0, 150), size=(600, 80), font=56),
+        button("Continue", "Continue", pos=(0, 40), target=MENU, handler="OnBtnContinue", hide=PAUSE),
+        button("NewGame", "New game", pos=(0, -50), target=MENU, handler="OnBtnNewGame"),
+        button("MainMenu", "Main menu", pos=(0, -140), target=MENU, handler="OnBtnMainMenu"),
+    ])
+    # Death first offers a restart for 15 seconds (the countdown); then the plain game-over choices.
+    game_over = panel("GameOverMenu", "#000000AA", active=False, blocks_input=True, children=[
+        obj("ContinuePanel", components=[rect((0.5, 0.5), (0, 0), (700, 500))], children=[
+            label("Title", "You died", pos=(0, 170), size=(600, 80), font=56),
+            obj("Countdown", components=[
+                rect((0.5, 0.5), (0, 90), (300, 60)),
+                {"type": "Text", "text": "15 ...", "fontSize": 40, "alignment": "MiddleCenter", "color": "#FFD34D"},
+                {"type": "Timer", "timerPanel": GAME_OVER + "/ContinuePanel", "gameOverText": GAME_OVER + "/GameOverText"}]),
+            button("Continue", "Play again", pos=(0, -10), target=MENU, handler="OnBtnContinueWithAds"),
+            button("MainMenu", "Main menu", pos=(0, -100), target=MENU, handler="OnBtnMainMenu"),
+        ]),
+        obj("GameOverText", active=False, components=[rect((0.5, 0.5), (0, 0), (700, 500))], children=[
+            label("Title", "Game over", pos=(0, 170), size=(600, 80), font=56),
+            button("NewGame", "New game", pos=(0, 40), target=MENU, handler="OnBtnNewGame"),
+            button("MainMenu", "Main menu", pos=(0, -50), target=MENU, handler="OnBtnMainMenu"),
+        ]),
+    ])
+    return [pause_button, pause_panel, game_over]
+
+
+def game_menu():
+    return obj("GameMenu", components=[
+        {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE},
+        {"type": "AdsPeriodically", "timeToShowAds": AD_PERIOD_SECONDS, "loc": "InGame"}])

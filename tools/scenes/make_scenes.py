@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Writes the scenes around the game: "init" (the logo and the ad manager), "MainMenu", "loading"
+(the picture of the engine's progress screen) and "garage" (the cars of content/cars.json on a
+turntable). Run from the project root: python3 tools/scenes/make_scenes.py. Output is committed."""
+import json
+import os
+
+from cars import ROOT, cars
+from ui import button, dialog, fill, label, obj, panel, rect
+
+BACKGROUND = "#12141A"  # the engine's progress screen clears to this colour
+
+# The ad manager's settings for the Google Play build. Interstitials only where a player expects
+# a break (loading a scene, the end of a game, timed in play), at most one a minute.
+ADS = {
+    "type": "AdsManager", "market": "GooglePlay",
+    "pubLinkGP": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",
+    "pubLinkAm": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3ABlocktown+Studio",
+    "pubLinkIOS": "https://apps.apple.com/developer/blocktown-studio/id0000000000",
+    "adcolonyAppId_GP": "app-blocktown-gp", "adcolonyZone_GP": "vz-inter-gp", "adcolonyZoneV4VC_GP": "vz-reward-gp",
+    "adcolonyAppId_Amazon": "app-blocktown-am", "adcolonyZone_Amazon": "vz-inter-am",
+    "adcolonyZoneV4VC_Amazon": "vz-reward-am",
+    "adcolonyAppId_AppStore": "app-blocktown-ios", "adcolonyZone_AppStore": "vz-inter-ios",
+    "adcolonyZoneV4VC_AppStore": "vz-reward-ios",
+    "platformAdsZoneV4VC": "rewardedVideo", "platformAdsDefaultZone": "video",
+    "adsInMainMenu": False, "adsInGarage": False, "adsInLoading": True, "adsAtPause": False,
+    "adsAtMissionEnd": True, "adsInGame": True,
+    "delayBetweenAds": 60,
+    # On, the manager would leave "init" in its first frame and the logo would never show: the
+    # logo's fader moves on instead.
+    "autoLoadNextScene": False, "levelName": "MainMenu",
+}
+
+STAND_INS = {"type": "AdNetworkStandIns", "platformAdsFill": True, "adColonyFill": True, "chartboostFill": True,
+             "interstitialSeconds": 3, "videoSeconds": 5, "platformAdsGameId": "blocktown-offline",
+             "adColonyRewardedZones": ["vz-reward-gp", "vz-reward-am", "vz-reward-ios"]}
+
+
+def ui_root(children):
+    return obj("UI", layer="UI", children=children)
+
+
+def backdrop():
+    return panel("Background", BACKGROUND)
+
+
+def init_scene():
+    logo = obj("Logo", components=[
+        rect((0.5, 0.5), (0, 20), (512, 200)),
+        {"type": "Image", "texture": "textures/logo.png"},
+        {"type": "ScreenFader", "nextLevelName": "MainMenu", "showLogoDelay": 3}])
+    title = obj("Title", components=[
+        rect((0.5, 0.5), (0, -120), (600, 80)),
+        {"type": "Text", "text": "BLOCKTOWN", "fontSize": 64, "alignment": "MiddleCenter", "color": "#F2C14E"},
+        {"type": "ScreenFader", "showLogoDelay": 3}])
+    return {"objects": [obj("AdsManager", components=[STAND_INS, ADS]), ui_root([backdrop(), logo, title])]}
+
+
+def main_menu_scene():
+    m = "/Menu:MainMenu"
+    buttons = [
+        button("Play", "Play", pos=(0, 40), size=(320, 80), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
+        button("Garage", "Garage", pos=(0, -60), size=(320, 80), target=m, handler="OnBtnGarage", font=34),
+        button("Quit", "Quit", pos=(0, -160), size=(320, 80), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
+        button("VK", "VK", anchor=(0, 0), pos=(80, 60), size=(110, 60), color="#4A76A8", target=m, handler="OnBtnVK"),
+        button("Facebook", "Facebook", anchor=(0, 0), pos=(230, 60), size=(160, 60), color="#3B5998", target=m,
+               handler="OnBtnFb"),
+        button("Rate", "Rate us", anchor=(1, 0), pos=(-260, 60), size=(160, 60), color="#C9A227", target=m,
+               handler="OnBtnRate"),
+        button("More", "More games", anchor=(1, 0), pos=(-90, 60), size=(160, 60), color="#555D6E", target=m,
+               handler="OnBtnMore", font=24),
+    ]
+    logo = obj("Logo", components=[rect((0.5, 1), (0, -130), (420, 164)),
+                                   {"type": "Image", "texture": "textures/logo.png"}])
+    loading = panel("Loading", BACKGROUND, active=False, blocks_input=True, children=[
+        label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
+    menu = obj("Menu", components=[{
+        "type": "MainMenu", "btnRate": "/UI/Rate", "loading": "/UI/Loading",
+        "gameSceneName": "freeRide2", "garageSceneName": "garage",
+        "vkLink": "https://vk.com/blocktown", "fbLink": "https://www.facebook.com/blocktown",
+        "rateLink": "market://details?id=com.blocktown.game",
+        "moreLink": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",
+        "moreLinkAm": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3ABlocktown+Studio"}])
+    return {"objects": [menu, ui_root([backdrop(), logo] + buttons + [loading])]}
+
+
+def loading_scene():
+    # No flow loads this scene: it is the engine's progress screen as a scene, so designers can
+    # see and shape it. Background, logo, the title and bar where the engine draws them, a tip.
+    return {"objects": [ui_root([
+        backdrop(),
+        obj("Logo", components=[rect((0.5, 1), (0, -150), (512, 200)),
+                                {"type": "Image", "texture": "textures/logo.png"}]),
+        label("Title", "Loading freeRide2...", anchor=(0.5, 0.45), pos=(0, 45), size=(800, 50), font=30),
+        obj("Bar", components=[rect((0.5, 0.45), (0, 0), (640, 14)), {"type": "Image", "color": "#FFFFFF26"}],
+            children=[obj("Fill", components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.6, 1],
+                 "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": "#F2BF40"}])]),
+        label("Tip", "Tip: press F next to any car to take it over, even one in traffic.", anchor=(0.5, 0),
+              pos=(0, 90), size=(1000, 60), font=24, color="#B8C0CC"),
+    ])]}
+
+
+def garage_car(i, car):
+    overrides = {
+        # A show car: it stands still, makes no sound and cannot be entered.
+        ":RigidBody": {"isKinematic": True},
+        ":VehicleController": {"enabled": False},
+        ":VehicleEngineSound": {"enabled": False},
+        ":EnterExitCar": {"enabled": False},
+        ":SplineMover": {"enabled": False},
+        "Seat": {"active": False},
+    }
+    return obj("Car %d %s" % (i, car["name"]), components=[
+        {"type": "CarLocked", "carLocked": car["locked"], "carPrice": car["price"], "carIndex": i}],
+        children=[{"template": car["template"], "name": "Model", "position": [0, 0.1, 0], "overrides": overrides}])
+
+
+def garage_scene():
+    g = "/Garage:GarageController"
+    gui = "/Garage:GarageGUIController"
+    showroom = obj("Showroom", children=[
+        obj("Floor", (0, -0.05, 0), scale=(60, 0.1, 60), components=[
+            {"type": "MeshRenderer", "mesh": "Box", "color": "#2A2F38"}, {"type": "BoxCollider"}]),
+        obj("Turntable", (0, 0.05, 0), scale=(7, 0.1, 7), components=[
+            {"type": "MeshRenderer", "mesh": "Cylinder", "color": "#8A93A3"}]),
+        obj("Target", (0, 0.9, 0)),
+    ] + [garage_car(i, c) for i, c in enumerate(cars())])
+    camera = obj("GarageCamera", (0, 3, -7), (18, 0, 0), components=[
+        {"type": "Camera", "fieldOfView": 50, "clearColor": "#1A1D24"},
+        {"type": "MouseOrbitImproved", "useTouch": True, "target": "/Showroom/Target", "distance": 7.5,
+         "minDistance": 5, "maxDistance": 12, "pinchSpeed": 0.2, "yMinLimit": 8, "yMaxLimit": 45}])
+    hud = [
+        label("Coins", "Coins", anchor=(1, 1), pos=(-390, -50), size=(120, 60), font=28, color="#B8C0CC",
+              align="MiddleRight"),
+        label("Money", "0", anchor=(1, 1), pos=(-240, -50), size=(160, 60), font=36, color="#F2C14E",
+              align="MiddleLeft"),
+        button("FreeCoins", "+ Coins", anchor=(1, 1), pos=(-60, -50), size=(110, 60), color="#2E8B57",
+               target=g, handler="OnBtnFreeCoins", font=24),
+        button("Exit", "Back", anchor=(0, 1), pos=(90, -50), size=(140, 60), color="#555D6E", target=g,
+               handler="OnBtnExit"),
+        button("Prev", "<", anchor=(0, 0.5), pos=(80, 0), size=(90, 120), color="#33384299", target=g,
+               handler="OnBtnPrev", font=48),
+        button("Next", ">", anchor=(1, 0.5), pos=(-80, 0), size=(90, 120), color="#33384299", target=g,
+               handler="OnBtnNext", font=48),
+        label("Price", "price : 0", anchor=(0.5, 0), pos=(0, 170), size=(500, 50), font=32, active=False),
+        label("Lock", "LOCKED", anchor=(0.5, 1), pos=(0, -60), size=(300, 60), font=40, color="#E05A4F",
+              active=False),
+        button("Buy", "Buy", anchor=(0.5, 0), pos=(0, 90), size=(260, 80), color="#C9A227", target=g,
+               handler="OnBtnBuy", font=34, active=False),
+        button("Select", "Select", anchor=(0.5, 0), pos=(0, 90), size=(260, 80), color="#2E8B57", target=g,
+               handler="OnBtnSelect", font=34, show="/UI/Selected"),
+        label("Selected", "Selected", anchor=(0.5, 0), pos=(0, 170), size=(400, 50), font=30, color="#7FD18B",
+              active=False),
+        # Kept for the layout the garage controller expects; start hides them.
+        obj("FreeOffer", components=[rect((0, 0), (0, 0), (0, 0))]),
+        obj("ShopButton", components=[rect((0, 0), (0, 0), (0, 0))]),
+        obj("Shop", active=False, components=[rect((0, 0), (0, 0), (0, 0))]),
+        dialog("DialogBuying", "Buy this car?", [
+            button("Yes", "Buy", pos=(-130, -80), size=(220, 70), color="#C9A227", target=g, handler="PlayerBuyCar"),
+            button("No", "Cancel", pos=(130, -80), size=(220, 70), color="#555D6E", hide="/UI/DialogBuying")]),
+        dialog("DialogNoMoney", "Not enough coins. Watch a video for free coins!", [
+            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogNoMoney")]),
+        dialog("DialogNoVideo", "No video to show right now. Try again later.", [
+            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogNoVideo")]),
+        dialog("DialogFreeCoins", "Watch a video to the end for 1000 free coins?", [
+            button("Watch", "Watch", pos=(-130, -80), size=(220, 70), color="#2E8B57", target=g,
+                   handler="OnBtnShowRewardedVideo", hide="/UI/DialogFreeCoins"),
+            button("No", "Cancel", pos=(130, -80), size=(220, 70), color="#555D6E", hide="/UI/DialogFreeCoins")]),
+        dialog("DialogVideoClosed", "The video was closed early: no coins this time.", [
+            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogVideoClosed")]),
+    ]
+    garage = obj("Garage", components=[
+        {"type": "GarageGUIController", "selectLbl": "/UI/Selected", "priceLbl": "/UI/Price", "buyBtn": "/UI/Buy",
+         "lockIcon": "/UI/Lock", "selectBtn": "/UI/Select", "dialogBuying": "/UI/DialogBuying",
+         "dialogNoMoney": "/UI/DialogNoMoney", "dialogNoVideo": "/UI/DialogNoVideo",
+         "dialogFreeCoins": "/UI/DialogFreeCoins", "dialogVideoClosed": "/UI/DialogVideoClosed",
+         "moneyTxt": "/UI/Money:Text"},
+        {"type": "PlayerMoney", "moneyLbl": "/UI/Money"},
+        {"type": "GarageController", "freeCoinsReward": 1000, "shop": "/UI/Shop", "shopBtn": "/UI/ShopButton",
+         "freeBtn": "/UI/FreeOffer",
+         "carList": ["/Showroom/Car %d %s" % (i, c["name"]) for i, c in enumerate(cars())]}])
+    return {"objects": [
+        obj("Sun", rotation=(50, -35, 0), components=[
+            {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),
+        showroom, camera, garage, ui_root(hud)]}
+
+
+def write(name, scene):
+    out = os.path.join(ROOT, "content", "scenes", name + ".json")
+    with open(out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    write("init", init_scene())
+    write("MainMenu", main_menu_scene())
+    write("loading", loading_scene())
+    write("garage", garage_scene())

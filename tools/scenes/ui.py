@@ -1,0 +1,71 @@
+"""Small builders for scene objects and interface widgets, shared by the scene generators.
+Widget positions are pixels from the anchor point, y up, as RectTransform takes them."""
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(v, 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = [round(v, 3) for v in scale]
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def fill():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def label(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=28, color="#FFFFFF",
+          align="MiddleCenter", active=True, extra=None):
+    return obj(name, components=[rect(anchor, pos, size),
+                                 {"type": "Text", "text": text, "fontSize": font, "color": color,
+                                  "alignment": align}] + (extra or []), active=active)
+
+
+def button(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(260, 70), color="#2E6DB4", target=None,
+           handler=None, show=None, hide=None, on_click=None, font=28, active=True, arg=None):
+    b = {"type": "Button"}
+    if target:
+        b["target"] = target
+        b["handler"] = handler
+    if arg is not None:
+        b["argument"] = "Int"
+        b["intArgument"] = arg
+    if show:
+        b["show"] = show
+    if hide:
+        b["hide"] = hide
+    if on_click:
+        b["onClick"] = on_click
+    return obj(name, components=[rect(anchor, pos, size), {"type": "Image", "color": color}, b],
+               children=[obj("Label", components=[fill(), {"type": "Text", "text": text, "fontSize": font,
+                                                           "alignment": "MiddleCenter"}])], active=active)
+
+
+def panel(name, color="#000000AA", children=None, active=True, size=None, pos=(0, 0), blocks_input=False):
+    comps = [fill() if size is None else rect((0.5, 0.5), pos, size), {"type": "Panel", "color": color}]
+    if blocks_input:
+        comps.append({"type": "InputBlocker"})
+    return obj(name, components=comps, children=children, active=active)
+
+
+def dialog(name, message, buttons, size=(620, 300)):
+    """A dialog: a dimmed screen that blocks game input, a box with the message and buttons."""
+    box = panel("Box", "#1E2633F2", size=size, children=[
+        label("Message", message, pos=(0, 60), size=(size[0] - 40, 120), font=30)] + buttons)
+    return panel(name, "#00000088", children=[box], active=False, blocks_input=True)
