@@ -10,7 +10,21 @@ SceneObject::SceneObject(World& world, std::string name) : _world(world), _name(
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+void SceneObject::setLayer(int layer)
+{
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == _layer)
+    {
+        return;
+    }
+    _layer = clamped;
+    // What meets what follows the layer: a watching system (physics) hears of it as of a move.
+    if (_transform.movesWatched() && !_transform._moveQueued)
+    {
+        _transform._moveQueued = true;
+        _world.queueMoved(*this);
+    }
+}
 
 SceneObject* SceneObject::parentObject() const
 {

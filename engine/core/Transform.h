@@ -109,7 +109,8 @@ public:
 
     // Move watching, for engine systems that mirror poses (physics): while a transform is watched,
     // a write to it or to any of its parents queues the nearest written transform on its world
-    // (World::takeMovedObjects), once until taken. The cost follows what moved, not the world.
+    // (World::takeMovedObjects), once until taken; so does a new layer on its object. The cost
+    // follows what moved, not the world.
     void watchMoves();
     void unwatchMoves();
     bool movesWatched() const { return _watchSelf > 0; }

@@ -52,16 +52,8 @@ void PhysicsWorld::Impl::syncFromScene()
 
 void PhysicsWorld::Impl::pollSettings()
 {
-    // Shape settings are plain fields that code may write (a crouching character's capsule), and
-    // layers are read live by queries: both are looked at once per step, not per query.
-    for (auto& bp : bodies)
-    {
-        BodyRecord& b = *bp;
-        if (b.inWorld && !b.dirty && b.rigidBody->object().layer() != b.layer)
-        {
-            markBody(b); // pairs are filtered by layer when they form: rebuild them
-        }
-    }
+    // Shape settings are plain fields that code may write (a crouching character's capsule): they
+    // are compared once per step, not per query. Layers and trigger flags report their changes.
     for (auto& cp : colliders)
     {
         ColliderRecord& rec = *cp;
@@ -70,8 +62,7 @@ void PhysicsWorld::Impl::pollSettings()
             continue;
         }
         const Collider& c = *rec.collider;
-        if (shapeKey(c) != rec.shapeKey || differs(c.center, rec.center) || c.isTrigger() != rec.trigger ||
-            c.object().layer() != rec.layer)
+        if (shapeKey(c) != rec.shapeKey || differs(c.center, rec.center))
         {
             markCollider(rec);
         }
@@ -159,6 +150,18 @@ void PhysicsWorld::Impl::followObject(SceneObject& obj, bool reparented)
 
 void PhysicsWorld::Impl::followBody(BodyRecord& b, bool reparented)
 {
+    if (b.rigidBody->object().layer() != b.layer)
+    {
+        markBody(b); // pairs are filtered by layer when they form: rebuild them
+        for (ColliderRecord* c : b.colliders)
+        {
+            if (c->collider->object().layer() != c->layer)
+            {
+                markCollider(*c);
+            }
+        }
+        return;
+    }
     const Transform& t = b.rigidBody->transform();
     if (reparented && depthOf(t) != b.depth)
     {
@@ -195,6 +198,11 @@ void PhysicsWorld::Impl::followBody(BodyRecord& b, bool reparented)
 void PhysicsWorld::Impl::followCollider(ColliderRecord& rec, bool reparented)
 {
     const Collider& c = *rec.collider;
+    if (c.object().layer() != rec.layer)
+    {
+        markCollider(rec);
+        return;
+    }
     if (reparented && findBodyFor(c) != rec.body)
     {
         markCollider(rec); // re-parented under another body, or off one
