@@ -1,10 +1,14 @@
 #include "game/options/OptionsMenu.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/OnFootCameraChoice.h"
 #include "game/options/GameOptions.h"
+#include "game/population/CreateAI.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game
@@ -50,6 +54,32 @@ float OptionsMenu::nextStep(float current, std::initializer_list<float> steps)
         }
     }
     return *steps.begin();
+}
+
+void OptionsMenu::onCreate()
+{
+    bt::Audio::setVolume(GameOptions::soundVolume());
+    const float far = GameOptions::drawDistance();
+    const bool shadows = GameOptions::shadows();
+    const float density = GameOptions::populationDensity();
+    // Switched-off cameras count too: the car's and the on-foot cameras take turns.
+    for (bt::Component* c : world().allComponents())
+    {
+        if (auto* camera = dynamic_cast<bt::Camera*>(c))
+        {
+            camera->farClipPlane = std::max(camera->nearClipPlane + 1.0f, camera->farClipPlane * far);
+        }
+        else if (auto* light = dynamic_cast<bt::Light*>(c))
+        {
+            light->shadows = light->shadows && shadows;
+        }
+        else if (auto* spawner = dynamic_cast<CreateAI*>(c))
+        {
+            spawner->maxHumans = static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxHumans) * density));
+            spawner->maxVehicles =
+                static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxVehicles) * density));
+        }
+    }
 }
 
 void OptionsMenu::onEnable() { refresh(); }

@@ -1,7 +1,8 @@
 // The options panel, opened from the pause menu: each button steps one option through its values,
 // keeps it in the saved settings and shows it in its label. The camera switches at once and the
 // sound volume is heard at once; shadows, draw distance and population density take effect at the
-// next scene load (the population caps count every object ever created).
+// next scene load (the population caps count every object ever created), when this component is
+// created with the scene.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -35,6 +36,9 @@ public:
     // after a value that is not a step).
     static float nextStep(float current, std::initializer_list<float> steps);
 
+    // At the scene's load, before any frame: the volume, and the options that shape the scene (far
+    // planes of its cameras, its lights' shadows, its population caps).
+    void onCreate() override;
     void onEnable() override;
     void refresh();
 };

@@ -47,3 +47,35 @@ TEST_F(OptionsMenuTest, EachPressStepsTheOptionKeepsItAndShowsIt)
 }
 } // namespace
 } // namespace game
+
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/population/CreateAI.h"
+
+namespace game
+{
+namespace
+{
+TEST_F(OptionsMenuTest, TheSceneLoadedNextHasTheChosenDrawDistanceShadowsPopulationAndVolume)
+{
+    GameOptions::setDrawDistance(0.5f);
+    GameOptions::setShadows(false);
+    GameOptions::setPopulationDensity(1.5f);
+    GameOptions::setSoundVolume(0.25f);
+    world.reset();
+    world = std::make_unique<bt::World>();
+    load(R"({"objects": [
+      {"name": "Sun", "components": [{"type": "Light"}]},
+      {"name": "Cam", "active": false, "components": [{"type": "Camera", "farClipPlane": 600}]},
+      {"name": "Spawner", "components": [{"type": "CreateAI", "maxHumans": 30, "maxVehicles": 15}]},
+      {"name": "Menu", "components": [{"type": "OptionsMenu"}]}]})");
+    EXPECT_FLOAT_EQ(component<bt::Camera>("/Cam").farClipPlane, 300.0f);
+    EXPECT_FALSE(component<bt::Light>("/Sun").shadows);
+    EXPECT_EQ(component<CreateAI>("/Spawner").maxHumans, 45);
+    EXPECT_EQ(component<CreateAI>("/Spawner").maxVehicles, 23);
+    EXPECT_FLOAT_EQ(bt::Audio::volume(), 0.25f);
+    bt::Audio::setVolume(1.0f);
+}
+} // namespace
+} // namespace game
