@@ -25,8 +25,8 @@ namespace
 {
 constexpr const char* GET_OUT_NAME = "Get Out Position";
 const bt::Vec3 GET_OUT_OFFSET{-1.5f, 0.0f, 0.0f}; // 1.5 m to the car's left
-constexpr float BAIL_OUT_KMH = 20.0f;       // getting out faster than this throws the player down
-constexpr float BAIL_DAMAGE_PER_KMH = 1.0f; // hit points lost per km/h above that
+constexpr float BAIL_OUT_KMH = 20.0f;             // getting out faster than this throws the player down
+constexpr float BAIL_DAMAGE_PER_KMH = 1.0f;       // hit points lost per km/h above that
 
 bt::VehicleDashboard* sceneDashboard(bt::World& world)
 {

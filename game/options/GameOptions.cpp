@@ -3,8 +3,48 @@
 #include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"
 
+#include <cmath>
+
 namespace game
 {
+namespace
+{
+void refused(const std::string& key, const std::string& stored, const std::string& fallback)
+{
+    bt::Log::error("Saved option " + key + " = " + stored + " makes no sense; using " + fallback);
+}
+
+float readFloat(const std::string& key, float fallback, float min, float max)
+{
+    if (!bt::SavedSettings::hasKey(key))
+    {
+        return fallback;
+    }
+    const float v = bt::SavedSettings::getFloat(key, std::nanf(""));
+    if (std::isfinite(v) && v >= min && v <= max)
+    {
+        return v;
+    }
+    refused(key, std::to_string(v), std::to_string(fallback));
+    return fallback;
+}
+
+bool readSwitch(const std::string& key, bool fallback)
+{
+    if (!bt::SavedSettings::hasKey(key))
+    {
+        return fallback;
+    }
+    const int v = bt::SavedSettings::getInt(key, -1);
+    if (v == 0 || v == 1)
+    {
+        return v == 1;
+    }
+    refused(key, std::to_string(v), fallback ? "on" : "off");
+    return fallback;
+}
+} // namespace
+
 std::optional<OnFootCamera> GameOptions::camera()
 {
     if (!bt::SavedSettings::hasKey(CAMERA_KEY))
@@ -16,10 +56,51 @@ std::optional<OnFootCamera> GameOptions::camera()
     {
         return static_cast<OnFootCamera>(stored);
     }
-    bt::Log::error("Saved option " + CAMERA_KEY + " = " + std::to_string(stored) +
-                   " names no camera; using the scene's default");
+    refused(CAMERA_KEY, std::to_string(stored), "the scene's default camera");
     return std::nullopt;
 }
 
 void GameOptions::setCamera(OnFootCamera choice) { bt::SavedSettings::setInt(CAMERA_KEY, static_cast<int>(choice)); }
+
+bool GameOptions::shadows() { return readSwitch(SHADOWS_KEY, true); }
+void GameOptions::setShadows(bool on) { bt::SavedSettings::setInt(SHADOWS_KEY, on ? 1 : 0); }
+
+float GameOptions::drawDistance() { return readFloat(DRAW_DISTANCE_KEY, 1.0f, MIN_DRAW_DISTANCE, MAX_DRAW_DISTANCE); }
+void GameOptions::setDrawDistance(float multiplier) { bt::SavedSettings::setFloat(DRAW_DISTANCE_KEY, multiplier); }
+
+float GameOptions::populationDensity() { return readFloat(POPULATION_KEY, 1.0f, MIN_POPULATION, MAX_POPULATION); }
+void GameOptions::setPopulationDensity(float multiplier) { bt::SavedSettings::setFloat(POPULATION_KEY, multiplier); }
+
+float GameOptions::soundVolume() { return readFloat(SOUND_VOLUME_KEY, 1.0f, 0.0f, 1.0f); }
+void GameOptions::setSoundVolume(float volume) { bt::SavedSettings::setFloat(SOUND_VOLUME_KEY, volume); }
+
+float GameOptions::musicVolume() { return readFloat(MUSIC_VOLUME_KEY, 0.8f, 0.0f, 1.0f); }
+void GameOptions::setMusicVolume(float volume) { bt::SavedSettings::setFloat(MUSIC_VOLUME_KEY, volume); }
+
+std::optional<ScreenResolution> GameOptions::resolution()
+{
+    if (!bt::SavedSettings::hasKey(RESOLUTION_WIDTH_KEY) && !bt::SavedSettings::hasKey(RESOLUTION_HEIGHT_KEY))
+    {
+        return std::nullopt;
+    }
+    const ScreenResolution r{bt::SavedSettings::getInt(RESOLUTION_WIDTH_KEY, 0),
+                             bt::SavedSettings::getInt(RESOLUTION_HEIGHT_KEY, 0)};
+    auto fits = [](int side) { return side >= MIN_SCREEN_SIDE && side <= MAX_SCREEN_SIDE; };
+    if (fits(r.width) && fits(r.height))
+    {
+        return r;
+    }
+    refused(RESOLUTION_WIDTH_KEY + " x " + RESOLUTION_HEIGHT_KEY,
+            std::to_string(r.width) + "x" + std::to_string(r.height), "the default window size");
+    return std::nullopt;
+}
+
+void GameOptions::setResolution(ScreenResolution r)
+{
+    bt::SavedSettings::setEntries({bt::SavedSettings::intEntry(RESOLUTION_WIDTH_KEY, r.width),
+                                   bt::SavedSettings::intEntry(RESOLUTION_HEIGHT_KEY, r.height)});
+}
+
+bool GameOptions::fullscreen() { return readSwitch(FULLSCREEN_KEY, false); }
+void GameOptions::setFullscreen(bool on) { bt::SavedSettings::setInt(FULLSCREEN_KEY, on ? 1 : 0); }
 } // namespace game

@@ -6,9 +6,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -417,7 +417,8 @@ void CombatCharacter::stiffen()
     }
     // The parts lose their bodies and joints and stand on the figure again.
     _ragdoll = false;
-    for (const auto& [ref, shape] : {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
+    for (const auto& [ref, shape] :
+         {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
     {
         SceneObject* part = ref.get();
         if (!part)

@@ -33,7 +33,6 @@ void FallOnDeath::OnDead()
     RigidBody& body = object().addComponent<RigidBody>();
     body.setMass(mass);
     const Vec3 away = _push != Vec3(0.0f) ? _push : -transform().forward();
-    body.addForceAtPosition(away * (push * mass), transform().position() + transform().up() * 0.8f,
-                            ForceMode::Impulse);
+    body.addForceAtPosition(away * (push * mass), transform().position() + transform().up() * 0.8f, ForceMode::Impulse);
 }
 } // namespace bt

@@ -2,10 +2,12 @@
 game-over menu, the countdown, the timed ad requests and the GameMenu that runs them. A game
 scene's generator adds game_ui() under its UI object and game_menu() at the top level, and gives
 its GameController "gameOverMenu": GAME_OVER."""
+import options_menu
 from ui import button, label, obj, panel, rect
 
 MENU = "/GameMenu:GameMenu"
 PAUSE = "/UI/PausePanel"
+OPTIONS = options_menu.PANEL
 GAME_OVER = "/UI/GameOverMenu"
 
 # How often the game asks for an interstitial while playing (the ad manager's switch and its
@@ -21,7 +23,9 @@ def game_ui():
         button("Continue", "Continue", pos=(0, 40), target=MENU, handler="OnBtnContinue", hide=PAUSE),
         button("NewGame", "New game", pos=(0, -50), target=MENU, handler="OnBtnNewGame"),
         button("MainMenu", "Main menu", pos=(0, -140), target=MENU, handler="OnBtnMainMenu"),
+        button("Options", "Options", pos=(0, -230), show=OPTIONS, hide=PAUSE),
     ])
+    options_panel = options_menu.options_panel(back_to=PAUSE)
     # Death first offers a restart for 15 seconds (the countdown); then the plain game-over choices.
     game_over = panel("GameOverMenu", "#000000AA", active=False, blocks_input=True, children=[
         obj("ContinuePanel", components=[rect((0.5, 0.5), (0, 0), (700, 500))], children=[
@@ -39,10 +43,11 @@ def game_ui():
             button("MainMenu", "Main menu", pos=(0, -50), target=MENU, handler="OnBtnMainMenu"),
         ]),
     ])
-    return [pause_button, pause_panel, game_over]
+    return [pause_button, pause_panel, options_panel, options_menu.layout_bar(), game_over]
 
 
 def game_menu():
     return obj("GameMenu", components=[
         {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE},
+        options_menu.options_component(),
         {"type": "AdsPeriodically", "timeToShowAds": AD_PERIOD_SECONDS, "loc": "InGame"}])

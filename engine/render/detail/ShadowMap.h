@@ -17,7 +17,9 @@ namespace detail
 class ShadowMap
 {
 public:
-    static constexpr int SIZE = 2048;
+    // 1024 texels over the ~80 m sphere are ~15 cm each, softened by the 3x3 filter: edges read
+    // the same to a player as at 2048, and the map costs a quarter to clear and fill on software GL.
+    static constexpr int SIZE = 1024;
     static constexpr float DISTANCE = 80.0f; // metres of the view that get shadows
 
     ShadowMap();

@@ -1,6 +1,7 @@
 // The town played by touch alone, as on a phone: the stick walks the player to the car, the get-in
 // button seats it, the driving panel's pedals and steering drive, the button lets it out, the aim
-// and fire buttons shoot and the cover button takes cover. No key, no mouse, no named input is set.
+// and fire buttons shoot, the cover button takes cover and the pause button pauses. No key, no
+// mouse, no named input is set.
 #include "engine/content/Assets.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
@@ -10,9 +11,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/Constants.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
+#include "kits/input/InputKit.h"
+#include "kits/input/InputKitSystem.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
 #include "kits/vehicle/VehicleController.h"
@@ -98,7 +102,7 @@ protected:
     EnterExitCar& car() { return *GameController::current(*world)->player->getComponent<EnterExitCar>(); }
 };
 
-TEST_F(TouchPlayTest, WalkDriveGetOutShootAndTakeCoverByTouchAlone)
+TEST_F(TouchPlayTest, WalkDriveGetOutShootTakeCoverAndPauseByTouchAlone)
 {
     ASSERT_TRUE(object("/MobileCamera").activeSelf()) << "a touch device plays with the mobile camera";
     ASSERT_FALSE(object("/TpsCamera").activeSelf());
@@ -153,6 +157,15 @@ TEST_F(TouchPlayTest, WalkDriveGetOutShootAndTakeCoverByTouchAlone)
     EXPECT_TRUE(touch(finger(0, cover, 2), 30, [&] { return !player().isInCover(); }))
         << "the cover button leaves cover";
     EXPECT_TRUE(touch(finger(0, cover, 2), 30, [&] { return player().isInCover(); })) << "and takes it again";
+
+    // Pause with the on-screen pause button, and play on with the panel's continue button.
+    bt::InputKit::find()->setPressesUiButtons(true); // the app's pointer presses are not running here
+    touch(finger(0, centre("/UI/PauseButton"), 2), 4);
+    EXPECT_TRUE(object("/UI/PausePanel").activeSelf());
+    EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME);
+    touch(finger(0, centre("/UI/PausePanel/Continue"), 2), 4);
+    EXPECT_FALSE(object("/UI/PausePanel").activeSelf());
+    EXPECT_EQ(bt::Time::timeScale(), 1.0f);
 }
 } // namespace
 } // namespace game

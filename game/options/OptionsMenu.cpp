@@ -1,0 +1,146 @@
+#include "game/options/OptionsMenu.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Text.h"
+#include "game/cameras/OnFootCameraChoice.h"
+#include "game/options/GameOptions.h"
+#include "game/population/CreateAI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game
+{
+namespace
+{
+std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + " %"; }
+
+void show(const bt::Ref<bt::Text>& label, const std::string& text)
+{
+    if (bt::Text* t = label.get())
+    {
+        t->text = text;
+    }
+}
+} // namespace
+
+BT_REGISTER_COMPONENT(OptionsMenu)
+
+void OptionsMenu::describe(bt::TypeBuilder<OptionsMenu>& t)
+{
+    t.field("cameraLabel", &OptionsMenu::cameraLabel)
+        .field("shadowsLabel", &OptionsMenu::shadowsLabel)
+        .field("drawDistanceLabel", &OptionsMenu::drawDistanceLabel)
+        .field("populationLabel", &OptionsMenu::populationLabel)
+        .field("soundLabel", &OptionsMenu::soundLabel)
+        .field("musicLabel", &OptionsMenu::musicLabel)
+        .method("OnBtnCamera", &OptionsMenu::OnBtnCamera)
+        .method("OnBtnShadows", &OptionsMenu::OnBtnShadows)
+        .method("OnBtnDrawDistance", &OptionsMenu::OnBtnDrawDistance)
+        .method("OnBtnPopulation", &OptionsMenu::OnBtnPopulation)
+        .method("OnBtnSound", &OptionsMenu::OnBtnSound)
+        .method("OnBtnMusic", &OptionsMenu::OnBtnMusic);
+}
+
+float OptionsMenu::nextStep(float current, std::initializer_list<float> steps)
+{
+    for (auto it = steps.begin(); it != steps.end(); ++it)
+    {
+        if (std::abs(*it - current) < 1e-3f)
+        {
+            return std::next(it) == steps.end() ? *steps.begin() : *std::next(it);
+        }
+    }
+    return *steps.begin();
+}
+
+void OptionsMenu::onCreate()
+{
+    bt::Audio::setVolume(GameOptions::soundVolume());
+    const float far = GameOptions::drawDistance();
+    const bool shadows = GameOptions::shadows();
+    const float density = GameOptions::populationDensity();
+    // Switched-off cameras count too: the car's and the on-foot cameras take turns.
+    for (bt::Component* c : world().allComponents())
+    {
+        if (auto* camera = dynamic_cast<bt::Camera*>(c))
+        {
+            camera->farClipPlane = std::max(camera->nearClipPlane + 1.0f, camera->farClipPlane * far);
+        }
+        else if (auto* light = dynamic_cast<bt::Light*>(c))
+        {
+            light->shadows = light->shadows && shadows;
+        }
+        else if (auto* spawner = dynamic_cast<CreateAI*>(c))
+        {
+            spawner->maxHumans = static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxHumans) * density));
+            spawner->maxVehicles =
+                static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxVehicles) * density));
+        }
+    }
+}
+
+void OptionsMenu::onEnable() { refresh(); }
+
+void OptionsMenu::OnBtnCamera()
+{
+    // The scene's choice knows the default; without one the saved option alone flips.
+    OnFootCameraChoice* choice = world().findObjectOfType<OnFootCameraChoice>();
+    const OnFootCamera now = choice ? choice->current() : GameOptions::camera().value_or(OnFootCamera::ThirdPerson);
+    const OnFootCamera next = now == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile;
+    if (choice)
+    {
+        choice->choose(next);
+    }
+    else
+    {
+        GameOptions::setCamera(next);
+    }
+    refresh();
+}
+
+void OptionsMenu::OnBtnShadows()
+{
+    GameOptions::setShadows(!GameOptions::shadows());
+    refresh();
+}
+
+void OptionsMenu::OnBtnDrawDistance()
+{
+    GameOptions::setDrawDistance(nextStep(GameOptions::drawDistance(), {0.5f, 1.0f, 1.5f, 2.0f}));
+    refresh();
+}
+
+void OptionsMenu::OnBtnPopulation()
+{
+    GameOptions::setPopulationDensity(nextStep(GameOptions::populationDensity(), {0.5f, 1.0f, 1.5f, 2.0f}));
+    refresh();
+}
+
+void OptionsMenu::OnBtnSound()
+{
+    GameOptions::setSoundVolume(nextStep(GameOptions::soundVolume(), {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
+    bt::Audio::setVolume(GameOptions::soundVolume());
+    refresh();
+}
+
+void OptionsMenu::OnBtnMusic()
+{
+    GameOptions::setMusicVolume(nextStep(GameOptions::musicVolume(), {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
+    refresh();
+}
+
+void OptionsMenu::refresh()
+{
+    const OnFootCameraChoice* choice = world().findObjectOfType<OnFootCameraChoice>();
+    const OnFootCamera camera = choice ? choice->current() : GameOptions::camera().value_or(OnFootCamera::ThirdPerson);
+    show(cameraLabel, std::string("Camera: ") + (camera == OnFootCamera::Mobile ? "mobile" : "third person"));
+    show(shadowsLabel, std::string("Shadows: ") + (GameOptions::shadows() ? "on" : "off"));
+    show(drawDistanceLabel, "Draw distance: " + percent(GameOptions::drawDistance()));
+    show(populationLabel, "Population: " + percent(GameOptions::populationDensity()));
+    show(soundLabel, "Sound: " + percent(GameOptions::soundVolume()));
+    show(musicLabel, "Music: " + percent(GameOptions::musicVolume()));
+}
+} // namespace game
