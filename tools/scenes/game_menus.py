@@ -43,7 +43,7 @@ def game_ui():
             button("MainMenu", "Main menu", pos=(0, -50), target=MENU, handler="OnBtnMainMenu"),
         ]),
     ])
-    return [pause_button, pause_panel, options_panel, game_over]
+    return [pause_button, pause_panel, options_panel, options_menu.layout_bar(), game_over]
 
 
 def game_menu():

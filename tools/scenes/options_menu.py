@@ -4,6 +4,8 @@ from ui import button, label, panel
 
 PANEL = "/UI/OptionsPanel"
 MENU = "/GameMenu:OptionsMenu"
+LAYOUT = "/UI/TpsControls:TouchLayout"  # the on-foot controls carry the player's layout
+LAYOUT_BAR = "/UI/LayoutBar"
 
 # Button name, handler, label field of OptionsMenu, place on the panel.
 ROWS = [
@@ -22,7 +24,21 @@ def options_panel(back_to):
     return panel("OptionsPanel", "#000000CC", active=False, blocks_input=True, children=[
         label("Title", "Options", pos=(0, 240), size=(600, 80), font=52),
         *rows,
-        button("Back", "Back", pos=(0, -150), show=back_to, hide=PANEL),
+        button("Layout", "Edit touch layout", pos=(-160, -150), size=(300, 70), font=24, target=LAYOUT,
+               handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL),
+        button("Back", "Back", pos=(160, -150), size=(300, 70), show=back_to, hide=PANEL),
+    ])
+
+
+def layout_bar():
+    """Shown while the player drags and resizes the on-screen controls."""
+    return panel("LayoutBar", "#00000000", active=False, children=[
+        label("Hint", "Drag a button to move it, pull its rim to resize it", anchor=(0.5, 1), pos=(0, -45),
+              size=(900, 50), font=26),
+        button("Reset", "Reset", anchor=(0.5, 1), pos=(-150, -115), size=(240, 70), target=LAYOUT,
+               handler="OnBtnReset"),
+        button("Done", "Done", anchor=(0.5, 1), pos=(150, -115), size=(240, 70), target=LAYOUT,
+               handler="OnBtnDone", show=PANEL, hide=LAYOUT_BAR),
     ])
 
 
