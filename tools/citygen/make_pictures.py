@@ -66,7 +66,7 @@ SCENES = {
 
 SHOTS = [
     # (picture, scene, frames, script)
-    ("city-traffic.png", "freeRide2", 0, GET_IN + "100-2000 key w\n"),
+    ("city-population.png", "freeRide2", 0, GET_IN + "100-2000 key w\n"),
     ("city-takeover.png", "pictures_takeover", 75, "1-51 axis Horizontal -1\n52-61 key w\n"),
     ("city-ragdoll.png", "pictures_ragdoll", 235, "1-22 axis Horizontal -1\n40 button InOutCar\n90-200 key w\n201-235 key space\n"),
     ("city-wreck.png", "pictures_wreck", 0,

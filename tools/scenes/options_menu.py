@@ -33,11 +33,11 @@ def options_panel(back_to):
 def layout_bar():
     """Shown while the player drags and resizes the on-screen controls."""
     return panel("LayoutBar", "#00000000", active=False, children=[
-        label("Hint", "Drag a button to move it, pull its rim to resize it", anchor=(0.5, 1), pos=(0, -45),
+        label("Hint", "Drag a button to move it, pull its rim to resize it", anchor=(0.5, 1), pos=(0, -170),
               size=(900, 50), font=26),
-        button("Reset", "Reset", anchor=(0.5, 1), pos=(-150, -115), size=(240, 70), target=LAYOUT,
+        button("Reset", "Reset", anchor=(0.5, 1), pos=(-150, -240), size=(240, 70), target=LAYOUT,
                handler="OnBtnReset"),
-        button("Done", "Done", anchor=(0.5, 1), pos=(150, -115), size=(240, 70), target=LAYOUT,
+        button("Done", "Done", anchor=(0.5, 1), pos=(150, -240), size=(240, 70), target=LAYOUT,
                handler="OnBtnDone", show=PANEL, hide=LAYOUT_BAR),
     ])
 
