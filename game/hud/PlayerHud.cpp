@@ -69,6 +69,25 @@ void PlayerHud::collectRoads()
     }
 }
 
+void PlayerHud::collectMarkers()
+{
+    // Switched-off cars are kept too: pooled traffic comes back without a new search.
+    _cars.clear();
+    _soldiers.clear();
+    for (bt::Component* c : world().allComponents())
+    {
+        if (auto* car = dynamic_cast<bt::VehicleController*>(c))
+        {
+            _cars.emplace_back(car);
+        }
+        else if (auto* ai = dynamic_cast<AIController*>(c))
+        {
+            _soldiers.emplace_back(ai);
+        }
+    }
+    _nextMarkerScan = bt::Time::unscaledTime() + 1.0;
+}
+
 bt::SceneObject* PlayerHud::playerRoot()
 {
     if (!player)
@@ -210,15 +229,22 @@ void PlayerHud::drawMinimap(const bt::Rect& area, bt::Vec3 centre)
     {
         place(p, dot, ROAD);
     }
-    for (bt::Component* c : world().allComponents())
+    if (bt::Time::unscaledTime() >= _nextMarkerScan)
     {
-        if (const auto* car = dynamic_cast<const bt::VehicleController*>(c);
+        collectMarkers();
+    }
+    for (const bt::Ref<bt::VehicleController>& ref : _cars)
+    {
+        if (const bt::VehicleController* car = ref.get();
             car && car->object().activeInHierarchy() && !car->pendingDestroy())
         {
             place(car->transform().drawnPosition(), dot * 2.2f, CAR);
         }
-        else if (const auto* ai = dynamic_cast<const AIController*>(c);
-                 ai && ai->IsAware() && ai->object().activeInHierarchy() && !ai->pendingDestroy())
+    }
+    for (const bt::Ref<AIController>& ref : _soldiers)
+    {
+        if (const AIController* ai = ref.get();
+            ai && ai->IsAware() && ai->object().activeInHierarchy() && !ai->pendingDestroy())
         {
             place(ai->transform().drawnPosition(), dot * 2.2f, ENEMY);
         }

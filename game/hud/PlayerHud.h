@@ -7,6 +7,8 @@
 
 #include "engine/core/Core.h"
 #include "engine/render/Rect.h"
+#include "game/ai/AIController.h"
+#include "kits/vehicle/VehicleController.h"
 
 #include <string>
 #include <vector>
@@ -55,7 +57,13 @@ private:
     bt::SceneObject* playerRoot();
     void collectRoads();
     void drawMinimap(const bt::Rect& area, bt::Vec3 centre);
+    void collectMarkers();
 
     std::vector<bt::Vec3> _roadPoints;
+    // Cars and soldiers are looked up about once a second, not on every overlay pass: a search of
+    // every component of the city each pass cost more than the rest of the frame.
+    std::vector<bt::Ref<bt::VehicleController>> _cars;
+    std::vector<bt::Ref<AIController>> _soldiers;
+    double _nextMarkerScan = -1.0;
 };
 } // namespace game
