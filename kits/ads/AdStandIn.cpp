@@ -65,9 +65,9 @@ class AdStandInSystem : public System
 public:
     explicit AdStandInSystem(World&)
     {
-        if (const std::optional<std::string> spec = Application::option("ad-fill"))
+        if (const std::optional<std::string> fillText = Application::option("ad-fill"))
         {
-            AdStandIn::parseFill(*spec);
+            AdStandIn::parseFill(*fillText);
         }
     }
     int order() const override { return 1200; } // the overlay after the widgets'
@@ -159,10 +159,10 @@ const char* networkName(Network n)
 void setFill(Network n, bool ready) { state().fill[index(n)] = ready; }
 bool fill(Network n) { return state().fill[index(n)]; }
 
-bool parseFill(const std::string& spec)
+bool parseFill(const std::string& fillText)
 {
     std::array<bool, 3> parsed = state().fill;
-    std::istringstream in(spec);
+    std::istringstream in(fillText);
     for (std::string item; std::getline(in, item, ',');)
     {
         const size_t colon = item.find(':');
@@ -289,9 +289,9 @@ void AdNetworkStandIns::onCreate()
     gameIdSetting() = platformAdsGameId;
     AdStandIn::setRewardedZones(adColonyRewardedZones);
     // The command line has the last word over content.
-    if (const std::optional<std::string> spec = Application::option("ad-fill"); spec && !AdStandIn::parseFill(*spec))
+    if (const std::optional<std::string> fillText = Application::option("ad-fill"); fillText && !AdStandIn::parseFill(*fillText))
     {
-        Log::error("--set ad-fill=" + *spec + ": expected platform:0|1,adcolony:0|1,chartboost:0|1");
+        Log::error("--set ad-fill=" + *fillText + ": expected platform:0|1,adcolony:0|1,chartboost:0|1");
     }
 }
 } // namespace bt::ads

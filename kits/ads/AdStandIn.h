@@ -46,7 +46,7 @@ const char* networkName(Network n);
 void setFill(Network n, bool ready);
 bool fill(Network n);
 // "platform:0,adcolony:1,chartboost:1" (the --set ad-fill=... option); false when malformed.
-bool parseFill(const std::string& spec);
+bool parseFill(const std::string& fillText);
 void setLengths(float interstitialSeconds, float videoSeconds);
 // AdColony zones set up as rewarded-video zones (on the real network, a setting of the zone).
 void setRewardedZones(std::vector<std::string> zones);

@@ -59,7 +59,7 @@ TEST_F(AdStandInTest, FillDecidesWhetherANetworkHasAnAdvertAndTheCommandLineSpel
     EXPECT_TRUE(AdStandIn::fill(Network::AdColony));
     EXPECT_FALSE(AdStandIn::parseFill("unity:1"));
     EXPECT_FALSE(AdStandIn::parseFill("adcolony:yes"));
-    EXPECT_TRUE(AdStandIn::fill(Network::AdColony)); // a malformed spec changes nothing
+    EXPECT_TRUE(AdStandIn::fill(Network::AdColony)); // a malformed fill setting changes nothing
 
     PlatformAds::Initialize("game");
     EXPECT_FALSE(PlatformAds::IsReady("video"));
