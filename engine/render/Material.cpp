@@ -93,4 +93,17 @@ std::shared_ptr<Material> Material::shared(std::string_view name)
 }
 
 void Material::clearShared() { sharedMaterials().clear(); }
+
+Color Material::drawColor() const
+{
+    Color c = color();
+    if (hasColor(maskColorId()))
+    {
+        const Color mask = getColor(maskColorId());
+        c.r *= mask.r;
+        c.g *= mask.g;
+        c.b *= mask.b;
+    }
+    return c;
+}
 } // namespace bt

@@ -39,6 +39,8 @@ public:
 
     // "_Color", white when unset.
     Color color() const { return hasColor(colorId()) ? getColor(colorId()) : Color::white(); }
+    // The colour a renderer draws: the main colour tinted by the mask colour when one is set.
+    Color drawColor() const;
     void setColor(Color c) { setColor(colorId(), c); }
 
     const std::shared_ptr<Texture>& mainTexture() const { return _mainTexture; }

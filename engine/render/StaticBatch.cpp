@@ -16,23 +16,10 @@ BT_REGISTER_COMPONENT(StaticBatch)
 
 namespace
 {
-Color drawColor(Material& m)
-{
-    Color c = m.color();
-    if (m.hasColor(Material::maskColorId()))
-    {
-        const Color mask = m.getColor(Material::maskColorId());
-        c.r *= mask.r;
-        c.g *= mask.g;
-        c.b *= mask.b;
-    }
-    return c;
-}
-
 bool mergeable(MeshRenderer& r)
 {
     return r.isActiveAndEnabled() && r.hideNearCamera <= 0.0f && !r.sharedMaterial().mainTexture() &&
-           drawColor(r.sharedMaterial()).a >= 0.999f && !r.meshData().indices.empty();
+           r.sharedMaterial().drawColor().a >= 0.999f && !r.meshData().indices.empty();
 }
 } // namespace
 
@@ -57,7 +44,7 @@ void StaticBatch::onStart()
         const Vec3 centre = (mn + mx) * 0.5f;
         const auto key = std::make_tuple(r->castShadows, static_cast<int>(std::floor(centre.x / cell)),
                                          static_cast<int>(std::floor(centre.z / cell)));
-        meshes[key].append(r->meshData(), toRoot * r->transform().localToWorld(), drawColor(r->sharedMaterial()));
+        meshes[key].append(r->meshData(), toRoot * r->transform().localToWorld(), r->sharedMaterial().drawColor());
         r->setEnabled(false);
         ++_merged;
     }

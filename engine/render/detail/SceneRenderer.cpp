@@ -143,18 +143,6 @@ bool boxOutside(const Planes& planes, const Vec3& mn, const Vec3& mx)
     return false;
 }
 
-Color drawColor(Material& m)
-{
-    Color c = m.color();
-    if (m.hasColor(Material::maskColorId()))
-    {
-        const Color mask = m.getColor(Material::maskColorId());
-        c.r *= mask.r;
-        c.g *= mask.g;
-        c.b *= mask.b;
-    }
-    return c;
-}
 } // namespace
 
 SceneRenderer::SceneRenderer()
@@ -379,7 +367,7 @@ void SceneRenderer::collectCasters(World& world)
         }
         Vec3 mn, mx;
         r->worldBounds(mn, mx);
-        if (!_shadowMap->touches(mn, mx) || drawColor(r->sharedMaterial()).a < 0.999f)
+        if (!_shadowMap->touches(mn, mx) || r->sharedMaterial().drawColor().a < 0.999f)
         {
             continue; // out of the map's reach, or see-through (glass throws no shadow)
         }
@@ -426,7 +414,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
             continue; // scaled flat to nothing
         }
         Material& material = r->sharedMaterial();
-        const Color c = drawColor(material);
+        const Color c = material.drawColor();
         const unsigned texture = material.mainTexture() ? material.mainTexture()->glTexture() : 0;
         // Transparent surfaces sort by their centres; opaque ones by their near edge plus half their
         // size, so things standing on the ground are drawn before the ground they hide.
