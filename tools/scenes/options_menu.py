@@ -1,5 +1,6 @@
 """The options panel of a game scene: one button per option, each stepping its value and showing it
 in its label (the OptionsMenu component on the GameMenu object does the work), and a way back."""
+import controls_menu
 from ui import button, label, panel
 
 PANEL = "/UI/OptionsPanel"
@@ -27,6 +28,8 @@ def options_panel(back_to):
         button("Layout", "Edit touch layout", pos=(-160, -150), size=(300, 70), font=24, target=LAYOUT,
                handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL),
         button("Back", "Back", pos=(160, -150), size=(300, 70), show=back_to, hide=PANEL),
+        button("Controls", "Controls", pos=(0, -240), size=(300, 70), font=24, target=controls_menu.MENU,
+               handler="OnBtnOpen", show=controls_menu.PANEL, hide=PANEL),
     ])
 
 
