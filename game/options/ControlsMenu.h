@@ -63,7 +63,7 @@ private:
 
     std::optional<int> _capturing;
     uint64_t _captureFrame = 0;
-    uint64_t _endFrame = 0; // the frame the last wait ended
+    uint64_t _endFrame = 0;             // the frame the last wait ended
     std::array<bool, 2> _triggerHeld{}; // left, right: a trigger binds when pulled, not while held
 };
 } // namespace game
