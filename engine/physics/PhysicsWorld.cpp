@@ -149,6 +149,7 @@ void PhysicsWorld::Impl::deliver(const std::vector<ContactEvent>& events)
             col.normal = side == 0 ? e.normalOnB : -e.normalOnB;
             col.relativeVelocity = side == 0 ? e.velocityBMinusA : -e.velocityBMinusA;
             col.otherVelocity = side == 0 ? e.velocityB : e.velocityA;
+            col.otherAngularVelocity = side == 0 ? e.angularB : e.angularA;
             notify(*self, body, [&](Component& c) {
                 c.onCollisionEnter(col);
                 return true;

@@ -136,12 +136,13 @@ void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
     const bt::RigidBody* own = getComponent<bt::RigidBody>();
     const float ownMass = own ? own->mass() : 0.0f;
     OnDead();
-    // That stop was the immovable body's doing, not a person's: the striker goes on with what a
-    // 70 kg body takes from it in a plastic hit (a car keeps ~95 %); the ragdoll's bones, physical
-    // from now on, are knocked aside by it in the steps that follow.
+    // That stop (and the spin a hit on a bumper's corner gave) was the immovable body's doing, not
+    // a person's: the striker goes on with what a 70 kg body takes from it in a plastic hit (a car
+    // keeps ~95 %); the ragdoll's bones, physical from now on, are knocked aside in the next steps.
     if (!striker->isKinematic() && striker->mass() > 0.0f)
     {
         striker->setVelocity(collision.otherVelocity * (striker->mass() / (striker->mass() + ownMass)));
+        striker->setAngularVelocity(collision.otherAngularVelocity);
     }
 }
 

@@ -25,6 +25,16 @@ btVector3 centreVelocity(const ColliderRecord& rec)
     return b->dynamic ? b->preLinear : b->body->getLinearVelocity();
 }
 
+btVector3 spin(const ColliderRecord& rec)
+{
+    const BodyRecord* b = rec.body;
+    if (!b || !b->body)
+    {
+        return btVector3(0, 0, 0);
+    }
+    return b->dynamic ? b->preAngular : b->body->getAngularVelocity();
+}
+
 btVector3 velocityAt(const ColliderRecord& rec, const btVector3& point)
 {
     const BodyRecord* b = rec.body;
@@ -110,6 +120,8 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, uint64_t step, st
             e.velocityBMinusA = fromBt(velocityAt(*cb, p) - velocityAt(*ca, p));
             e.velocityA = fromBt(centreVelocity(*ca));
             e.velocityB = fromBt(centreVelocity(*cb));
+            e.angularA = fromBt(spin(*ca));
+            e.angularB = fromBt(spin(*cb));
             events.push_back(std::move(e));
         }
     }

@@ -33,6 +33,8 @@ struct ContactEvent
     Vec3 velocityBMinusA{0.0f}; // at the contact point, just before the step
     Vec3 velocityA{0.0f};       // each body's centre of mass, just before the step
     Vec3 velocityB{0.0f};
+    Vec3 angularA{0.0f}; // each body's spin, just before the step
+    Vec3 angularB{0.0f};
 };
 
 class ContactTracker

@@ -26,7 +26,7 @@ namespace
 constexpr float TOWN_SPEED_KMH = 30.0f;
 const bt::Vec3 LANE_START(1.75f, 0.0f, 40.0f); // the centre road's lane, heading +Z
 const bt::Vec3 BESIDE_CAR(4.3f, 0.0f, 40.0f);
-const bt::Vec3 CROSSING(1.75f, 0.0f, 88.0f); // the crossing at the far end of the block
+const bt::Vec3 CROSSING(2.45f, 0.0f, 88.0f); // on the far crossing, before the right headlamp
 
 TEST(RunOver, ACarAtTownSpeedTurnsAStandingPedestrianIntoARagdollAndDrivesOn)
 {
@@ -111,6 +111,7 @@ TEST(RunOver, ACarAtTownSpeedTurnsAStandingPedestrianIntoARagdollAndDrivesOn)
     }
     EXPECT_GT(drive.speedKmh(), 0.6f * speedAtHit) << "a pedestrian is no wall: the car drives on";
     EXPECT_GT(car->transform().position().z, CROSSING.z + 1.0f) << "past where it stood";
+    EXPECT_LT(bt::math::angle(car->transform().forward(), bt::Vec3(0, 0, 1)), 10.0f) << "not spun round by the hit";
     std::cout << "hit at " << speedAtHit << " km/h, half a second later " << drive.speedKmh() << " km/h\n";
 }
 } // namespace
