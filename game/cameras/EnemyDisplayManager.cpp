@@ -117,7 +117,7 @@ void EnemyDisplayManager::updateBars()
         {
             continue;
         }
-        const Vec3 vp = r.viewportPoint();
+        const Vec3 vp = r.drawnViewportPoint();
         if (!CharacterRecord::isOnScreen(vp, ON_SCREEN_MARGIN, w, h))
         {
             continue;
@@ -152,7 +152,7 @@ void EnemyDisplayManager::updateArrows()
         {
             continue;
         }
-        Vec3 vp = r.viewportPoint();
+        Vec3 vp = r.drawnViewportPoint();
         if (vp.z < 0.0f)
         {
             // Behind the camera the projection comes out mirrored.

@@ -42,6 +42,12 @@ Vec3 CharacterRecord::viewportPoint() const
     return MainCamera::worldToViewportPoint(position());
 }
 
+Vec3 CharacterRecord::drawnViewportPoint() const
+{
+    const SceneObject* o = object.get();
+    return MainCamera::worldToViewportPoint(o ? o->transform().drawnPosition() : Vec3(0.0f));
+}
+
 bool CharacterRecord::isOnScreen(float margin) const
 {
     return isOnScreen(viewportPoint(), margin, static_cast<float>(Screen::width()),

@@ -30,6 +30,9 @@ struct CharacterRecord
 
     // The main camera's viewport point of the character's position; (0, 0, 0) without a camera.
     Vec3 viewportPoint() const;
+    // The same for where the character is drawn this frame: for what is laid over the picture
+    // (bars, arrows), which would otherwise step at the simulation's rate.
+    Vec3 drawnViewportPoint() const;
     // In front of the main camera and inside the screen by `margin` (a fraction of the screen
     // height on every edge).
     bool isOnScreen(float margin) const;

@@ -12,27 +12,12 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scenes"))
 import cars  # noqa: E402  the game's one car list
 import game_menus  # noqa: E402  pause, game over, countdown, timed ads
+from ui import obj  # noqa: E402  the scene generators' one object builder
 
 ROAD_HALF_X, ROAD_HALF_Z = 60.0, 40.0   # centre line of the loop
 ROAD_WIDTH = 10.0
 CORNER_RADIUS = 14.0
 CAR_TEMPLATES = cars.templates()
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = [round(v, 3) for v in rotation]
-    if scale is not None:
-        o["scale"] = [round(v, 3) for v in scale]
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def box(name, position, size, color, walkable=False, collider=True, layer=None, extra=None, rotation=None):

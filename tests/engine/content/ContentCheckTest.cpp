@@ -5,6 +5,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
 #include "engine/core/Core.h"
+#include "tests/support/ContentFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,35 +34,19 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class CheckFolder
+// Checked on its own; the game's own layers and scenes come back afterwards.
+class CheckFolder : public ContentFolder
 {
 public:
-    CheckFolder()
+    CheckFolder() : ContentFolder("check")
     {
-        dir = ::testing::TempDir() + "/bt_check_" + std::to_string(::getpid());
-        fs::remove_all(dir);
         fs::create_directories(dir + "/scenes");
         fs::create_directories(dir + "/templates");
-        _saved = Content::directory();
-        Content::setDirectory(dir);
-        Templates::clearCache();
-        AssetLoaders::clearCache();
     }
     ~CheckFolder()
     {
-        Content::setDirectory(_saved);
-        Templates::clearCache();
-        AssetLoaders::clearCache();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         std::vector<std::string> ignored;
-        SceneManager::loadProject(ignored); // the game's own layers and scenes again
-    }
-    void write(const std::string& relative, const std::string& text) const
-    {
-        FILE* f = std::fopen((dir + "/" + relative).c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        SceneManager::loadProject(ignored);
     }
     std::string all() const
     {
@@ -72,11 +57,6 @@ public:
         }
         return out;
     }
-
-    std::string dir;
-
-private:
-    std::string _saved;
 };
 
 constexpr const char* PROJECT = R"({"scenes": ["main"]})";

@@ -1,6 +1,7 @@
 // References held in lists and in records inside lists, and instances that override those lists:
 // a reference waits for the whole tree by naming its field, so a list that an override resizes
 // (and so moves) still receives exactly the references of the value that won.
+#include "tests/support/ContentFolder.h"
 #include "tests/support/SceneFixture.h"
 
 #include "engine/content/Assets.h"
@@ -35,32 +36,10 @@ BT_REGISTER_COMPONENT(Linked)
 
 namespace
 {
-class TemplateFolder
+// Templates written to a throwaway content folder for the length of a test.
+struct TemplateFolder : ContentFolder
 {
-public:
-    TemplateFolder()
-    {
-        _dir = ::testing::TempDir() + "/bt_refs_" + std::to_string(reinterpret_cast<uintptr_t>(this));
-        std::filesystem::create_directories(_dir + "/templates");
-        _saved = Content::directory();
-        Content::setDirectory(_dir);
-        Templates::clearCache();
-    }
-    ~TemplateFolder()
-    {
-        Content::setDirectory(_saved);
-        Templates::clearCache();
-        std::filesystem::remove_all(_dir);
-    }
-    void write(const std::string& relative, const std::string& text)
-    {
-        FILE* f = std::fopen((_dir + "/" + relative).c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    }
-
-private:
-    std::string _dir, _saved;
+    TemplateFolder() : ContentFolder("refs") {}
 };
 
 // The car-paint shape: a root whose component lists parts of the template's own tree.

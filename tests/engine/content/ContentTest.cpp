@@ -1,3 +1,4 @@
+#include "tests/support/ContentFolder.h"
 #include "tests/support/SceneFixture.h"
 
 #include "engine/content/Assets.h"
@@ -90,41 +91,12 @@ BT_REGISTER_COMPONENT(Singleton)
 
 namespace
 {
-// A throwaway content folder with a project, scenes and templates.
-class ContentFolder
-{
-public:
-    ContentFolder()
-    {
-        _dir = ::testing::TempDir() + "/bt_content_" + std::to_string(reinterpret_cast<uintptr_t>(this));
-        std::filesystem::create_directories(_dir + "/scenes");
-        std::filesystem::create_directories(_dir + "/templates/cars");
-        _saved = Content::directory();
-        Content::setDirectory(_dir);
-        Templates::clearCache();
-    }
-    ~ContentFolder()
-    {
-        Content::setDirectory(_saved);
-        Templates::clearCache();
-        std::filesystem::remove_all(_dir);
-    }
-    void write(const std::string& relative, const std::string& text)
-    {
-        FILE* f = std::fopen((_dir + "/" + relative).c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    }
-
-private:
-    std::string _dir, _saved;
-};
 
 using Content_ = SceneFixture;
 
 TEST_F(Content_, EveryFieldKindIsReadFromContentAndDumpedBack)
 {
-    ContentFolder folder;
+    ContentFolder folder("content");
     folder.write("templates/cars/small.json", R"({"name": "Small"})");
     load(R"({"objects": [
       {"name": "A", "components": [{"type": "Everything", "flag": true, "count": -7, "speed": 2.5, "label": "hi",
@@ -201,7 +173,7 @@ TEST_F(Content_, BadContentIsRefusedWithFileObjectPathFieldAndWhatWasExpected)
 
 TEST_F(Content_, TemplateInstancesTakeOverridesAndInstantiateAtAPose)
 {
-    ContentFolder folder;
+    ContentFolder folder("content");
     folder.write("templates/cars/sedan.json", R"({"name": "Sedan", "components": [{"type": "Everything", "count": 1,
         "target": "/Body"}], "children": [{"name": "Body", "tag": "VehicleCollider"}]})");
     load(R"({"objects": [{"template": "cars/sedan", "name": "Mine", "position": [5, 0, 0],
@@ -220,7 +192,7 @@ TEST_F(Content_, TemplateInstancesTakeOverridesAndInstantiateAtAPose)
 
 TEST_F(Content_, ASceneReloadRecreatesObjectsWhileSurvivorsStayAndStaleSingletonsReadNone)
 {
-    ContentFolder folder;
+    ContentFolder folder("content");
     folder.write("project.json", R"({"scenes": ["first", "second"]})");
     folder.write("scenes/first.json", R"({"objects": [{"name": "Keeper", "survivesLoad": true},
         {"name": "Controller", "components": [{"type": "Singleton"}]}]})");

@@ -1,6 +1,7 @@
 // Object and component references in content: "." is the object holding the field, a path without
 // a leading slash starts there, "/" paths start at the scene's top level, or, inside a template, at
 // the template's root.
+#include "tests/support/ContentFolder.h"
 #include "tests/support/SceneFixture.h"
 
 #include "engine/content/Assets.h"
@@ -28,33 +29,14 @@ BT_REGISTER_COMPONENT(Pointer)
 
 namespace
 {
-// Templates written to a throwaway content folder for the length of a test.
-class TemplateFolder
+// Templates written to a throwaway content folder for the length of a test, by template name.
+struct TemplateFolder : ContentFolder
 {
-public:
-    TemplateFolder()
+    TemplateFolder() : ContentFolder("refs") {}
+    void write(const std::string& name, const std::string& text) const
     {
-        _dir = ::testing::TempDir() + "/bt_refs_" + std::to_string(reinterpret_cast<uintptr_t>(this));
-        std::filesystem::create_directories(_dir + "/templates");
-        _saved = Content::directory();
-        Content::setDirectory(_dir);
-        Templates::clearCache();
+        ContentFolder::write("templates/" + name + ".json", text);
     }
-    ~TemplateFolder()
-    {
-        Content::setDirectory(_saved);
-        Templates::clearCache();
-        std::filesystem::remove_all(_dir);
-    }
-    void write(const std::string& name, const std::string& text)
-    {
-        FILE* f = std::fopen((_dir + "/templates/" + name + ".json").c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    }
-
-private:
-    std::string _dir, _saved;
 };
 
 // A kit of three parts whose references all stay inside the kit; the scene holds decoys with the

@@ -1,5 +1,7 @@
 #include "tests/game/ai/SoldierScene.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
@@ -74,6 +76,31 @@ TEST_F(EnemyDisplay, AnAwareSoldierOnScreenGetsOneBarAboveItAndOthersNothing)
     step(5);
     EXPECT_EQ(display().barOf(object("/S0")), bar) << "the same bar, frame after frame";
     EXPECT_FALSE(object("/UI/Bar").activeSelf()) << "the prototype stays off";
+}
+
+TEST_F(EnemyDisplay, AMovingSoldiersBarFollowsWhereTheSoldierIsDrawnNotTheSimulationsSteps)
+{
+    loadWith({{0, 0, 10}});
+    SceneObject& soldier = object("/S0");
+    RigidBody& body = soldier.addComponent<RigidBody>();
+    soldier.addComponent<BoxCollider>();
+    body.setUseGravity(false);
+    alert("/S0");
+    alert("/Me");
+    body.setVelocity(Vec3(3, 0, 0));
+    step(3);
+    bool sawInBetween = false;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        step(1, 1.0f / 144.0f); // frames far faster than the fixed step
+        SceneObject* bar = display().barOf(soldier);
+        ASSERT_NE(bar, nullptr);
+        const Vec3 drawn = camera().worldToViewportPoint(soldier.transform().drawnPosition());
+        EXPECT_NEAR(placeOf(bar).x, drawn.x * W(), 0.5f) << "frame " << frame;
+        const Vec3 simulated = camera().worldToViewportPoint(soldier.transform().position());
+        sawInBetween = sawInBetween || std::abs(simulated.x - drawn.x) * W() > 1.0f;
+    }
+    EXPECT_TRUE(sawInBetween) << "the case this is about: drawn and simulated poses apart";
 }
 
 TEST_F(EnemyDisplay, SoldiersOffScreenGetArrowsAtTheEdgePointingTowardThem)

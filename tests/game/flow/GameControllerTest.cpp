@@ -4,11 +4,11 @@
 #include "engine/core/SavedSettings.h"
 #include "game/data/Constants.h"
 #include "kits/vehicle/VehicleCamera.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/SceneFixture.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace game
 {
@@ -20,27 +20,15 @@ class GameControllerTest : public bt::test::SceneFixture
 protected:
     void SetUp() override
     {
-        _dir = ::testing::TempDir() + "/bt_gamecontroller_" + std::to_string(::getpid());
-        std::filesystem::create_directories(_dir + "/templates/cars");
-        write("templates/cars/first.json", R"({"name": "First"})");
-        write("templates/cars/second.json", R"({"name": "Second"})");
-        _savedDir = bt::Content::directory();
-        bt::Content::setDirectory(_dir);
-        bt::Templates::clearCache();
+        _folder.emplace("gamecontroller");
+        _folder->write("templates/cars/first.json", R"({"name": "First"})");
+        _folder->write("templates/cars/second.json", R"({"name": "Second"})");
         bt::SavedSettings::open(":memory:");
     }
     void TearDown() override
     {
         bt::SavedSettings::close();
-        bt::Content::setDirectory(_savedDir);
-        bt::Templates::clearCache();
-        std::filesystem::remove_all(_dir);
-    }
-    void write(const std::string& relative, const std::string& text)
-    {
-        FILE* f = std::fopen((_dir + "/" + relative).c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
+        _folder.reset();
     }
     void loadGame()
     {
@@ -53,7 +41,7 @@ protected:
     }
 
 private:
-    std::string _dir, _savedDir;
+    std::optional<bt::test::ContentFolder> _folder;
 };
 
 TEST_F(GameControllerTest, WithNothingSavedCarZeroIsSpawnedAtTheSpawnPointsPoseAndHandedToTheVehicleCamera)
