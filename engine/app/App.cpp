@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 namespace bt
 {
@@ -90,6 +91,35 @@ int listComponents()
         world.destroyNow(holder);
     }
     return 0;
+}
+
+std::vector<StartHook>& startHooks()
+{
+    static std::vector<StartHook> hooks;
+    return hooks;
+}
+
+// The command line's window, changed by the start hooks where it left the choice open.
+WindowRequest runStartHooks(const AppOptions& o, bool windowOfItsOwn)
+{
+    WindowRequest w{o.width, o.height, o.fullscreen, o.sizeGiven || !windowOfItsOwn,
+                    o.fullscreenGiven || !windowOfItsOwn};
+    for (StartHook hook : startHooks())
+    {
+        WindowRequest asked = w;
+        hook(asked);
+        // A hook cannot override what the command line fixed, nor ask for a window of no size.
+        if (!w.sizeGiven && asked.width > 0 && asked.height > 0)
+        {
+            w.width = std::min(asked.width, 16384);
+            w.height = std::min(asked.height, 16384);
+        }
+        if (!w.fullscreenGiven)
+        {
+            w.fullscreen = asked.fullscreen;
+        }
+    }
+    return w;
 }
 
 bool startScene(World& world, const AppOptions& o)
@@ -163,6 +193,7 @@ int runHeadless(const AppOptions& o)
         return 2;
     }
     Audio::setSilent(true);
+    runStartHooks(o, false);
     // Projections and widget layout use the screen a windowed run would have.
     Screen::setSize(o.width, o.height);
     World world;
@@ -224,12 +255,13 @@ int runWindowed(const AppOptions& o)
     {
         Audio::setSilent(true);
     }
+    const WindowRequest window = runStartHooks(o, !screenshot);
     World world;
     Display& display = world.system<Display>();
     DisplayOptions d;
-    d.width = o.width;
-    d.height = o.height;
-    d.fullscreen = o.fullscreen && !screenshot;
+    d.width = window.width;
+    d.height = window.height;
+    d.fullscreen = window.fullscreen && !screenshot;
     d.hidden = screenshot;
     // Screenshot runs render with no window system at all when there is no display.
     d.offscreen = screenshot && !displayReachable();
@@ -297,6 +329,8 @@ int runWindowed(const AppOptions& o)
     return code;
 }
 } // namespace
+
+void addStartHook(StartHook hook) { startHooks().push_back(hook); }
 
 int runApp(int argc, char** argv)
 {

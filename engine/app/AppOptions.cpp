@@ -80,7 +80,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--check-content") o.checkContent = true;
         else if (a == "--list-components") o.listComponents = true;
         else if (a == "--state-hash") o.stateHash = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--fullscreen") o.fullscreen = o.fullscreenGiven = true;
         else if (a == "--debug-draw") o.debugDraw = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
@@ -121,6 +121,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             else if (a == "--seed") o.seed = static_cast<uint32_t>(n);
             else if (a == "--width") o.width = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
             else o.height = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
+            o.sizeGiven = o.sizeGiven || a == "--width" || a == "--height";
         }
         else if (a == "--fixed-dt")
         {

@@ -30,6 +30,9 @@ struct AppOptions
     std::vector<std::pair<std::string, std::string>> kitOptions; // --set NAME=VALUE
     int width = 1280;
     int height = 720;
+    // Whether the command line said so (it then wins over the player's saved window choice).
+    bool sizeGiven = false;
+    bool fullscreenGiven = false;
     std::vector<std::string> settingsArgs; // "settings ..." subcommand
     bool settingsCommand = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/audio/detail/AudioDevice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bt
 {
@@ -12,6 +13,7 @@ namespace
 struct Shared
 {
     float volume = 1.0f;
+    float buses[2] = {1.0f, 1.0f};
     Audio::ListenerProvider listener;
 };
 
@@ -61,6 +63,14 @@ void Audio::shutdown() { detail::AudioDevice::close(); }
 void Audio::setVolume(float volume) { shared().volume = std::clamp(volume, 0.0f, 1.0f); }
 
 float Audio::volume() { return shared().volume; }
+
+void Audio::setBusVolume(AudioBus bus, float volume)
+{
+    // A NaN would reach the mixer as a random channel volume: it reads as silence instead.
+    shared().buses[static_cast<size_t>(bus) & 1] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float Audio::busVolume(AudioBus bus) { return shared().buses[static_cast<size_t>(bus) & 1]; }
 
 void Audio::setListenerProvider(ListenerProvider provider) { shared().listener = std::move(provider); }
 

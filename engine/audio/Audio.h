@@ -5,14 +5,24 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bt
 {
 class AudioSource;
+
+// The mixer's groups: each has its own volume, so the music can be turned down without the
+// shots, and the other way round. Music plays on channels of its own that effects never take.
+enum class AudioBus
+{
+    Effects = 0,
+    Music = 1
+};
 
 class Audio : public System
 {
@@ -40,6 +50,9 @@ public:
     // Master volume 0..1 multiplying every source.
     static void setVolume(float volume);
     static float volume();
+    // A bus's volume 0..1 multiplying its sources (on top of the master volume); 1 at first.
+    static void setBusVolume(AudioBus bus, float volume);
+    static float busVolume(AudioBus bus);
 
     // Where the listener is: the app points this at the main camera. Without one (or while it
     // returns false) the listener stands at the origin.
@@ -51,3 +64,9 @@ private:
     std::vector<Ref<AudioSource>> _playing;
 };
 } // namespace bt
+
+template <> struct bt::EnumNames<bt::AudioBus>
+{
+    static constexpr std::pair<const char*, bt::AudioBus> values[] = {{"Effects", bt::AudioBus::Effects},
+                                                                      {"Music", bt::AudioBus::Music}};
+};

@@ -18,7 +18,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("spatial", &AudioSource::spatial)
         .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance);
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("bus", &AudioSource::bus);
     t.method("Play", &AudioSource::play).method("Stop", &AudioSource::stop);
 }
 
@@ -37,7 +38,7 @@ float AudioSource::distanceGain(float distance, float minDist, float maxDist)
 
 float AudioSource::effectiveVolume() const
 {
-    float v = std::clamp(volume, 0.0f, 1.0f) * Audio::volume();
+    float v = std::clamp(volume, 0.0f, 1.0f) * Audio::volume() * Audio::busVolume(bus);
     if (spatial)
     {
         v *= distanceGain(math::length(transform().position() - Audio::listenerPosition()), minDistance, maxDistance);
@@ -68,7 +69,7 @@ void AudioSource::startVoice(const Asset<AudioClip>& c, float scale, bool loopin
     Mix_Chunk* chunk = c->prepare();
     if (chunk)
     {
-        v.channel = detail::AudioDevice::play(chunk, looping, v.ticket);
+        v.channel = detail::AudioDevice::play(chunk, looping, v.ticket, bus == AudioBus::Music);
         if (v.channel < 0)
         {
             return; // all channels busy: the sound is dropped, as mixers do
@@ -128,6 +129,8 @@ void AudioSource::stop()
 }
 
 bool AudioSource::isPlaying() const { return voicePlaying(_main); }
+
+float AudioSource::mixerVolume() const { return detail::AudioDevice::volume(_main.channel, _main.ticket); }
 
 void AudioSource::setClip(Asset<AudioClip> c)
 {

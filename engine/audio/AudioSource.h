@@ -3,6 +3,7 @@
 // everything behaves the same, silently.
 #pragma once
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
 
@@ -25,6 +26,7 @@ public:
     bool spatial = true;     // fades with distance from the listener; off for interface sounds
     float minDistance = 1.0f;  // full volume up to here (metres)
     float maxDistance = 50.0f; // silent from here on
+    AudioBus bus = AudioBus::Effects; // whose volume option turns this source up and down
 
     void play();
     void stop();
@@ -34,8 +36,11 @@ public:
     void setClip(Asset<AudioClip> c);
     void setVolume(float v) { volume = v; }
 
-    // The volume the mixer gets now: own volume x distance fade x master volume.
+    // The volume the mixer gets now: own volume x distance fade x master volume x bus volume.
     float effectiveVolume() const;
+    // The volume the mixer plays the main clip at now; negative when it holds no channel (not
+    // playing, or no sound device).
+    float mixerVolume() const;
     // 1 up to minDistance, falling linearly to 0 at maxDistance.
     static float distanceGain(float distance, float minDistance, float maxDistance);
     // Called by the Audio system each frame while playing; false once everything has finished.

@@ -196,6 +196,43 @@ void Display::setFullscreen(bool fullscreen)
     if (_window)
     {
         SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        followWindowSize();
+    }
+}
+
+bool Display::fullscreen() const { return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Display::setWindowSize(int width, int height)
+{
+    if (_window && width > 0 && height > 0)
+    {
+        SDL_SetWindowSize(_window, width, height);
+        followWindowSize();
+    }
+}
+
+bool Display::desktopSize(int& width, int& height) const
+{
+    SDL_DisplayMode mode;
+    const int index = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+    {
+        return false;
+    }
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+// The window system's resize event comes later (and input follows it then); the picture and the
+// screen size the game lays out by follow now.
+void Display::followWindowSize()
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    if (w > 0 && h > 0 && (w != _width || h != _height))
+    {
+        resize(w, h);
     }
 }
 
@@ -220,16 +257,7 @@ void Display::handleEvent(const SDL_Event& e)
     }
     switch (e.window.event)
     {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(_window, &w, &h);
-        if (w > 0 && h > 0 && (w != _width || h != _height))
-        {
-            resize(w, h);
-        }
-        break;
-    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: followWindowSize(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED: _focus = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -56,7 +56,14 @@ public:
     bool open(const DisplayOptions& options);
     void close();
     bool isOpen() const { return _window != nullptr; }
+    // Fullscreen at the desktop's size, or back to the window; the picture follows at once.
     void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    // The window's size outside fullscreen; the picture follows at once (in fullscreen the size
+    // waits for the way back to a window).
+    void setWindowSize(int width, int height);
+    // The size of the desktop the window is on; false without a window.
+    bool desktopSize(int& width, int& height) const;
 
     // Window events: resize, focus, close. Other events are ignored.
     void handleEvent(const SDL_Event& event);
@@ -87,6 +94,7 @@ public:
 
 private:
     void resize(int width, int height);
+    void followWindowSize();
     void finish2D();
 
     World& _world;

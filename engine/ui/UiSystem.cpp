@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/WidgetList.h"
 
@@ -86,15 +87,38 @@ std::vector<RectTransform*> UiSystem::widgetsInOrder() const
     return out;
 }
 
-void UiSystem::render(World&)
+bool UiSystem::coversScreen(const RectTransform& w)
 {
-    if (!Draw2D::active())
+    const Panel* panel = w.getComponent<Panel>();
+    if (!panel || !panel->isActiveAndEnabled())
     {
-        return;
+        return false;
     }
-    std::vector<Graphic*> graphics;
-    for (RectTransform* w : widgetsInOrder())
+    const Rect r = w.screenRect();
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= sw - 0.5f && r.y + r.height >= sh - 0.5f;
+}
+
+size_t UiSystem::firstCover(const std::vector<RectTransform*>& widgets)
+{
+    for (size_t i = 0; i < widgets.size(); ++i)
     {
+        if (coversScreen(*widgets[i]))
+        {
+            return i;
+        }
+    }
+    return widgets.size();
+}
+
+namespace
+{
+void drawWidgets(const std::vector<RectTransform*>& widgets, size_t from, size_t to)
+{
+    std::vector<Graphic*> graphics;
+    for (size_t i = from; i < to; ++i)
+    {
+        RectTransform* w = widgets[i];
         graphics.clear();
         w->object().getComponents(graphics);
         std::erase_if(graphics, [](const Graphic* g) { return !g->isActiveAndEnabled(); });
@@ -117,12 +141,30 @@ void UiSystem::render(World&)
     }
     Draw2D::resetTransform();
 }
+} // namespace
+
+void UiSystem::render(World&)
+{
+    if (!Draw2D::active())
+    {
+        return;
+    }
+    const std::vector<RectTransform*> widgets = widgetsInOrder();
+    drawWidgets(widgets, 0, firstCover(widgets));
+}
 
 void UiSystem::overlay(World& world)
 {
     Overlay::beginPass();
     world.dispatchOverlay();
     Draw2D::resetTransform();
+    if (Draw2D::active())
+    {
+        // A menu or dialog over the whole screen, and whatever comes after it, goes over the
+        // overlay too: HUDs, prompts and markers stay beneath it.
+        const std::vector<RectTransform*> widgets = widgetsInOrder();
+        drawWidgets(widgets, firstCover(widgets), widgets.size());
+    }
 }
 
 Ref<RectTransform> UiSystem::hitTest(Vec2 screenPoint) const

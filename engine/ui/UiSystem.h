@@ -1,5 +1,10 @@
 // Draws the widgets after the 3D scene, in hierarchy order, runs the overlay pass, and answers
 // which widget is under a screen point. Created by the first widget of a world, or by the app.
+//
+// A panel over the whole screen (a menu, a dialog) covers the game: from the first such panel on,
+// in hierarchy order, widgets are drawn after the overlay pass, so what components draw over the
+// scene in their onOverlay hook (a HUD, prompts, markers) stays beneath menus and dialogs. The
+// order itself, and so which widget is on top for presses, stays the hierarchy's.
 #pragma once
 
 #include "engine/core/World.h"
@@ -32,6 +37,11 @@ public:
 
     // Active widgets in drawing order (parents before children, siblings in order).
     std::vector<RectTransform*> widgetsInOrder() const;
+    // A widget with an active panel whose rectangle covers the whole screen.
+    static bool coversScreen(const RectTransform& widget);
+    // The index of the first widget that covers the screen (the size when none does): it and
+    // every widget after it are drawn after the overlay pass.
+    static size_t firstCover(const std::vector<RectTransform*>& widgets);
 
     int order() const override { return 1100; } // after the display's 3D pass
     void render(World& world) override;

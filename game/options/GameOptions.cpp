@@ -1,5 +1,7 @@
 #include "game/options/GameOptions.h"
 
+#include "engine/app/App.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"
 
@@ -43,6 +45,26 @@ bool readSwitch(const std::string& key, bool fallback)
     refused(key, std::to_string(v), fallback ? "on" : "off");
     return fallback;
 }
+
+// The player's volumes and window hold from the program's first frame, menus included.
+void atProgramStart(bt::WindowRequest& window)
+{
+    GameOptions::applyVolumes();
+    int w = window.width, h = window.height;
+    bool full = window.fullscreen;
+    GameOptions::applyWindow(w, h, full);
+    if (!window.sizeGiven)
+    {
+        window.width = w;
+        window.height = h;
+    }
+    if (!window.fullscreenGiven)
+    {
+        window.fullscreen = full;
+    }
+}
+
+const bool g_readAtStart = (bt::addStartHook(&atProgramStart), true);
 } // namespace
 
 std::optional<OnFootCamera> GameOptions::camera()
@@ -103,4 +125,36 @@ void GameOptions::setResolution(ScreenResolution r)
 
 bool GameOptions::fullscreen() { return readSwitch(FULLSCREEN_KEY, false); }
 void GameOptions::setFullscreen(bool on) { bt::SavedSettings::setInt(FULLSCREEN_KEY, on ? 1 : 0); }
+
+bool GameOptions::windowOptionsApply()
+{
+#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+    return false;
+#else
+    return true;
+#endif
+}
+
+void GameOptions::applyVolumes()
+{
+    bt::Audio::setBusVolume(bt::AudioBus::Effects, soundVolume());
+    bt::Audio::setBusVolume(bt::AudioBus::Music, musicVolume());
+}
+
+void GameOptions::applyWindow(int& width, int& height, bool& fullscreenOn)
+{
+    if (!windowOptionsApply())
+    {
+        return;
+    }
+    if (const std::optional<ScreenResolution> r = resolution())
+    {
+        width = r->width;
+        height = r->height;
+    }
+    if (bt::SavedSettings::hasKey(FULLSCREEN_KEY))
+    {
+        fullscreenOn = fullscreen();
+    }
+}
 } // namespace game

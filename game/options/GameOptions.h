@@ -56,5 +56,13 @@ struct GameOptions
     static void setResolution(ScreenResolution r);
     static bool fullscreen(); // default off
     static void setFullscreen(bool on);
+    // Window size and fullscreen are desktop options: a phone's screen is what it is.
+    static bool windowOptionsApply();
+
+    // The options that hold for the whole program, applied where they belong: the effects and
+    // music volumes, and (on a desktop, where the run left them open) the window's size and
+    // fullscreen. Runs at the program's start; the options menu applies each one again as it changes.
+    static void applyVolumes();
+    static void applyWindow(int& width, int& height, bool& fullscreenOn);
 };
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Display.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/OnFootCameraChoice.h"
@@ -36,12 +37,16 @@ void OptionsMenu::describe(bt::TypeBuilder<OptionsMenu>& t)
         .field("populationLabel", &OptionsMenu::populationLabel)
         .field("soundLabel", &OptionsMenu::soundLabel)
         .field("musicLabel", &OptionsMenu::musicLabel)
+        .field("resolutionLabel", &OptionsMenu::resolutionLabel)
+        .field("fullscreenLabel", &OptionsMenu::fullscreenLabel)
         .method("OnBtnCamera", &OptionsMenu::OnBtnCamera)
         .method("OnBtnShadows", &OptionsMenu::OnBtnShadows)
         .method("OnBtnDrawDistance", &OptionsMenu::OnBtnDrawDistance)
         .method("OnBtnPopulation", &OptionsMenu::OnBtnPopulation)
         .method("OnBtnSound", &OptionsMenu::OnBtnSound)
-        .method("OnBtnMusic", &OptionsMenu::OnBtnMusic);
+        .method("OnBtnMusic", &OptionsMenu::OnBtnMusic)
+        .method("OnBtnResolution", &OptionsMenu::OnBtnResolution)
+        .method("OnBtnFullscreen", &OptionsMenu::OnBtnFullscreen);
 }
 
 float OptionsMenu::nextStep(float current, std::initializer_list<float> steps)
@@ -58,7 +63,18 @@ float OptionsMenu::nextStep(float current, std::initializer_list<float> steps)
 
 void OptionsMenu::onCreate()
 {
-    bt::Audio::setVolume(GameOptions::soundVolume());
+    GameOptions::applyVolumes();
+    if (!GameOptions::windowOptionsApply())
+    {
+        for (const bt::Ref<bt::Text>* label : {&resolutionLabel, &fullscreenLabel})
+        {
+            if (bt::Text* t = label->get())
+            {
+                // The label sits on its button.
+                (t->transform().parent() ? t->transform().parent()->object() : t->object()).setActive(false);
+            }
+        }
+    }
     const float far = GameOptions::drawDistance();
     const bool shadows = GameOptions::shadows();
     const float density = GameOptions::populationDensity();
@@ -122,13 +138,102 @@ void OptionsMenu::OnBtnPopulation()
 void OptionsMenu::OnBtnSound()
 {
     GameOptions::setSoundVolume(nextStep(GameOptions::soundVolume(), {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
-    bt::Audio::setVolume(GameOptions::soundVolume());
+    GameOptions::applyVolumes();
     refresh();
 }
 
 void OptionsMenu::OnBtnMusic()
 {
     GameOptions::setMusicVolume(nextStep(GameOptions::musicVolume(), {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
+    GameOptions::applyVolumes();
+    refresh();
+}
+
+std::vector<ScreenResolution> OptionsMenu::windowSizes(int desktopWidth, int desktopHeight)
+{
+    static constexpr ScreenResolution ALL[] = {{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    std::vector<ScreenResolution> out;
+    for (const ScreenResolution& r : ALL)
+    {
+        const bool known = desktopWidth > 0 && desktopHeight > 0;
+        if (!known || (r.width <= desktopWidth && r.height <= desktopHeight))
+        {
+            out.push_back(r);
+        }
+    }
+    if (out.empty())
+    {
+        out.push_back(ALL[0]); // a desktop smaller than the smallest: the window is resizable anyway
+    }
+    return out;
+}
+
+namespace
+{
+bt::Display* openDisplay(bt::World& world)
+{
+    bt::Display* d = world.findSystem<bt::Display>();
+    return d && d->isOpen() ? d : nullptr;
+}
+
+// The window size the game has now: the chosen one, else the open window's, else the default.
+ScreenResolution currentWindowSize(bt::World& world)
+{
+    if (const std::optional<ScreenResolution> r = GameOptions::resolution())
+    {
+        return *r;
+    }
+    if (const bt::Display* d = openDisplay(world); d && !d->fullscreen())
+    {
+        return {d->width(), d->height()};
+    }
+    return {1280, 720};
+}
+
+// What the window shows now (a run started with --fullscreen is, whatever was saved).
+bool fullscreenNow(bt::World& world)
+{
+    const bt::Display* d = openDisplay(world);
+    return d ? d->fullscreen() : GameOptions::fullscreen();
+}
+} // namespace
+
+void OptionsMenu::OnBtnResolution()
+{
+    int dw = 0, dh = 0;
+    bt::Display* display = openDisplay(world());
+    if (display)
+    {
+        display->desktopSize(dw, dh);
+    }
+    const std::vector<ScreenResolution> sizes = windowSizes(dw, dh);
+    const ScreenResolution now = currentWindowSize(world());
+    // The next size up from the current one, after the largest the smallest.
+    ScreenResolution next = sizes.front();
+    for (const ScreenResolution& r : sizes)
+    {
+        if (r.width * r.height > now.width * now.height)
+        {
+            next = r;
+            break;
+        }
+    }
+    GameOptions::setResolution(next);
+    if (display)
+    {
+        display->setWindowSize(next.width, next.height);
+    }
+    refresh();
+}
+
+void OptionsMenu::OnBtnFullscreen()
+{
+    const bool on = !fullscreenNow(world());
+    GameOptions::setFullscreen(on);
+    if (bt::Display* display = openDisplay(world()))
+    {
+        display->setFullscreen(on);
+    }
     refresh();
 }
 
@@ -142,5 +247,8 @@ void OptionsMenu::refresh()
     show(populationLabel, "Population: " + percent(GameOptions::populationDensity()));
     show(soundLabel, "Sound: " + percent(GameOptions::soundVolume()));
     show(musicLabel, "Music: " + percent(GameOptions::musicVolume()));
+    const ScreenResolution window = currentWindowSize(world());
+    show(resolutionLabel, "Window: " + std::to_string(window.width) + "x" + std::to_string(window.height));
+    show(fullscreenLabel, std::string("Fullscreen: ") + (fullscreenNow(world()) ? "on" : "off"));
 }
 } // namespace game

@@ -10,6 +10,9 @@ PAUSE = "/UI/PausePanel"
 OPTIONS = options_menu.PANEL
 GAME_OVER = "/UI/GameOverMenu"
 
+# The game's one tune (tools/sounds/make_music.py), played from the first scene on.
+MUSIC_CLIP = "sounds/music_loop.wav"
+
 # How often the game asks for an interstitial while playing (the ad manager's switch and its
 # between-ads timer still decide whether one shows).
 AD_PERIOD_SECONDS = 180
@@ -46,8 +49,14 @@ def game_ui():
     return [pause_button, pause_panel, options_panel, options_menu.layout_bar(), game_over]
 
 
+def music():
+    """A scene's say in the music: the tune goes on from the scene before, or starts here."""
+    return obj("Tune", components=[{"type": "MusicPlayer", "clip": MUSIC_CLIP, "volume": 0.6}])
+
+
 def game_menu():
     return obj("GameMenu", components=[
         {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE},
         options_menu.options_component(),
+        {"type": "MusicPlayer", "clip": MUSIC_CLIP, "volume": 0.6},
         {"type": "AdsPeriodically", "timeToShowAds": AD_PERIOD_SECONDS, "loc": "InGame"}])

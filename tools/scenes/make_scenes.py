@@ -5,7 +5,9 @@ turntable). Run from the project root: python3 tools/scenes/make_scenes.py. Outp
 import json
 import os
 
+import options_menu
 from cars import ROOT, cars
+from game_menus import music
 from ui import button, dialog, fill, label, obj, panel, rect
 
 BACKGROUND = "#12141A"  # the engine's progress screen clears to this colour
@@ -53,15 +55,16 @@ def init_scene():
         rect((0.5, 0.5), (0, -120), (600, 80)),
         {"type": "Text", "text": "BLOCKTOWN", "fontSize": 64, "alignment": "MiddleCenter", "color": "#F2C14E"},
         {"type": "ScreenFader", "showLogoDelay": 3}])
-    return {"objects": [obj("AdsManager", components=[STAND_INS, ADS]), ui_root([backdrop(), logo, title])]}
+    return {"objects": [obj("AdsManager", components=[STAND_INS, ADS]), music(), ui_root([backdrop(), logo, title])]}
 
 
 def main_menu_scene():
     m = "/Menu:MainMenu"
     buttons = [
-        button("Play", "Play", pos=(0, 40), size=(320, 80), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
-        button("Garage", "Garage", pos=(0, -60), size=(320, 80), target=m, handler="OnBtnGarage", font=34),
-        button("Quit", "Quit", pos=(0, -160), size=(320, 80), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
+        button("Play", "Play", pos=(0, 70), size=(320, 80), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
+        button("Garage", "Garage", pos=(0, -20), size=(320, 80), target=m, handler="OnBtnGarage", font=34),
+        button("Options", "Options", pos=(0, -110), size=(320, 80), font=34, show=options_menu.PANEL),
+        button("Quit", "Quit", pos=(0, -200), size=(320, 80), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
         button("VK", "VK", anchor=(0, 0), pos=(80, 60), size=(110, 60), color="#4A76A8", target=m, handler="OnBtnVK"),
         button("Facebook", "Facebook", anchor=(0, 0), pos=(230, 60), size=(160, 60), color="#3B5998", target=m,
                handler="OnBtnFb"),
@@ -74,14 +77,15 @@ def main_menu_scene():
                                    {"type": "Image", "texture": "textures/logo.png"}])
     loading = panel("Loading", BACKGROUND, active=False, blocks_input=True, children=[
         label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
-    menu = obj("Menu", components=[{
+    options = options_menu.options_panel(back_to=None, menu="/Menu:OptionsMenu", touch_layout=False)
+    menu = obj("Menu", components=[options_menu.options_component(), {
         "type": "MainMenu", "btnRate": "/UI/Rate", "loading": "/UI/Loading",
         "gameSceneName": "freeRide2", "garageSceneName": "garage",
         "vkLink": "https://vk.com/blocktown", "fbLink": "https://www.facebook.com/blocktown",
         "rateLink": "market://details?id=com.blocktown.game",
         "moreLink": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",
         "moreLinkAm": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3ABlocktown+Studio"}])
-    return {"objects": [menu, ui_root([backdrop(), logo] + buttons + [loading])]}
+    return {"objects": [menu, music(), ui_root([backdrop(), logo] + buttons + [options, loading])]}
 
 
 def loading_scene():
@@ -184,7 +188,7 @@ def garage_scene():
     return {"objects": [
         obj("Sun", rotation=(50, -35, 0), components=[
             {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),
-        showroom, camera, garage, ui_root(hud)]}
+        showroom, camera, garage, music(), ui_root(hud)]}
 
 
 def write(name, scene):

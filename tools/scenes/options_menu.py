@@ -1,5 +1,5 @@
-"""The options panel of a game scene: one button per option, each stepping its value and showing it
-in its label (the OptionsMenu component on the GameMenu object does the work), and a way back."""
+"""The options panel of the main menu and of a game scene: one button per option, each stepping its
+value and showing it in its label (the OptionsMenu component does the work), and a way back."""
 from ui import button, label, panel
 
 PANEL = "/UI/OptionsPanel"
@@ -9,24 +9,31 @@ LAYOUT_BAR = "/UI/LayoutBar"
 
 # Button name, handler, label field of OptionsMenu, place on the panel.
 ROWS = [
-    ("Camera", "OnBtnCamera", "cameraLabel", (-160, 140)),
-    ("Shadows", "OnBtnShadows", "shadowsLabel", (160, 140)),
-    ("DrawDistance", "OnBtnDrawDistance", "drawDistanceLabel", (-160, 50)),
-    ("Population", "OnBtnPopulation", "populationLabel", (160, 50)),
-    ("Sound", "OnBtnSound", "soundLabel", (-160, -40)),
-    ("Music", "OnBtnMusic", "musicLabel", (160, -40)),
+    ("Camera", "OnBtnCamera", "cameraLabel", (-160, 160)),
+    ("Shadows", "OnBtnShadows", "shadowsLabel", (160, 160)),
+    ("DrawDistance", "OnBtnDrawDistance", "drawDistanceLabel", (-160, 75)),
+    ("Population", "OnBtnPopulation", "populationLabel", (160, 75)),
+    ("Sound", "OnBtnSound", "soundLabel", (-160, -10)),
+    ("Music", "OnBtnMusic", "musicLabel", (160, -10)),
+    ("Resolution", "OnBtnResolution", "resolutionLabel", (-160, -95)),
+    ("Fullscreen", "OnBtnFullscreen", "fullscreenLabel", (160, -95)),
 ]
 
 
-def options_panel(back_to):
-    rows = [button(name, name, pos=pos, size=(300, 70), font=24, target=MENU, handler=handler)
+def options_panel(back_to, menu=MENU, touch_layout=True):
+    """The panel; `menu` is the OptionsMenu the buttons call. Without on-screen controls in the
+    scene (the main menu) there is no layout to edit, so no button for it."""
+    rows = [button(name, name, pos=pos, size=(300, 70), font=24, target=menu, handler=handler)
             for name, handler, _, pos in ROWS]
+    back_x = 160 if touch_layout else 0
+    bottom = [button("Back", "Back", pos=(back_x, -200), size=(300, 70), show=back_to, hide=PANEL)]
+    if touch_layout:
+        bottom.insert(0, button("Layout", "Edit touch layout", pos=(-160, -200), size=(300, 70), font=24,
+                                target=LAYOUT, handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL))
     return panel("OptionsPanel", "#000000CC", active=False, blocks_input=True, children=[
-        label("Title", "Options", pos=(0, 240), size=(600, 80), font=52),
+        label("Title", "Options", pos=(0, 260), size=(600, 80), font=52),
         *rows,
-        button("Layout", "Edit touch layout", pos=(-160, -150), size=(300, 70), font=24, target=LAYOUT,
-               handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL),
-        button("Back", "Back", pos=(160, -150), size=(300, 70), show=back_to, hide=PANEL),
+        *bottom,
     ])
 
 

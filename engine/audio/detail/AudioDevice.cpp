@@ -89,6 +89,7 @@ bool ensureOpen()
             ++d.generation;
             Mix_Init(MIX_INIT_OGG);
             Mix_AllocateChannels(CHANNELS);
+            Mix_ReserveChannels(MUSIC_CHANNELS);
             d.owners.assign(CHANNELS, 0);
             if (d.state == State::Open && driver && std::string(driver) == "dummy")
             {
@@ -129,13 +130,25 @@ bool format(int& frequency, int& channels, int& bytesPerSample)
     return frequency > 0 && channels > 0 && bytesPerSample > 0;
 }
 
-int play(Mix_Chunk* chunk, bool loop, uint64_t ticket)
+int play(Mix_Chunk* chunk, bool loop, uint64_t ticket, bool music)
 {
     if (!chunk || !ensureOpen())
     {
         return -1;
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int wanted = -1; // effects: any free channel outside the reserved ones
+    if (music)
+    {
+        for (int c = 0; c < MUSIC_CHANNELS && wanted < 0; ++c)
+        {
+            wanted = Mix_Playing(c) == 0 ? c : -1;
+        }
+        if (wanted < 0)
+        {
+            return -1; // two tunes at once already: a third is dropped
+        }
+    }
+    const int channel = Mix_PlayChannel(wanted, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(device().owners.size()))
     {
         return -1; // every channel busy: this sound is dropped
@@ -161,5 +174,14 @@ void setVolume(int channel, uint64_t ticket, float volume01)
     {
         Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume01, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
+}
+
+float volume(int channel, uint64_t ticket)
+{
+    if (!valid(channel, ticket))
+    {
+        return -1.0f;
+    }
+    return static_cast<float>(Mix_Volume(channel, -1)) / static_cast<float>(MIX_MAX_VOLUME);
 }
 } // namespace bt::detail::AudioDevice

@@ -30,10 +30,14 @@ int generation();
 bool format(int& frequency, int& channels, int& bytesPerSample);
 
 // Channels: a playing sound holds one, identified by a ticket so a finished channel reused by
-// another source is never mistaken for ours.
-int play(Mix_Chunk* chunk, bool loop, uint64_t ticket);
+// another source is never mistaken for ours. Music plays on the first MUSIC_CHANNELS channels,
+// which effects never take (a burst of shots cannot cut the tune), effects on the rest.
+constexpr int MUSIC_CHANNELS = 2;
+int play(Mix_Chunk* chunk, bool loop, uint64_t ticket, bool music = false);
 bool playing(int channel, uint64_t ticket);
 void stop(int channel, uint64_t ticket);
 void setVolume(int channel, uint64_t ticket, float volume01);
+// The channel's volume as the mixer has it (0..1); negative when the ticket holds no channel.
+float volume(int channel, uint64_t ticket);
 uint64_t newTicket();
 } // namespace bt::detail::AudioDevice

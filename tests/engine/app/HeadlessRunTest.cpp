@@ -2,6 +2,8 @@
 #include "tests/support/AppRun.h"
 #include "engine/content/Assets.h"
 #include "engine/core/SavedSettings.h"
+#include "engine/render/Display.h"
+#include "engine/render/Screen.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +98,46 @@ TEST(HeadlessRun, DataDirBeforeTheSettingsSubcommandChoosesTheStore)
     EXPECT_EQ(get.out, "2\n");
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + SavedSettings::FILE_NAME));
     std::filesystem::remove_all(dir);
+}
+
+// A start hook standing for the game's saved window; it only speaks while a test asks it to.
+bool g_askForAWindow = false;
+WindowRequest g_offered;
+void askForAWindow(WindowRequest& w)
+{
+    if (g_askForAWindow)
+    {
+        g_offered = w;
+        w.width = 640;
+        w.height = 400;
+    }
+}
+
+TEST(StartHooks, AHookChoosesTheWindowOnlyWhereTheCommandLineLeftItOpen)
+{
+    static const bool registered = (addStartHook(&askForAWindow), true);
+    (void)registered;
+    g_askForAWindow = true;
+    const RunResult headless = run({"--headless", "--scene", "demo", "--frames", "1"});
+    EXPECT_EQ(headless.code, 0) << headless.err;
+    EXPECT_TRUE(g_offered.sizeGiven && g_offered.fullscreenGiven) << "a headless run has no window to choose";
+    EXPECT_EQ(Screen::width(), 1280);
+    if (!displayAvailable())
+    {
+        g_askForAWindow = false;
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    }
+    const RunResult windowed = run({"--scene", "demo", "--frames", "2"});
+    EXPECT_EQ(windowed.code, 0) << windowed.err;
+    EXPECT_FALSE(g_offered.sizeGiven);
+    EXPECT_EQ(Screen::width(), 640) << "the window opened at the hook's size";
+    EXPECT_EQ(Screen::height(), 400);
+    const RunResult given = run({"--scene", "demo", "--frames", "2", "--width", "800", "--height", "500"});
+    EXPECT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(g_offered.sizeGiven);
+    EXPECT_EQ(Screen::width(), 800) << "the command line wins";
+    g_askForAWindow = false;
+    Screen::setSize(1280, 720);
 }
 } // namespace
 } // namespace bt

@@ -245,6 +245,43 @@ TEST_F(Sound, VolumeFollowsTheListenerTheSourcesOwnVolumeAndTheMaster)
     Audio::setListenerProvider(nullptr);
 }
 
+TEST_F(Sound, EachBusVolumeReachesTheMixerChannelsOfItsOwnSourcesOnly)
+{
+    load(R"({"objects": [
+      {"name": "Tune", "components": [{"type": "AudioSource", "clip": "sounds/loop.wav", "loop": true,
+        "spatial": false, "bus": "Music"}]},
+      {"name": "Engine", "components": [{"type": "AudioSource", "clip": "sounds/loop.wav", "loop": true,
+        "spatial": false}]}]})");
+    AudioSource& tune = component<AudioSource>("/Tune");
+    AudioSource& engine = component<AudioSource>("/Engine");
+    ASSERT_TRUE(tune.isPlaying() && engine.isPlaying());
+    Audio::setBusVolume(AudioBus::Music, 0.25f);
+    step(); // playing sources follow the volumes every frame
+    EXPECT_NEAR(tune.mixerVolume(), 0.25f, 1.0f / 128);
+    EXPECT_NEAR(engine.mixerVolume(), 1.0f, 1.0f / 128);
+    Audio::setBusVolume(AudioBus::Effects, 0.5f);
+    Audio::setBusVolume(AudioBus::Music, std::nanf(""));
+    step();
+    EXPECT_NEAR(engine.mixerVolume(), 0.5f, 1.0f / 128);
+    EXPECT_EQ(tune.mixerVolume(), 0.0f) << "a volume that is no number is silence";
+    Audio::setBusVolume(AudioBus::Effects, 1.0f);
+    Audio::setBusVolume(AudioBus::Music, 1.0f);
+
+    // A tune keeps playing when every effects channel is taken.
+    tune.stop();
+    for (int i = 0; i < 40; ++i)
+    {
+        AudioSource& s = world->createObject("Shot").addComponent<AudioSource>();
+        s.spatial = false;
+        std::string error;
+        s.setClip(AudioClip::load("sounds/loop.wav", error));
+        s.loop = true;
+        s.play();
+    }
+    tune.play();
+    EXPECT_TRUE(tune.isPlaying()) << "music has channels of its own";
+}
+
 // Each of these opens the device afresh with another driver; they restore the default after.
 class SoundDriver : public AudioFixture
 {

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UiSystem.h"
@@ -22,6 +23,19 @@ public:
     void onOverlay() override { Overlay::label({20, 20, 300, 40}, "Press F", {32, Color{1, 1, 0, 1}}); }
 };
 BT_REGISTER_COMPONENT(GetInPrompt)
+
+// Fills the left half of the screen with yellow in the overlay pass, as a HUD would draw.
+class YellowHud : public Component
+{
+    BT_COMPONENT(YellowHud, Component)
+public:
+    void onOverlay() override
+    {
+        Overlay::rect({0, 0, static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height())},
+                      Color{1, 1, 0, 1});
+    }
+};
+BT_REGISTER_COMPONENT(YellowHud)
 
 namespace
 {
@@ -120,6 +134,31 @@ TEST_F(UiScreenshotTest, AWidgetTurnedAQuarterTurnIsDrawnTurned)
     step();
     EXPECT_GT(share({W / 2.0f - 2, H / 2.0f - 40, 4, 80}, white), 0.9f); // now tall
     EXPECT_EQ(share({W / 2.0f + 20, H / 2.0f - 2, 20, 4}, white), 0.0f);  // no longer wide
+}
+TEST_F(UiScreenshotTest, AMenuOverTheWholeScreenCoversTheHudAndSmallerWidgetsDoNot)
+{
+    // A small black badge before the menu, the menu (a full-screen blue panel) and a white button
+    // on it, and a HUD drawing yellow over the left half in the overlay pass.
+    load(R"({"objects": [
+      {"name": "Hud", "components": [{"type": "YellowHud"}]},
+      {"name": "UI", "children": [
+        {"name": "Badge", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+           "anchoredPosition": [10, 10], "sizeDelta": [40, 40]}, {"type": "Image", "color": [0, 0, 0, 1]}]},
+        {"name": "Menu", "active": false, "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Panel", "color": [0, 0, 1, 1]}],
+         "children": [{"name": "Button", "components": [
+           {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [60, 40]},
+           {"type": "Image", "color": [1, 1, 1, 1]}]}]}]}]})");
+    step();
+    EXPECT_GT(share({10, 10, 40, 40}, yellow), 0.9f) << "the HUD is over a widget smaller than the screen";
+    object("/UI/Menu").setActive(true);
+    step();
+    auto blue = [](Color c) { return c.b > 0.8f && c.r < 0.2f && c.g < 0.2f; };
+    EXPECT_GT(share({10, 10, 40, 40}, blue), 0.9f) << "the menu covers the HUD";
+    EXPECT_GT(share({W / 2.0f - 25, H / 2.0f - 15, 50, 30}, white), 0.9f) << "and its button is on it";
+    EXPECT_EQ(share({0, 0, W, H}, yellow), 0.0f);
 }
 } // namespace
 } // namespace bt::test

@@ -74,8 +74,8 @@ TEST_F(OptionsMenuTest, TheSceneLoadedNextHasTheChosenDrawDistanceShadowsPopulat
     EXPECT_FALSE(component<bt::Light>("/Sun").shadows);
     EXPECT_EQ(component<CreateAI>("/Spawner").maxHumans, 45);
     EXPECT_EQ(component<CreateAI>("/Spawner").maxVehicles, 23);
-    EXPECT_FLOAT_EQ(bt::Audio::volume(), 0.25f);
-    bt::Audio::setVolume(1.0f);
+    EXPECT_FLOAT_EQ(bt::Audio::busVolume(bt::AudioBus::Effects), 0.25f);
+    bt::Audio::setBusVolume(bt::AudioBus::Effects, 1.0f);
 }
 } // namespace
 } // namespace game
