@@ -84,6 +84,11 @@ Input::~Input()
 
 bool Input::initDevices()
 {
+    // Phones' accelerometers (tilt steering); a desktop simply has none.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+    {
+        Log::info(std::string("no sensor support: ") + SDL_GetError());
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     {
         Log::info(std::string("no gamepad support: ") + SDL_GetError());

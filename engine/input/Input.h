@@ -45,7 +45,8 @@ public:
     // ---- for the app
     // Every polled event goes here; events input does not use are ignored.
     void handleEvent(const SDL_Event& e);
-    // Opens the game-controller subsystem so pads are found and hot-plugged (skip in headless runs).
+    // Opens the game-controller and sensor subsystems so pads are found and hot-plugged and a
+    // phone's accelerometer can be read (skip in headless runs).
     static bool initDevices();
     // The screen in pixels, to turn window coordinates into screen points (y up). Window size
     // events update it too; 1280 x 720 until told.

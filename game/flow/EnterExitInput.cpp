@@ -1,6 +1,7 @@
 #include "game/flow/EnterExitInput.h"
 
 #include "engine/input/Input.h"
+#include "game/options/Controls.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleKitSettings.h"
 
@@ -14,6 +15,13 @@ bool enterExitPressed()
     }
     const bt::Key key = bt::VehicleKitSettings::get().enterExitKeyCode();
     // The key is read directly, so it obeys a menu or advert covering the game here.
-    return key != bt::Key::None && !bt::InputKit::gameInputBlocked() && bt::Input::getKeyDown(key);
+    if (key == bt::Key::None || bt::InputKit::gameInputBlocked() || !bt::Input::getKeyDown(key))
+    {
+        return false;
+    }
+    // Once the player chose a get-in key of their own, the kit's key no longer gets in.
+    const PlayerControls* controls = PlayerControls::find();
+    const ControlAction* action = Controls::action("InOutCar");
+    return !(controls && action && controls->keyRemapped(*action));
 }
 } // namespace game

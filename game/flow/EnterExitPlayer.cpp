@@ -8,6 +8,7 @@
 #include "game/flow/EnterExitInput.h"
 #include "game/flow/GameController.h"
 #include "game/hud/UiScale.h"
+#include "game/options/Controls.h"
 #include "kits/vehicle/VehicleCamera.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleKitSettings.h"
@@ -44,7 +45,10 @@ void EnterExitPlayer::describe(bt::TypeBuilder<EnterExitPlayer>& t)
 
 std::string EnterExitPlayer::promptText()
 {
-    const std::string key = bt::keyName(bt::VehicleKitSettings::get().enterExitKeyCode());
+    // The player's get-in key when they remapped it, else the kit's enter/exit key.
+    const PlayerControls* controls = PlayerControls::find();
+    const std::string key =
+        controls ? controls->promptKey("InOutCar") : bt::keyName(bt::VehicleKitSettings::get().enterExitKeyCode());
     return "Press ''" + key + "'' key to Get In";
 }
 

@@ -31,7 +31,8 @@ public:
 
     static void describe(bt::TypeBuilder<EnterExitPlayer>& t);
 
-    // "Press ''F'' key to Get In" for the kit's enter/exit key, named as the engine names keys.
+    // "Press ''F'' key to Get In" for the get-in key (the kit's enter/exit key, or the one the player
+    // chose in the controls), named as the engine names keys.
     static std::string promptText();
     static constexpr float PROMPT_FONT = 24.0f; // reference pixels (UiScale)
     static constexpr bt::Color PROMPT_BACKING{0.0f, 0.0f, 0.0f, 0.55f};

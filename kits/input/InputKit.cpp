@@ -54,6 +54,14 @@ void setAxis(std::string_view name, float value)
     }
 }
 
+void setAxis(const void* owner, std::string_view name, float value)
+{
+    if (InputKitSystem* k = find())
+    {
+        k->setAxis(owner, name, value);
+    }
+}
+
 void pressButton(std::string_view name)
 {
     if (InputKitSystem* k = find())

@@ -40,6 +40,9 @@ bool getButtonUp(std::string_view name);   // released this frame
 // this frame when called while an interface button is being pressed.
 // The value stays until set again (0 clears it).
 void setAxis(std::string_view name, float value);
+// The same for one of several code sources feeding the same axis (the driving panel's steering
+// buttons and the tilt of the phone, say): each owner keeps its own value and they add up.
+void setAxis(const void* owner, std::string_view name, float value);
 // One press: down in one frame, up in the next.
 void pressButton(std::string_view name);
 // Held until released with false.

@@ -270,6 +270,10 @@ void InputKitSystem::beginFrame(World&)
     {
         feed.addAxis(name, value);
     }
+    for (const auto& [owned, value] : _ownedAxes)
+    {
+        feed.addAxis(owned.second, value);
+    }
     for (const std::string& name : _codeHeld)
     {
         feed.holdButton(name);
@@ -331,6 +335,17 @@ void InputKitSystem::setAxis(std::string_view name, float value)
         return;
     }
     _codeAxes[std::string(name)] = value;
+}
+
+void InputKitSystem::setAxis(const void* owner, std::string_view name, float value)
+{
+    std::pair<const void*, std::string> key(owner, name);
+    if (!std::isfinite(value) || value == 0.0f)
+    {
+        _ownedAxes.erase(key);
+        return;
+    }
+    _ownedAxes[std::move(key)] = value;
 }
 
 void InputKitSystem::pressButton(std::string_view name)

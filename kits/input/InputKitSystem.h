@@ -53,6 +53,7 @@ public:
     bool buttonUp(std::string_view name) const;
 
     void setAxis(std::string_view name, float value);
+    void setAxis(const void* owner, std::string_view name, float value);
     void pressButton(std::string_view name);
     void setButton(std::string_view name, bool held);
 
@@ -93,6 +94,7 @@ private:
     std::array<bool, MOUSE_BUTTON_COUNT> _mouseOnUi{};       // a press that began over a widget
 
     std::map<std::string, float, std::less<>> _codeAxes;
+    std::map<std::pair<const void*, std::string>, float> _ownedAxes;
     std::set<std::string, std::less<>> _codeHeld;
     std::vector<std::string> _codePressesNext;
     std::vector<std::string> _codePressesNow;

@@ -2,6 +2,7 @@
 game-over menu, the countdown, the timed ad requests and the GameMenu that runs them. A game
 scene's generator adds game_ui() under its UI object and game_menu() at the top level, and gives
 its GameController "gameOverMenu": GAME_OVER."""
+import controls_menu
 import options_menu
 from ui import button, label, obj, panel, rect
 
@@ -46,7 +47,8 @@ def game_ui():
             button("MainMenu", "Main menu", pos=(0, -50), target=MENU, handler="OnBtnMainMenu"),
         ]),
     ])
-    return [pause_button, pause_panel, options_panel, options_menu.layout_bar(), game_over]
+    controls_panel = controls_menu.controls_panel(back_to=OPTIONS)
+    return [pause_button, pause_panel, options_panel, controls_panel, options_menu.layout_bar(), game_over]
 
 
 def music():
@@ -58,5 +60,7 @@ def game_menu():
     return obj("GameMenu", components=[
         {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE},
         options_menu.options_component(),
+        controls_menu.controls_component(),
+        controls_menu.tilt_component(),
         {"type": "MusicPlayer", "clip": MUSIC_CLIP, "volume": 0.6},
         {"type": "AdsPeriodically", "timeToShowAds": AD_PERIOD_SECONDS, "loc": "InGame"}])

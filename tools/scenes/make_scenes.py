@@ -77,7 +77,8 @@ def main_menu_scene():
                                    {"type": "Image", "texture": "textures/logo.png"}])
     loading = panel("Loading", BACKGROUND, active=False, blocks_input=True, children=[
         label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
-    options = options_menu.options_panel(back_to=None, menu="/Menu:OptionsMenu", touch_layout=False)
+    options = options_menu.options_panel(back_to=None, menu="/Menu:OptionsMenu", touch_layout=False,
+                                         controls=False)
     menu = obj("Menu", components=[options_menu.options_component(), {
         "type": "MainMenu", "btnRate": "/UI/Rate", "loading": "/UI/Loading",
         "gameSceneName": "freeRide2", "garageSceneName": "garage",

@@ -1,5 +1,6 @@
 """The options panel of the main menu and of a game scene: one button per option, each stepping its
 value and showing it in its label (the OptionsMenu component does the work), and a way back."""
+import controls_menu
 from ui import button, label, panel
 
 PANEL = "/UI/OptionsPanel"
@@ -20,9 +21,10 @@ ROWS = [
 ]
 
 
-def options_panel(back_to, menu=MENU, touch_layout=True):
+def options_panel(back_to, menu=MENU, touch_layout=True, controls=True):
     """The panel; `menu` is the OptionsMenu the buttons call. Without on-screen controls in the
-    scene (the main menu) there is no layout to edit, so no button for it."""
+    scene (the main menu) there is no layout to edit, so no button for it. `controls`: a button to
+    the controls page (controls_menu), which the scene must carry then."""
     rows = [button(name, name, pos=pos, size=(300, 70), font=24, target=menu, handler=handler)
             for name, handler, _, pos in ROWS]
     back_x = 160 if touch_layout else 0
@@ -30,6 +32,9 @@ def options_panel(back_to, menu=MENU, touch_layout=True):
     if touch_layout:
         bottom.insert(0, button("Layout", "Edit touch layout", pos=(-160, -200), size=(300, 70), font=24,
                                 target=LAYOUT, handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL))
+    if controls:
+        bottom.append(button("Controls", "Controls", pos=(0, -285), size=(300, 70), font=24,
+                             target=controls_menu.MENU, handler="OnBtnOpen", show=controls_menu.PANEL, hide=PANEL))
     return panel("OptionsPanel", "#000000CC", active=False, blocks_input=True, children=[
         label("Title", "Options", pos=(0, 260), size=(600, 80), font=52),
         *rows,

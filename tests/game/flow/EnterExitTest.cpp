@@ -2,9 +2,12 @@
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
+#include "game/options/Controls.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "game/vehicles/CarComponents.h"
 
+#include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
@@ -212,6 +215,39 @@ TEST_F(EnterExitTest, ThePromptNamesTheKitsKey)
     start(scene());
     // The key as the engine names it.
     EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''" + bt::keyName(bt::keyFromName("F")) + "'' key to Get In");
+}
+
+TEST_F(EnterExitTest, ARemappedGetInKeyGetsInTheOldOneNoLongerDoesAndThePromptNamesIt)
+{
+    bt::SavedSettings::open(":memory:");
+    start(scene());
+    const ControlAction& getIn = *Controls::action("InOutCar");
+    ASSERT_TRUE(Controls::setKey(getIn, *KeyInput::parse("G")));
+    EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''G'' key to Get In");
+    const auto key = [this](const std::string& name)
+    {
+        std::string error;
+        auto s = bt::InputScript::parse("1 key " + name, error);
+        ASSERT_TRUE(s) << error;
+        bt::Input::playScript(*s);
+        step(2);
+    };
+    key("f");
+    EXPECT_FALSE(car().isPlayerIn) << "the kit's key no longer gets in";
+    key("g");
+    EXPECT_TRUE(car().isPlayerIn);
+    step(70);
+    key("f");
+    EXPECT_TRUE(car().isPlayerIn) << "nor out";
+
+    // Back to the defaults: the kit's key again.
+    Controls::reset();
+    EXPECT_EQ(EnterExitPlayer::promptText(), "Press ''F'' key to Get In");
+    key("g");
+    EXPECT_TRUE(car().isPlayerIn);
+    key("f");
+    EXPECT_FALSE(car().isPlayerIn);
+    bt::SavedSettings::close();
 }
 
 TEST_F(EnterExitTest, GettingInHandsEverythingToTheCarAndTakesItOffItsPath)

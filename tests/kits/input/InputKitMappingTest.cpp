@@ -127,6 +127,20 @@ TEST_F(InputKitTest, CodeSetsAxesAndButtonsFromTheNextFrame)
     EXPECT_TRUE(InputKit::getButtonUp("Sprint"));
     EXPECT_FLOAT_EQ(InputKit::getAxis("Boost"), 7.0f);
     EXPECT_EQ(InputKit::getAxis("No such axis"), 0.0f);
+
+    // Several code sources on one axis keep their own values and add up; one letting go leaves
+    // the others.
+    const int panel = 0, tilt = 0;
+    InputKit::setAxis(&panel, "Horizontal", 0.5f);
+    InputKit::setAxis(&tilt, "Horizontal", 0.25f);
+    step();
+    EXPECT_FLOAT_EQ(InputKit::getAxis("Horizontal"), 0.75f);
+    InputKit::setAxis(&panel, "Horizontal", 0.0f);
+    step();
+    EXPECT_FLOAT_EQ(InputKit::getAxis("Horizontal"), 0.25f);
+    InputKit::setAxis(&tilt, "Horizontal", 0.0f);
+    step();
+    EXPECT_EQ(InputKit::getAxis("Horizontal"), 0.0f);
 }
 
 TEST_F(InputKitTest, ScriptAxesAndButtonsReachTheKitAndPlayersKeysStillCount)
