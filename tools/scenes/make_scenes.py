@@ -5,6 +5,7 @@ turntable). Run from the project root: python3 tools/scenes/make_scenes.py. Outp
 import json
 import os
 
+import controls_menu
 import options_menu
 from cars import ROOT, cars
 from game_menus import music
@@ -78,15 +79,16 @@ def main_menu_scene():
     loading = panel("Loading", BACKGROUND, active=False, blocks_input=True, children=[
         label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
     options = options_menu.options_panel(back_to=None, menu="/Menu:OptionsMenu", touch_layout=False,
-                                         controls=False)
-    menu = obj("Menu", components=[options_menu.options_component(), {
+                                         controls="/Menu:ControlsMenu")
+    controls = controls_menu.controls_panel(back_to=options_menu.PANEL, menu="/Menu:ControlsMenu")
+    menu = obj("Menu", components=[options_menu.options_component(), controls_menu.controls_component(), {
         "type": "MainMenu", "btnRate": "/UI/Rate", "loading": "/UI/Loading",
         "gameSceneName": "freeRide2", "garageSceneName": "garage",
         "vkLink": "https://vk.com/blocktown", "fbLink": "https://www.facebook.com/blocktown",
         "rateLink": "market://details?id=com.blocktown.game",
         "moreLink": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",
         "moreLinkAm": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3ABlocktown+Studio"}])
-    return {"objects": [menu, music(), ui_root([backdrop(), logo] + buttons + [options, loading])]}
+    return {"objects": [menu, music(), ui_root([backdrop(), logo] + buttons + [options, controls, loading])]}
 
 
 def loading_scene():

@@ -21,10 +21,10 @@ ROWS = [
 ]
 
 
-def options_panel(back_to, menu=MENU, touch_layout=True, controls=True):
+def options_panel(back_to, menu=MENU, touch_layout=True, controls=controls_menu.MENU):
     """The panel; `menu` is the OptionsMenu the buttons call. Without on-screen controls in the
-    scene (the main menu) there is no layout to edit, so no button for it. `controls`: a button to
-    the controls page (controls_menu), which the scene must carry then."""
+    scene (the main menu) there is no layout to edit, so no button for it. `controls` is the
+    ControlsMenu of the scene's controls page (controls_menu), None for no page."""
     rows = [button(name, name, pos=pos, size=(300, 70), font=24, target=menu, handler=handler)
             for name, handler, _, pos in ROWS]
     back_x = 160 if touch_layout else 0
@@ -34,7 +34,7 @@ def options_panel(back_to, menu=MENU, touch_layout=True, controls=True):
                                 target=LAYOUT, handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL))
     if controls:
         bottom.append(button("Controls", "Controls", pos=(0, -285), size=(300, 70), font=24,
-                             target=controls_menu.MENU, handler="OnBtnOpen", show=controls_menu.PANEL, hide=PANEL))
+                             target=controls, handler="OnBtnOpen", show=controls_menu.PANEL, hide=PANEL))
     return panel("OptionsPanel", "#000000CC", active=False, blocks_input=True, children=[
         label("Title", "Options", pos=(0, 260), size=(600, 80), font=52),
         *rows,

@@ -1,0 +1,78 @@
+// The controls page of the real scenes: chosen in the main menu, in force in the game.
+#include "engine/content/SceneManager.h"
+#include "engine/content/Template.h"
+#include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/options/Controls.h"
+#include "kits/input/InputKit.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace game
+{
+namespace
+{
+class ControlsEverywhereTest : public bt::test::SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        bt::SavedSettings::open(":memory:");
+        bt::Screen::setSize(1280, 720);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(bt::SceneManager::loadProject(errors)) << (errors.empty() ? "" : errors.front());
+        bt::Templates::clearCache();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        bt::SavedSettings::close();
+    }
+    void press(const std::string& path) { component<bt::Button>(path).press(); }
+    std::string label(const std::string& button) { return component<bt::Text>(button + "/Label").text; }
+    void key(const std::string& name)
+    {
+        std::string error;
+        auto s = bt::InputScript::parse("1 key " + name, error);
+        ASSERT_TRUE(s) << error;
+        bt::Input::playScript(*s);
+        step();
+    }
+};
+
+TEST_F(ControlsEverywhereTest, AKeyChosenInTheMainMenuIsTheGamesKeyAndThePausePageShowsIt)
+{
+    ASSERT_TRUE(bt::SceneManager::loadSceneNow(*world, "MainMenu"));
+    step(2);
+    press("/UI/Options");
+    press("/UI/OptionsPanel/Controls");
+    ASSERT_TRUE(object("/UI/ControlsPanel").activeSelf());
+    EXPECT_FALSE(object("/UI/OptionsPanel").activeSelf());
+    EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: Space  (pad A)");
+    press("/UI/ControlsPanel/BindJump");
+    key("g");
+    EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: G  (pad A)");
+    press("/UI/ControlsPanel/Back");
+    EXPECT_TRUE(object("/UI/OptionsPanel").activeSelf());
+
+    ASSERT_TRUE(bt::SceneManager::loadSceneNow(*world, "town"));
+    step(2);
+    key("g");
+    EXPECT_TRUE(bt::InputKit::getButton("Jump"));
+    step(2);
+    key("space");
+    EXPECT_FALSE(bt::InputKit::getButton("Jump")) << "Space no longer jumps";
+    step(2);
+    press("/UI/PauseButton");
+    press("/UI/PausePanel/Options");
+    press("/UI/OptionsPanel/Controls");
+    EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: G  (pad A)");
+    press("/UI/ControlsPanel/Reset");
+    EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: Space  (pad A)");
+}
+} // namespace
+} // namespace game
