@@ -8,6 +8,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/data/Constants.h"
 #include "game/flow/GameController.h"
+#include "game/options/ControlsMenu.h"
 
 #include <cmath>
 
@@ -79,9 +80,9 @@ void GameMenu::onUpdate()
 {
     const bool pressed = bt::Input::getKeyDown(bt::Key::Escape) || bt::Input::getKeyDown(bt::Key::P) ||
                          bt::Input::padButtonDown(bt::GamepadButton::Start);
-    if (!pressed || bt::UiSystem::modalLayerShown())
+    if (!pressed || bt::UiSystem::modalLayerShown() || ControlsMenu::takesKeysNow(world()))
     {
-        return; // an advert on show takes the key
+        return; // an advert on show takes the key, and so does the controls page waiting for one
     }
     const GameController* game = GameController::Instance.get();
     const bt::SceneObject* gameOver = game ? game->gameOverMenu.get() : nullptr;

@@ -120,8 +120,24 @@ void ControlsMenu::OnBtnBind(int index)
                  : "Press a key for " + a->label + " (Esc: cancel)");
 }
 
+bool ControlsMenu::takesKeysNow(const bt::World& world)
+{
+    for (const ControlsMenu* m : world.findObjectsOfType<ControlsMenu>())
+    {
+        if (m->_capturing || (m->_endFrame != 0 && m->_endFrame == bt::Time::frameCount()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ControlsMenu::cancelCapture()
 {
+    if (_capturing)
+    {
+        _endFrame = bt::Time::frameCount();
+    }
     _capturing.reset();
     refresh();
 }

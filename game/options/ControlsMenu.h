@@ -45,6 +45,9 @@ public:
 
     // The action waiting for its new input (none when not waiting).
     std::optional<int> capturing() const { return _capturing; }
+    // A page of the world is waiting for a key, or its wait ended this frame: the keys pressed now
+    // are its answer, not the game's (Escape gives up the wait instead of pausing).
+    static bool takesKeysNow(const bt::World& world);
     void cancelCapture();
     void refresh();
     // A row's text: "Jump: Space (pad A)".
@@ -60,6 +63,7 @@ private:
 
     std::optional<int> _capturing;
     uint64_t _captureFrame = 0;
+    uint64_t _endFrame = 0;             // the frame the last wait ended
     std::array<bool, 2> _triggerHeld{}; // left, right: a trigger binds when pulled, not while held
 };
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/options/TiltSteering.h"
 
 #include "engine/input/Accelerometer.h"
+#include "engine/render/Screen.h"
 #include "game/flow/GameController.h"
 #include "game/options/Controls.h"
 #include "kits/input/InputKit.h"
@@ -22,18 +23,21 @@ void TiltSteering::describe(bt::TypeBuilder<TiltSteering>& t)
 
 bool TiltSteering::available() { return bt::Accelerometer::available(); }
 
-float TiltSteering::rollDegrees(bt::Vec3 a)
+float TiltSteering::rollDegrees(bt::Vec3 a, bool portrait)
 {
-    // Held in landscape, gravity ("up" as the sensor reads it) lies along the device's x axis, to
-    // one side or the other; turning the device like a wheel moves it towards y. The side x points
-    // to says which way round the device is held.
-    const float across = std::fabs(a.x);
-    if (across + std::fabs(a.y) < 1.0f) // lying flat: no wheel to turn
+    // Upright, gravity ("up" as the sensor reads it) lies along the device's axis that points up:
+    // x held in landscape, y in portrait, to one side or the other. Turning the device like a wheel
+    // moves it towards the other axis; which side the up axis points to says which way round the
+    // device is held.
+    const float along = portrait ? a.y : a.x;
+    const float towards = portrait ? -a.x : a.y; // clockwise, the up direction moves onto this
+    const float upright = std::fabs(along);
+    if (upright + std::fabs(towards) < 1.0f) // lying flat: no wheel to turn
     {
         return 0.0f;
     }
-    const float side = a.x < 0.0f ? -1.0f : 1.0f;
-    return glm::degrees(std::atan2(a.y * side, across));
+    const float side = along < 0.0f ? -1.0f : 1.0f;
+    return glm::degrees(std::atan2(towards * side, upright));
 }
 
 float TiltSteering::steeringFor(float roll, float deadZone, float maxAngle)
@@ -77,7 +81,7 @@ void TiltSteering::onUpdate()
         release();
         return;
     }
-    const float roll = rollDegrees(*reading);
+    const float roll = rollDegrees(*reading, bt::Screen::height() > bt::Screen::width());
     // Smoothed by real time, so a slowed or paused game does not make the wheel sluggish.
     const float dt = bt::Time::unscaledDeltaTime();
     const float k = smoothing > 0.0f ? 1.0f - std::exp(-dt / smoothing) : 1.0f;

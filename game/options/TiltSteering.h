@@ -22,9 +22,10 @@ public:
 
     // The device can steer by tilt (it has an accelerometer).
     static bool available();
-    // The roll in degrees (positive: turned clockwise, steering right) of a device in landscape
-    // either way round, from an accelerometer reading; 0 for a device lying flat.
-    static float rollDegrees(bt::Vec3 reading);
+    // The roll in degrees (positive: turned clockwise, steering right) of a device held in
+    // landscape (or portrait) either way round, from an accelerometer reading; 0 for a device
+    // lying flat.
+    static float rollDegrees(bt::Vec3 reading, bool portrait = false);
     // The steering (-1..1) for a smoothed roll, with this dead zone and full-lock angle.
     static float steeringFor(float roll, float deadZone, float maxAngle);
 

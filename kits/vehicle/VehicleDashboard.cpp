@@ -40,29 +40,54 @@ bool VehicleDashboard::touchControlsShown() const
     return alwaysShowTouchControls || VehicleKitSettings::get().isMobile() || InputKit::controlsShown();
 }
 
-Rect VehicleDashboard::controlRect(Control c, float w, float h)
+VehicleDashboard::Placement VehicleDashboard::defaultPlacement(Control c)
 {
-    // Thumb-sized buttons in the lower corners, by the screens' one scale rule.
-    const float s = ScreenScale::factor(w, h);
-    const float size = 130.0f * s;
-    const float margin = 24.0f * s;
-    const float bottom = h - margin - size;
+    // Thumb-sized buttons in the lower corners: 130 reference pixels, 24 apart and from the edges.
+    constexpr float size = 130.0f, margin = 24.0f;
+    constexpr float first = margin + size * 0.5f, second = margin * 2 + size * 1.5f;
     switch (c)
     {
     case STEER_LEFT:
-        return {margin, bottom, size, size};
+        return {{first, first}, {size, size}};
     case STEER_RIGHT:
-        return {margin * 2 + size, bottom, size, size};
+        return {{second, first}, {size, size}};
     case BRAKE:
-        return {w - margin * 2 - size * 2, bottom, size, size};
+        return {{-second, first}, {size, size}};
     case THROTTLE:
-        return {w - margin - size, bottom - size * 0.3f, size, size * 1.3f};
+        return {{-first, margin + size * 0.65f}, {size, size * 1.3f}};
     case HANDBRAKE:
-        return {w - margin * 2 - size * 2, bottom - margin - size * 0.8f, size, size * 0.8f};
+        return {{-second, margin * 2 + size * 1.4f}, {size, size * 0.8f}};
     default:
         return {};
     }
 }
+
+const char* VehicleDashboard::controlName(Control c)
+{
+    constexpr const char* names[] = {"SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake"};
+    return c >= 0 && c < CONTROL_COUNT ? names[c] : "";
+}
+
+void VehicleDashboard::resetPlacements()
+{
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+    {
+        _placements[c] = defaultPlacement(static_cast<Control>(c));
+    }
+}
+
+Rect VehicleDashboard::rectOf(Control c, const Placement& p, float w, float h)
+{
+    const float s = ScreenScale::factor(w, h);
+    const float cornerX = keepsToRightCorner(c) ? w : 0.0f;
+    const Vec2 centre(cornerX + p.offset.x * s, h - p.offset.y * s); // overlay pixels are y down
+    const Vec2 size = p.size * s;
+    return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+}
+
+Rect VehicleDashboard::controlRect(Control c, float w, float h) { return rectOf(c, defaultPlacement(c), w, h); }
+
+Rect VehicleDashboard::placedRect(Control c, float w, float h) const { return rectOf(c, _placements[c], w, h); }
 
 std::string VehicleDashboard::speedText() const
 {
@@ -99,7 +124,7 @@ void VehicleDashboard::onUpdate()
             const Vec2 p(t.position.x, h - t.position.y); // touches are y up, the layout y down
             for (int c = 0; c < CONTROL_COUNT; ++c)
             {
-                _held[c] = _held[c] || controlRect(static_cast<Control>(c), w, h).contains(p);
+                _held[c] = _held[c] || placedRect(static_cast<Control>(c), w, h).contains(p);
             }
         }
     }
@@ -150,15 +175,22 @@ void VehicleDashboard::onOverlay()
     big.wrap = false;
     Overlay::label({speed.x, speed.y, speed.width * 0.75f, speed.height}, speedText(), big);
     Overlay::label({speed.x + speed.width * 0.75f, speed.y, speed.width * 0.25f, speed.height}, gearText(), big);
-    if (!touchControlsShown())
+    if (touchControlsShown())
     {
-        return;
+        drawTouchControls(w, h);
     }
-    LabelStyle small = big;
+}
+
+void VehicleDashboard::drawTouchControls(float w, float h) const
+{
+    const float s = ScreenScale::factor(w, h);
+    LabelStyle small;
     small.fontSize = 22.0f * s;
+    small.alignment = TextAlign::MiddleCenter;
+    small.wrap = false;
     for (int c = 0; c < CONTROL_COUNT; ++c)
     {
-        const Rect r = controlRect(static_cast<Control>(c), w, h);
+        const Rect r = placedRect(static_cast<Control>(c), w, h);
         const Asset<Texture>* icons[] = {&iconSteerLeft, &iconSteerRight, &iconBrake, &iconThrottle, &iconHandbrake};
         const Asset<Texture>& icon = *icons[c];
         if (!buttonTexture || !icon)

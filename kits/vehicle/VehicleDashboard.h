@@ -46,9 +46,32 @@ public:
     bool isShown() const { return object().activeInHierarchy(); }
     void bind(Ref<VehicleController> c) { controller = c; }
 
+    // Where a touch control sits, in reference pixels of the screens' one scale rule: the offset of
+    // its centre from the screen corner it keeps to (the lower left for steering, the lower right
+    // for the pedals and handbrake; y up), and its size. A player's own layout replaces the
+    // designed one control by control.
+    struct Placement
+    {
+        Vec2 offset{0.0f};
+        Vec2 size{0.0f};
+    };
+    static Placement defaultPlacement(Control c);
+    static bool keepsToRightCorner(Control c) { return c == BRAKE || c == THROTTLE || c == HANDBRAKE; }
+    // A name for each control ("SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake").
+    static const char* controlName(Control c);
+    Placement placement(Control c) const { return _placements[c]; }
+    void setPlacement(Control c, Placement p) { _placements[c] = p; }
+    void resetPlacements();
+
     bool touchControlsShown() const;
-    // A control's rectangle on a screen of the given size (overlay pixels, top left, y down).
+    // A control's rectangle on a screen of the given size (overlay pixels, top left, y down), as
+    // designed, as placed on this panel, and for any placement.
     static Rect controlRect(Control c, float screenWidth, float screenHeight);
+    Rect placedRect(Control c, float screenWidth, float screenHeight) const;
+    static Rect rectOf(Control c, const Placement& p, float screenWidth, float screenHeight);
+    // Draws the touch controls where they are placed (the layout editor shows them this way while
+    // the panel itself is hidden).
+    void drawTouchControls(float screenWidth, float screenHeight) const;
     bool held(Control c) const { return _held[c]; }
     // "57 km/h", and the gear as a driver reads it ("R", "1".."5", "-" with the engine off).
     std::string speedText() const;
@@ -61,6 +84,9 @@ public:
 private:
     void feedInput(float vertical, float horizontal, bool handbrake);
 
+    Placement _placements[CONTROL_COUNT] = {defaultPlacement(STEER_LEFT), defaultPlacement(STEER_RIGHT),
+                                            defaultPlacement(BRAKE), defaultPlacement(THROTTLE),
+                                            defaultPlacement(HANDBRAKE)};
     bool _held[CONTROL_COUNT] = {};
     float _vertical = 0.0f;
     float _horizontal = 0.0f;

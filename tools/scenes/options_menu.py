@@ -51,7 +51,15 @@ def layout_bar():
                handler="OnBtnReset"),
         button("Done", "Done", anchor=(0.5, 1), pos=(150, -240), size=(240, 70), target=LAYOUT,
                handler="OnBtnDone", show=PANEL, hide=LAYOUT_BAR),
+        # Switches between the on-foot controls and the driving panel's; its label names the other page.
+        button("Page", "Driving controls", anchor=(0.5, 1), pos=(0, -325), size=(300, 70), font=24, target=LAYOUT,
+               handler="OnBtnPage"),
     ])
+
+
+def touch_layout():
+    """The component on the on-foot controls' object that keeps the player's layout."""
+    return {"type": "TouchLayout", "pageLabel": LAYOUT_BAR + "/Page/Label:Text"}
 
 
 def options_component():

@@ -286,7 +286,8 @@ def ui():
 
     # Sizes are reference pixels of a 1280x720 screen (the UI root scales them). The stick appears
     # where the thumb lands in the lower left; the buttons sit under the right thumb.
-    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchLayout"}], children=[
+    layout = game_menus.options_menu.touch_layout()
+    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), layout], children=[
         obj("Look", components=[rect([0.4, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
         obj("MoveStick", components=[rect([0, 0], [0.4, 0.6], [0, 0], [0, 0]), {
             "type": "OnScreenStick", "dynamic": True, "baseSize": 220,

@@ -71,6 +71,14 @@ TEST_F(ControlsEverywhereTest, AKeyChosenInTheMainMenuIsTheGamesKeyAndThePausePa
     press("/UI/PausePanel/Options");
     press("/UI/OptionsPanel/Controls");
     EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: G  (pad A)");
+    // Escape and P answer the page's wait, they do not work the pause menu meanwhile.
+    press("/UI/ControlsPanel/BindJump");
+    key("p");
+    EXPECT_FALSE(object("/UI/PausePanel").activeSelf());
+    key("escape");
+    EXPECT_FALSE(object("/UI/PausePanel").activeSelf());
+    EXPECT_TRUE(object("/UI/ControlsPanel").activeSelf());
+    EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: G  (pad A)");
     press("/UI/ControlsPanel/Reset");
     EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: Space  (pad A)");
 }

@@ -35,6 +35,12 @@ TEST(TiltSteeringMaths, RollOfEitherLandscapeAndTheSteeringItGives)
     EXPECT_NEAR(TiltSteering::rollDegrees(turned(-20.0f)), -20.0f, 1e-3f);
     EXPECT_NEAR(TiltSteering::rollDegrees(turned(15.0f, true)), 15.0f, 1e-3f) << "held the other way round";
     EXPECT_EQ(TiltSteering::rollDegrees(bt::Vec3(0.0f, 0.0f, G)), 0.0f) << "lying flat on a table";
+    // In portrait, y points up; turned clockwise, the up direction moves towards -x.
+    const float r = glm::radians(15.0f);
+    EXPECT_NEAR(TiltSteering::rollDegrees(bt::Vec3(-std::sin(r) * G, std::cos(r) * G, 0.0f), true), 15.0f, 1e-3f);
+    EXPECT_NEAR(TiltSteering::rollDegrees(bt::Vec3(0.0f, G, 0.0f), true), 0.0f, 1e-3f);
+    EXPECT_NEAR(TiltSteering::rollDegrees(bt::Vec3(std::sin(r) * G, -std::cos(r) * G, 0.0f), true), 15.0f, 1e-3f)
+        << "upside down";
 
     // Dead zone 3, full lock at 25 degrees.
     EXPECT_EQ(TiltSteering::steeringFor(2.0f, 3.0f, 25.0f), 0.0f);

@@ -4,7 +4,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "kits/input/InputKit.h"
+#include "kits/vehicle/VehicleDashboard.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +19,11 @@ namespace
 const char* SCENE = R"({"objects": [{"name": "UI", "components": [{"type": "ScreenScaler"}], "children": [
   {"name": "Controls", "components": [
      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-     {"type": "TouchLayout"}], "children": [
+     {"type": "TouchLayout", "pageLabel": "/UI/Page:Text"}], "children": [
      {"name": "Fire", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
-        "anchoredPosition": [-110, 130], "sizeDelta": [150, 150]}, {"type": "OnScreenButton", "buttonName": "Fire"}]}]}]}]})";
+        "anchoredPosition": [-110, 130], "sizeDelta": [150, 150]}, {"type": "OnScreenButton", "buttonName": "Fire"}]}]},
+  {"name": "Page", "components": [{"type": "Text"}]}]},
+  {"name": "Dashboard", "active": false, "components": [{"type": "VehicleDashboard", "alwaysShowTouchControls": true}]}]})";
 
 class TouchLayoutTest : public bt::test::SceneFixture
 {
@@ -71,6 +75,45 @@ TEST_F(TouchLayoutTest, DraggedAndResizedButtonsAreKeptRestoredAndResetAndNoShot
     EXPECT_FLOAT_EQ(fire().sizeDelta.x, 150.0f);
     reload();
     EXPECT_FLOAT_EQ(fire().anchoredPosition.x, -110.0f) << "the reset is kept too";
+}
+
+TEST_F(TouchLayoutTest, TheDrivingPanelsPedalsAreMovedKeptRestoredAndResetOnTheirOwnPage)
+{
+    using Dash = bt::VehicleDashboard;
+    auto dash = [this]() -> Dash& { return component<Dash>("/Dashboard"); };
+    auto page = [this] { return component<bt::Text>("/UI/Page").text; };
+    layout().OnBtnEdit();
+    EXPECT_EQ(page(), "Driving controls");
+    layout().OnBtnPage();
+    EXPECT_EQ(page(), "On-foot controls");
+    EXPECT_FALSE(object("/UI/Controls/Fire").activeSelf()) << "the on-foot controls are put away meanwhile";
+    // The gas pedal's centre is 89 px from the right edge and 108.5 px up; drag it 100 px left and up.
+    const bt::Vec2 gas = Dash::controlRect(Dash::THROTTLE, 1280, 720).center();
+    ASSERT_FLOAT_EQ(gas.x, 1191.0f);
+    ASSERT_FLOAT_EQ(720.0f - gas.y, 108.5f);
+    play("1 touch 0 1191 108.5\n2 touch 0 1141 158.5\n3 touch 0 1091 208.5\n");
+    EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.x, -189.0f);
+    EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.y, 208.5f);
+    EXPECT_FLOAT_EQ(fire().anchoredPosition.x, -110.0f) << "the on-foot page is left alone";
+    layout().OnBtnDone();
+    EXPECT_TRUE(object("/UI/Controls/Fire").activeSelf()) << "and back when done";
+
+    reload();
+    EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.x, -189.0f) << "restored at the next load";
+    EXPECT_FLOAT_EQ(dash().placedRect(Dash::BRAKE, 1280, 720).x, Dash::controlRect(Dash::BRAKE, 1280, 720).x);
+    // Driving, the pedal works where the player put it.
+    object("/Dashboard").setActive(true);
+    play("1-10 touch 0 1091 208.5\n");
+    EXPECT_TRUE(dash().held(Dash::THROTTLE));
+    object("/Dashboard").setActive(false);
+
+    layout().OnBtnEdit();
+    layout().OnBtnPage();
+    layout().OnBtnReset();
+    EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.x, -89.0f);
+    layout().OnBtnDone();
+    reload();
+    EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.x, -89.0f) << "the reset is kept too";
 }
 
 TEST_F(TouchLayoutTest, ANonsenseStoredPlaceFallsBackToTheDesignersWithALogLine)
