@@ -27,15 +27,20 @@ def options_panel(back_to, menu=MENU, touch_layout=True, controls=controls_menu.
     ControlsMenu of the scene's controls page (controls_menu), None for no page."""
     rows = [button(name, name, pos=pos, size=(300, 70), font=24, target=menu, handler=handler)
             for name, handler, _, pos in ROWS]
-    back_x = 160 if touch_layout else 0
+    # The way back on the right of the last row, what else there is to its left and below.
+    back_x = 160 if touch_layout or controls else 0
     bottom = [button("Back", "Back", pos=(back_x, -200), size=(300, 70), show=back_to, hide=PANEL)]
     if touch_layout:
         bottom.insert(0, button("Layout", "Edit touch layout", pos=(-160, -200), size=(300, 70), font=24,
                                 target=LAYOUT, handler="OnBtnEdit", show=LAYOUT_BAR, hide=PANEL))
     if controls:
-        bottom.append(button("Controls", "Controls", pos=(0, -285), size=(300, 70), font=24,
-                             target=controls, handler="OnBtnOpen", show=controls_menu.PANEL, hide=PANEL))
-    return panel("OptionsPanel", "#000000CC", active=False, blocks_input=True, children=[
+        bottom.append(button("Controls", "Controls", pos=(0, -285) if touch_layout else (-160, -200),
+                             size=(300, 70), font=24, target=controls, handler="OnBtnOpen",
+                             show=controls_menu.PANEL, hide=PANEL))
+    # Over a game the panel lets the paused scene show through; over the main menu it hides the
+    # menu's own buttons.
+    color = "#000000CC" if touch_layout else "#12141AF2"
+    return panel("OptionsPanel", color, active=False, blocks_input=True, children=[
         label("Title", "Options", pos=(0, 260), size=(600, 80), font=52),
         *rows,
         *bottom,
