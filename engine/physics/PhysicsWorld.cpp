@@ -65,6 +65,12 @@ void PhysicsWorld::Impl::step(float dt)
             b->preLinear = b->body->getLinearVelocity();
             b->preAngular = b->body->getAngularVelocity();
         }
+        else
+        {
+            // Asleep or out of the world: at rest, whatever it moved at before it dozed off.
+            b->preLinear.setZero();
+            b->preAngular.setZero();
+        }
     }
     dynamics.stepSimulation(dt, 0, dt);
     ++steps;
@@ -142,6 +148,8 @@ void PhysicsWorld::Impl::deliver(const std::vector<ContactEvent>& events)
             col.point = e.point;
             col.normal = side == 0 ? e.normalOnB : -e.normalOnB;
             col.relativeVelocity = side == 0 ? e.velocityBMinusA : -e.velocityBMinusA;
+            col.otherVelocity = side == 0 ? e.velocityB : e.velocityA;
+            col.otherAngularVelocity = side == 0 ? e.angularB : e.angularA;
             notify(*self, body, [&](Component& c) {
                 c.onCollisionEnter(col);
                 return true;

@@ -126,10 +126,23 @@ void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
     {
         return;
     }
-    const bt::RigidBody* body = collision.rigidBody.get();
-    if (body && bt::math::length(body->velocity()) > DEADLY_SPEED)
+    // The speed the body struck with: our kinematic body does not give way, so by the time the
+    // contact is reported the step has already brought the car nearly to rest.
+    bt::RigidBody* striker = collision.rigidBody.get();
+    if (!striker || bt::math::length(collision.otherVelocity) <= DEADLY_SPEED)
     {
-        OnDead();
+        return;
+    }
+    const bt::RigidBody* own = getComponent<bt::RigidBody>();
+    const float ownMass = own ? own->mass() : 0.0f;
+    OnDead();
+    // That stop (and the spin a hit on a bumper's corner gave) was the immovable body's doing, not
+    // a person's: the striker goes on with what a 70 kg body takes from it in a plastic hit (a car
+    // keeps ~95 %); the ragdoll's bones, physical from now on, are knocked aside in the next steps.
+    if (!striker->isKinematic() && striker->mass() > 0.0f)
+    {
+        striker->setVelocity(collision.otherVelocity * (striker->mass() / (striker->mass() + ownMass)));
+        striker->setAngularVelocity(collision.otherAngularVelocity);
     }
 }
 

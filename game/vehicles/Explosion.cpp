@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace game
@@ -19,6 +20,29 @@ void Explosion::describe(bt::TypeBuilder<Explosion>& t)
 
 void Explosion::onStart() { Explode(); }
 
+bt::Vec3 Explosion::Push(float mass, const bt::Vec3& at, const bt::Vec3& centre) const
+{
+    if (!(mass > 0.0f) || !(explosionRadius > 0.0f) || !std::isfinite(explosionForce))
+    {
+        return bt::Vec3(0.0f);
+    }
+    const float distance = bt::math::length(at - centre);
+    if (distance > explosionRadius)
+    {
+        return bt::Vec3(0.0f);
+    }
+    const float falloff = 1.0f - distance / explosionRadius;
+    // Aimed from a centre lowered by the modifier, so what stands beside the blast lifts.
+    bt::Vec3 dir = at - (centre - bt::Vec3(0.0f, UPWARDS_MODIFIER, 0.0f));
+    const float len = bt::math::length(dir);
+    dir = len > 1e-6f ? dir / len : bt::Vec3(0.0f, 1.0f, 0.0f);
+    // The force acts for one physics step; what that gives a car it gives, but a body light enough
+    // to be flung faster than a blast throws a person keeps to that cap (with the same fall-off).
+    const float impulse = explosionForce * bt::Time::fixedDeltaTime() * falloff;
+    const float speed = std::min(impulse / mass, MAX_THROW_SPEED * falloff);
+    return dir * speed;
+}
+
 int Explosion::Explode()
 {
     const bt::SceneObject* point = explosionPoint.get();
@@ -34,8 +58,12 @@ int Explosion::Explode()
         {
             continue;
         }
-        body->addExplosionForce(explosionForce, centre, explosionRadius, UPWARDS_MODIFIER);
         pushed.push_back(body);
+        const bt::Vec3 push = Push(body->mass(), body->worldCenterOfMass(), centre);
+        if (push != bt::Vec3(0.0f))
+        {
+            body->addForce(push, bt::ForceMode::VelocityChange);
+        }
     }
     return static_cast<int>(pushed.size());
 }

@@ -18,6 +18,8 @@ CAR_AT = (4.75, 30.0)     # the player's car, on the centre road's parking strip
 PLAYER_AT = (8.0, 26.0)   # the player on the sidewalk behind it
 
 GET_IN = "1-51 axis Horizontal -1\n52-61 key w\n71 button InOutCar\n"
+# Aim along the sidewalk at the car ahead and keep firing (one reload on the way).
+WRECK = "1-700 button Zoom\n1-6 axis \"CnMouse Y\" -1\n20-700 button Fire\n330 button Reload\n"
 
 
 def overlay(extra_scenes):
@@ -68,9 +70,11 @@ SHOTS = [
     # (picture, scene, frames, script)
     ("city-population.png", "freeRide2", 0, GET_IN + "100-2000 key w\n"),
     ("city-takeover.png", "pictures_takeover", 75, "1-51 axis Horizontal -1\n52-61 key w\n"),
-    ("city-ragdoll.png", "pictures_ragdoll", 235, "1-22 axis Horizontal -1\n40 button InOutCar\n90-200 key w\n201-235 key space\n"),
-    ("city-wreck.png", "pictures_wreck", 0,
-     "1-700 button Zoom\n1-6 axis \"CnMouse Y\" -1\n20-700 button Fire\n330 button Reload\n"),
+    # Throttle held through the group: the ones the car hits fall, the car drives on.
+    ("city-ragdoll.png", "pictures_ragdoll", 250, "1-22 axis Horizontal -1\n40 button InOutCar\n90-250 key w\n"),
+    # Some 50 rifle hits wreck the sedan: the blast, then the wreck burning and the hatch shoved aside.
+    ("city-wreck.png", "pictures_wreck", 560, WRECK),
+    ("city-wreck-burning.png", "pictures_wreck", 600, WRECK),
 ]
 
 

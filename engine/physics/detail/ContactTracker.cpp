@@ -15,6 +15,26 @@ namespace
 // Solids resting on each other hover around zero distance; triggers meet at zero exactly.
 constexpr btScalar SOLID_ENTER_DISTANCE = 0.001f;
 
+btVector3 centreVelocity(const ColliderRecord& rec)
+{
+    const BodyRecord* b = rec.body;
+    if (!b || !b->body)
+    {
+        return btVector3(0, 0, 0);
+    }
+    return b->dynamic ? b->preLinear : b->body->getLinearVelocity();
+}
+
+btVector3 spin(const ColliderRecord& rec)
+{
+    const BodyRecord* b = rec.body;
+    if (!b || !b->body)
+    {
+        return btVector3(0, 0, 0);
+    }
+    return b->dynamic ? b->preAngular : b->body->getAngularVelocity();
+}
+
 btVector3 velocityAt(const ColliderRecord& rec, const btVector3& point)
 {
     const BodyRecord* b = rec.body;
@@ -98,6 +118,10 @@ void ContactTracker::update(btCollisionDispatcher& dispatcher, uint64_t step, st
             e.point = fromBt(p);
             e.normalOnB = fromBt(pt.m_normalWorldOnB);
             e.velocityBMinusA = fromBt(velocityAt(*cb, p) - velocityAt(*ca, p));
+            e.velocityA = fromBt(centreVelocity(*ca));
+            e.velocityB = fromBt(centreVelocity(*cb));
+            e.angularA = fromBt(spin(*ca));
+            e.angularB = fromBt(spin(*cb));
             events.push_back(std::move(e));
         }
     }

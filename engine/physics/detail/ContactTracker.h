@@ -29,8 +29,12 @@ struct ContactEvent
     bool trigger = false;
     bool enter = true;
     Vec3 point{0.0f};
-    Vec3 normalOnB{0.0f};    // from b toward a
+    Vec3 normalOnB{0.0f};       // from b toward a
     Vec3 velocityBMinusA{0.0f}; // at the contact point, just before the step
+    Vec3 velocityA{0.0f};       // each body's centre of mass, just before the step
+    Vec3 velocityB{0.0f};
+    Vec3 angularA{0.0f}; // each body's spin, just before the step
+    Vec3 angularB{0.0f};
 };
 
 class ContactTracker

@@ -214,6 +214,9 @@ TEST_F(Contacts, CollisionEnterCarriesTheOtherColliderItsBodyAndTheImpactVelocit
     EXPECT_EQ(seen.rigidBody, Ref<RigidBody>(box.getComponent<RigidBody>()));
     EXPECT_NEAR(seen.relativeVelocity.y, -9.9f, 0.4f);
     EXPECT_NEAR(seen.normal.y, -1.0f, 1e-3f);
+    // The speed the box struck with, though the step that reports the contact has stopped it.
+    EXPECT_NEAR(seen.otherVelocity.y, -9.9f, 0.4f);
+    EXPECT_EQ(hit.otherVelocity, Vec3(0.0f)) << "the floor has no body";
 }
 
 TEST_F(Contacts, NothingReachesAnObjectWaitingToBeDestroyed)

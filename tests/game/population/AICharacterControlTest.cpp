@@ -60,6 +60,7 @@ protected:
         {
             body->setVelocity({speed, 0, 0});
             hit.rigidBody = bt::Ref<bt::RigidBody>(body);
+            hit.otherVelocity = body->velocity(); // the speed it struck with
         }
         walker()->onCollisionEnter(hit);
     }

@@ -178,5 +178,31 @@ TEST_F(ExplosionTest, PushesEveryMovableBodyInItsSphereOnce)
     EXPECT_EQ(component<bt::RigidBody>("/Far").velocity(), bt::Vec3(0.0f));
     EXPECT_EQ(component<Explosion>("/Blast").Explode(), 2) << "the kinematic, the static and the far stay";
 }
+
+// The wreck's blast as the city has it: a car beside it rolls away at a few metres per second, while
+// a person or a bone is knocked at walking-to-running pace, less the further away, never flung.
+TEST_F(ExplosionTest, MovesACarAsBeforeButThrowsLightBodiesNoFasterThanAPerson)
+{
+    load(R"({"objects": [
+        {"name": "Car", "position": [-1.5, 0, 0], "components": [{"type": "RigidBody", "mass": 1300, "useGravity": false},
+           {"type": "BoxCollider", "size": [2, 1.2, 4.5]}]},
+        {"name": "Player", "position": [0, 0, 3], "components": [{"type": "RigidBody", "mass": 80, "useGravity": false},
+           {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}]},
+        {"name": "Head", "position": [1, 0, 0], "components": [{"type": "RigidBody", "mass": 5, "useGravity": false},
+           {"type": "SphereCollider", "radius": 0.13}]},
+        {"name": "Onlooker", "position": [0, 0, -8], "components": [{"type": "RigidBody", "mass": 80, "useGravity": false},
+           {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}]},
+        {"name": "Blast", "components": [{"type": "Explosion", "explosionForce": 300000, "explosionRadius": 9,
+           "explosionPoint": "/Blast"}]}]})");
+    step(2);
+    const auto speed = [&](const char* path) { return bt::math::length(component<bt::RigidBody>(path).velocity()); };
+    EXPECT_GT(speed("/Car"), 3.0f);
+    EXPECT_LT(speed("/Car"), 5.0f);
+    EXPECT_GT(speed("/Player"), 2.0f) << "knocked over";
+    EXPECT_LE(speed("/Player"), 4.1f) << "3 m from the blast: two thirds of the cap";
+    EXPECT_LE(speed("/Head"), Explosion::MAX_THROW_SPEED);
+    EXPECT_LT(speed("/Onlooker"), 1.0f) << "at 8 m of 9 it is a gust";
+    EXPECT_GT(component<bt::RigidBody>("/Player").velocity().y, 0.5f) << "lifted off its feet";
+}
 } // namespace
 } // namespace game::test
