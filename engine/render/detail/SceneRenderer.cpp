@@ -444,15 +444,13 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
             first = last;
         }
     };
-    // The kept map of still casters is redrawn only when it moved or its casters changed.
-    const uint64_t removals = rendererList().stillRemovals();
-    if (!_keptValid || _keptViewProj != _shadowMap->viewProj() || _keptRemovals != removals || _keptKeys != _stillKeys)
+    // The kept map is redrawn only when it moved or its casters changed.
+    if (!_keptValid || _keptViewProj != _shadowMap->viewProj() || _keptKeys != _stillKeys)
     {
         _shadowMap->beginStill();
         drawAll(_stillCasters);
         _keptValid = true;
         _keptViewProj = _shadowMap->viewProj();
-        _keptRemovals = removals;
         _keptKeys = _stillKeys;
     }
     if (_casters.empty())
@@ -473,6 +471,7 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
 
 void SceneRenderer::collectCasters(World& world)
 {
+    ++_casterFrame;
     _casters.clear();
     _stillCasters.clear();
     _stillKeys.clear();
@@ -493,14 +492,29 @@ void SceneRenderer::collectCasters(World& world)
         {
             continue; // out of the map's reach, or see-through (glass throws no shadow)
         }
+        const Mat4 model = r->transform().drawnLocalToWorld();
+        // A caster whose pose and mesh have not changed for a while goes into the kept map; one
+        // that moves again leaves it (and the kept map is redrawn without it).
+        Track& track = _tracks[r];
+        if (track.mesh == &mesh && track.version == mesh.version() && track.model == model)
+        {
+            track.stillFrames = std::min(track.stillFrames + 1, SETTLE_FRAMES);
+        }
+        else
+        {
+            track = {&mesh, mesh.version(), model, r->still ? SETTLE_FRAMES : 0, 0};
+        }
+        track.seen = _casterFrame;
         Item item{&mesh, _whiteTexture, false, 0, 0.0f, {}};
-        std::copy_n(glm::value_ptr(r->transform().drawnLocalToWorld()), 16, item.instance.model);
-        (r->still ? _stillCasters : _casters).push_back(item);
-        if (r->still)
+        std::copy_n(glm::value_ptr(model), 16, item.instance.model);
+        const bool kept = track.stillFrames >= SETTLE_FRAMES;
+        (kept ? _stillCasters : _casters).push_back(item);
+        if (kept)
         {
             _stillKeys.push_back({r, &mesh, mesh.version()});
         }
     }
+    std::erase_if(_tracks, [&](const auto& t) { return t.second.seen != _casterFrame; });
     const auto byMesh = [](const Item& a, const Item& b) { return a.mesh < b.mesh; };
     std::sort(_casters.begin(), _casters.end(), byMesh);
     std::sort(_stillCasters.begin(), _stillCasters.end(), byMesh);

@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace bt
@@ -69,7 +70,7 @@ private:
         float distance;
         InstanceData instance;
     };
-    // A still caster in the kept shadow map, to tell when the map must be drawn again.
+    // A caster in the kept shadow map, to tell when the map must be drawn again.
     struct StillKey
     {
         const void* renderer;
@@ -108,8 +109,19 @@ private:
     std::vector<Item> _stillCasters; // drawn into the kept map when it must be redrawn
     std::vector<StillKey> _stillKeys, _keptKeys;
     Mat4 _keptViewProj{0.0f};
-    uint64_t _keptRemovals = ~uint64_t(0);
     bool _keptValid = false;
+    // How long each caster has kept its pose; after SETTLE_FRAMES it joins the kept map.
+    static constexpr int SETTLE_FRAMES = 30;
+    struct Track
+    {
+        const Mesh* mesh = nullptr;
+        uint64_t version = 0;
+        Mat4 model{0.0f};
+        int stillFrames = 0;
+        uint64_t seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Track> _tracks;
+    uint64_t _casterFrame = 0;
     std::vector<InstanceData> _batch;
     struct Run
     {

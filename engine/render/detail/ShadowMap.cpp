@@ -51,6 +51,7 @@ ShadowMap::ShadowMap()
         release(_moving);
     }
     _sampled = _moving.texture;
+    _copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 }
 
 bool ShadowMap::make(Target& target)
@@ -193,7 +194,14 @@ void ShadowMap::beginStill()
 void ShadowMap::beginMoving(bool overStill)
 {
     _sampled = _moving.texture;
-    if (overStill)
+    if (overStill && _copyImage)
+    {
+        // A plain copy of the texels (a memory copy on software GL).
+        glCopyImageSubData(_still.texture, GL_TEXTURE_2D, 0, 0, 0, 0, _moving.texture, GL_TEXTURE_2D, 0, 0, 0, 0, SIZE,
+                           SIZE, 1);
+        bind(_moving);
+    }
+    else if (overStill)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _still.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _moving.fbo);

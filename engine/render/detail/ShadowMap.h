@@ -3,10 +3,11 @@
 // the camera's field of view and aspect, and its centre moves in whole texels of the map, so
 // shadow edges stand still while the camera moves and turns instead of crawling.
 //
-// Two maps: the still scenery's casters are drawn into one that is kept while the map stays in
+// Two maps: the casters that stand still are drawn into one that is kept while the map stays in
 // place (it moves in steps of STEP_TEXELS, so a walking or driving camera keeps it for many
-// frames), and each frame that one is copied into the other, where only the moving casters are
-// drawn. On software GL that turns a full redraw of the city's shadows into a copy.
+// frames) and they stay still, and each frame that one is copied into the other, where only the
+// moving casters are drawn. On software GL that turns a full redraw of the city's shadows into a
+// copy.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -68,6 +69,7 @@ private:
     Target _still;
     Target _moving;
     GLuint _sampled = 0;
+    bool _copyImage = false; // glCopyImageSubData is there (else a framebuffer blit copies)
     GLuint _program = 0;
     GLint _uViewProj = -1;
     Mat4 _lightView{1.0f}; // world to light space (a rotation): x, y across the light, z along it

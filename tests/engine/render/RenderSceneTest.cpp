@@ -340,6 +340,15 @@ TEST_F(ShadowTest, StillSceneryKeepsItsShadowWithoutRedrawingItUntilItGoesOrTheM
     frame();
     EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), Color::white())) << "the post's old shadow is gone";
     EXPECT_TRUE(looksLike(at({-3, 0, 7.8f}), SHADE));
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+    }
+    EXPECT_EQ(display->stats().shadowDrawCalls, 0) << "the floor and the post stood still: all kept";
+    post.object().transform().setPosition({3, 1, 8});
+    frame();
+    EXPECT_TRUE(looksLike(at({-3, 0, 7.8f}), Color::white())) << "a kept caster that moves takes its shadow along";
+    EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), SHADE));
 
     Camera::main()->transform().setPosition({0, 6, -10}); // the map moves with the view
     frame();
