@@ -52,7 +52,7 @@ const SceneViews* chooseScene()
     return nullptr;
 }
 
-void runView(benchmark::State& state, const Viewpoint SceneViews::*which)
+void runView(benchmark::State& state, const Viewpoint SceneViews::*which, const char* name)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const SceneViews* views = chooseScene();
@@ -87,6 +87,12 @@ void runView(benchmark::State& state, const Viewpoint SceneViews::*which)
     Camera& camera = eye.addComponent<Camera>();
     camera.farClipPlane = 600.0f;
     world.frame(1.0f / 60.0f);
+    // BT_LOOK_SHOTS=DIR keeps each view's first timed frame (the same every run) as DIR/<view>.png,
+    // to compare the look before and after a change to the renderer.
+    if (const char* dir = std::getenv("BT_LOOK_SHOTS"))
+    {
+        display.saveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
     for (auto _ : state)
     {
         world.frame(1.0f / 60.0f);
@@ -98,12 +104,12 @@ void runView(benchmark::State& state, const Viewpoint SceneViews::*which)
     state.counters["shadow_calls"] = display.stats().shadowDrawCalls;
 }
 
-void BM_CityStreetLevel(benchmark::State& state) { runView(state, &SceneViews::street); }
-void BM_CityDriving(benchmark::State& state) { runView(state, &SceneViews::driving); }
-void BM_CityHighView(benchmark::State& state) { runView(state, &SceneViews::high); }
-BENCHMARK(BM_CityStreetLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CityDriving)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CityHighView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void BM_CityStreetLevel(benchmark::State& state) { runView(state, &SceneViews::street, "street"); }
+void BM_CityDriving(benchmark::State& state) { runView(state, &SceneViews::driving, "driving"); }
+void BM_CityHighView(benchmark::State& state) { runView(state, &SceneViews::high, "high"); }
+BENCHMARK(BM_CityStreetLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_CityDriving)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_CityHighView)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 } // namespace
 } // namespace bt
 

@@ -32,6 +32,10 @@ public:
     // Not drawn by a camera that comes this close to its bounds (metres; 0: always drawn), so a
     // third-person camera pushed against the player's head sees past it. It still casts its shadow.
     float hideNearCamera = 0.0f;
+    // Never moves or changes while enabled (the merged meshes of a StaticBatch): its shadow is drawn
+    // once into a kept map instead of every frame. Not a content field: only code that owns the
+    // promise sets it.
+    bool still = false;
 
     // The renderer's own instance of its material, copied from the shared one on first access.
     Material& material();

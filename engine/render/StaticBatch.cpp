@@ -54,6 +54,7 @@ void StaticBatch::onStart()
         o.setLayer(object().layer());
         MeshRenderer& r = o.addComponent<MeshRenderer>();
         r.castShadows = std::get<0>(key);
+        r.still = true;
         r.setMesh(std::make_shared<const Mesh>(std::move(mesh)));
         _batches.push_back(o.ref());
     }

@@ -6,6 +6,7 @@
 #include "game/options/Controls.h"
 #include "game/options/TiltSteering.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace game
@@ -244,9 +245,46 @@ void ControlsMenu::onUpdate()
         cancelCapture();
         return;
     }
+    const int index = *_capturing;
     if (captureFromDevices())
     {
         cancelCapture();
+        showHint(sharedWith(index));
     }
+}
+
+std::string ControlsMenu::sharedWith(int index)
+{
+    const ControlAction* a = actionAt(index);
+    const PlayerControls* controls = PlayerControls::find();
+    if (!a || !controls)
+    {
+        return "";
+    }
+    // Keys may well do two things (Space jumps on foot and brakes hard in the car); say so.
+    std::string others;
+    for (const ControlAction& other : Controls::actions())
+    {
+        if (&other == a)
+        {
+            continue;
+        }
+        bool shared = false;
+        for (const KeyInput& k : controls->keys(*a))
+        {
+            const std::vector<KeyInput> theirs = controls->keys(other);
+            shared = shared || std::find(theirs.begin(), theirs.end(), k) != theirs.end();
+        }
+        for (const PadInput& p : a->padSlot ? controls->pads(*a) : std::vector<PadInput>{})
+        {
+            const std::vector<PadInput> theirs = other.padSlot ? controls->pads(other) : std::vector<PadInput>{};
+            shared = shared || std::find(theirs.begin(), theirs.end(), p) != theirs.end();
+        }
+        if (shared)
+        {
+            others += (others.empty() ? "" : ", ") + other.label;
+        }
+    }
+    return others.empty() ? a->label + ": done" : a->label + ": done; the same input also does " + others;
 }
 } // namespace game

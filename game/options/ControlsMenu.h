@@ -52,6 +52,9 @@ public:
     void refresh();
     // A row's text: "Jump: Space (pad A)".
     static std::string rowText(int index);
+    // Said after binding: "Jump: done; the same input also does Get in / out" when the action
+    // shares a key or pad button with others.
+    static std::string sharedWith(int index);
 
     void onCreate() override;
     void onEnable() override { refresh(); }

@@ -81,7 +81,8 @@ BT_REGISTER_COMPONENT(TouchLayout)
 
 void TouchLayout::describe(bt::TypeBuilder<TouchLayout>& t)
 {
-    t.field("editing", &TouchLayout::editing)
+    t.field("controls", &TouchLayout::controls)
+        .field("editing", &TouchLayout::editing)
         .field("pageLabel", &TouchLayout::pageLabel)
         .method("OnBtnEdit", &TouchLayout::OnBtnEdit)
         .method("OnBtnPage", &TouchLayout::OnBtnPage)
@@ -91,7 +92,7 @@ void TouchLayout::describe(bt::TypeBuilder<TouchLayout>& t)
 
 void TouchLayout::onCreate()
 {
-    for (bt::RectTransform* rt : controlsUnder(object()))
+    for (bt::RectTransform* rt : controlsUnder(onFootRoot()))
     {
         _defaults[rt->object().name()] = Place{rt->anchoredPosition, rt->sizeDelta};
         restore(*rt);
@@ -110,6 +111,12 @@ void TouchLayout::onCreate()
 }
 
 bt::VehicleDashboard* TouchLayout::dashboard() const { return _dashboard.get(); }
+
+bt::SceneObject& TouchLayout::onFootRoot() const
+{
+    bt::SceneObject* o = controls.get();
+    return o ? *o : object();
+}
 
 void TouchLayout::restoreDriving()
 {
@@ -164,7 +171,7 @@ void TouchLayout::OnBtnReset()
         }
         return;
     }
-    for (bt::RectTransform* rt : controlsUnder(object()))
+    for (bt::RectTransform* rt : controlsUnder(onFootRoot()))
     {
         const auto it = _defaults.find(rt->object().name());
         if (it != _defaults.end())
@@ -181,15 +188,34 @@ void TouchLayout::setEditing(bool on)
     editing = on;
     _grabs.clear();
     bt::InputKit::blockGameInput(this, on); // no shots while a button is being moved
-    // Each edit starts on the on-foot controls; done puts them all back.
-    showPage(false);
+    // An edit starts on the controls in use: the driving panel's while driving (the on-foot ones
+    // are hidden then), else the on-foot ones. Done puts everything back as it was.
+    drivingPage = false;
+    showPage(on && !onFootRoot().activeInHierarchy());
 }
 
 void TouchLayout::showPage(bool driving)
 {
     _grabs.clear();
-    drivingPage = driving && dashboard() != nullptr;
+    drivingPage = editing && driving && dashboard() != nullptr;
     putAwayOnFootControls(drivingPage);
+    // The on-foot page while the game hides those controls (driving): shown until done.
+    bt::SceneObject& root = onFootRoot();
+    const bool show = editing && !drivingPage;
+    if (show && !root.activeSelf() && root.transform().parent() &&
+        root.transform().parent()->object().activeInHierarchy())
+    {
+        root.setActive(true);
+        _shownForEditing = root.ref();
+    }
+    else if (!show && _shownForEditing)
+    {
+        if (bt::SceneObject* o = _shownForEditing.get())
+        {
+            o->setActive(false);
+        }
+        _shownForEditing = {};
+    }
     refreshPageLabel();
 }
 
@@ -219,7 +245,7 @@ void TouchLayout::putAwayOnFootControls(bool away)
     {
         return;
     }
-    for (bt::RectTransform* rt : controlsUnder(object()))
+    for (bt::RectTransform* rt : controlsUnder(onFootRoot()))
     {
         if (rt->object().activeSelf())
         {
@@ -233,13 +259,16 @@ void TouchLayout::onDisable()
 {
     bt::InputKit::blockGameInput(this, false);
     putAwayOnFootControls(false);
+    _shownForEditing = {}; // the game decides about those controls again
 }
 
 void TouchLayout::onOverlay()
 {
     if (editing && drivingPage)
     {
-        if (const bt::VehicleDashboard* d = dashboard())
+        const bt::VehicleDashboard* d = dashboard();
+        // While driving the panel may be drawing them itself.
+        if (d && !(d->isShown() && d->touchControlsShown()))
         {
             d->drawTouchControls(static_cast<float>(bt::Screen::width()), static_cast<float>(bt::Screen::height()));
         }
@@ -266,7 +295,7 @@ int TouchLayout::drivingControlAt(bt::Vec2 p) const
 
 bt::RectTransform* TouchLayout::controlAt(bt::Vec2 p) const
 {
-    const std::vector<bt::RectTransform*> all = controlsUnder(object());
+    const std::vector<bt::RectTransform*> all = controlsUnder(onFootRoot());
     for (auto it = all.rbegin(); it != all.rend(); ++it) // the topmost first
     {
         // The stick's zone and the look pad are not placed by hand.

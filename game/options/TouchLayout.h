@@ -1,11 +1,13 @@
-// The player's own layout of the on-screen controls below this object and of the driving panel's
+// The player's own layout of the on-screen controls below an object (`controls`, this one when not
+// set) and of the driving panel's
 // touch controls (the scene's VehicleDashboard): each control's place and size is kept in the
 // saved settings ("Options.Layout." and its name; "Options.Layout.Driving." and the driving
 // control's name) and restored when the scene loads. While editing, the game reads no input: a
 // finger drags a control, or resizes it when it comes down on the control's outer quarter (away
 // from its centre); reset brings the designer's layout of the page shown back. Two pages: the
 // on-foot controls, and the driving panel's steering buttons and pedals (shown by the editor while
-// the panel itself is hidden, the on-foot controls put away meanwhile).
+// the panel itself is hidden, the on-foot controls put away meanwhile). Editing while driving
+// starts on the driving page; the on-foot page then shows the hidden on-foot controls until done.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -32,6 +34,7 @@ public:
     static constexpr float MIN_SIZE = 60.0f;   // reference pixels
     static constexpr float MAX_SIZE = 1000.0f; // reference pixels
 
+    bt::ObjectRef controls; // the on-foot controls' object; this object when not set
     bool editing = false;
     bool drivingPage = false; // editing the driving panel's controls rather than the on-foot ones
     // The page button's label: it names the page the button switches to.
@@ -73,12 +76,14 @@ private:
     bt::RectTransform* controlAt(bt::Vec2 screenPoint) const;
     int drivingControlAt(bt::Vec2 screenPoint) const;
     bt::VehicleDashboard* dashboard() const;
+    bt::SceneObject& onFootRoot() const;
     void putAwayOnFootControls(bool away);
     void refreshPageLabel();
 
     std::map<std::string, Place> _defaults;
     bt::Ref<bt::VehicleDashboard> _dashboard;
     std::vector<bt::Ref<bt::SceneObject>> _putAway; // on-foot controls hidden while the driving page shows
+    bt::ObjectRef _shownForEditing; // the on-foot controls' object, hidden by the game, shown for the on-foot page
     std::map<int, Grab> _grabs; // by finger
 };
 } // namespace game

@@ -27,6 +27,8 @@ void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
         .field("legsMesh", &CombatCharacter::legsMesh)
         .field("torsoMesh", &CombatCharacter::torsoMesh)
         .field("headMesh", &CombatCharacter::headMesh)
+        .field("upperArmMesh", &CombatCharacter::upperArmMesh)
+        .field("forearmMesh", &CombatCharacter::forearmMesh)
         .method(ON_DEAD_MESSAGE, &CombatCharacter::OnDead)
         .method(ON_HIT_MESSAGE, &CombatCharacter::OnHit);
 }
@@ -95,7 +97,12 @@ void CombatCharacter::onUpdate()
         _fireFrom.reset();
         _moving = false;
         _zoomed = _aiming = _intendingToAim = _precise = false;
+        _gunRaise = 0.0f;
         leaveCover();
+        if (_alive)
+        {
+            poseArms(dt); // empty hands in the seat
+        }
         return;
     }
     // Whoever turned the object last (a car seat, a designer, a teleport) sets the heading.
@@ -116,6 +123,7 @@ void CombatCharacter::onUpdate()
     updateMovement(dt);
     updateFacing(dt);
     updateGun(dt);
+    poseArms(dt);
     _in = {};
     _fireFrom.reset();
 }
@@ -341,6 +349,9 @@ void CombatCharacter::updateAimState(float dt)
     const bool raising = _intendingToAim && !isChangingWeapon() && !blocked;
     _aimTime = raising ? _aimTime + dt : 0.0f;
     _aiming = raising && _aimTime >= aim.raiseTime;
+    // The gun comes up over the raise time and goes down again as fast; it is fully up once aiming.
+    const float step = dt / std::max(aim.raiseTime, 1e-3f);
+    _gunRaise = _aiming ? 1.0f : std::clamp(_gunRaise + (raising ? step : -step), 0.0f, 1.0f);
     _precise = _aiming && _zoomed && !_moving && _aimTime >= aim.raiseTime + aim.preciseTime;
 }
 
@@ -376,20 +387,24 @@ void CombatCharacter::updateGun(float dt)
         _gunDirection = gunTargetDirection();
         return;
     }
-    // The gun sits at the right shoulder and swings toward the target.
-    const Quat body = pivotRotation();
-    const float shoulder = _height * (_aiming ? 0.72f : 0.6f);
-    if (&g->object() != &object())
-    {
-        g->transform().setPosition(position() + math::up() * shoulder + body * Vec3(0.22f, 0.0f, 0.25f));
-    }
     const Quat current = math::lookRotation(_gunDirection);
     const Quat wanted = math::lookRotation(gunTargetDirection());
     const Vec3 swung = math::rotateTowards(current, wanted, aim.gunTurnSpeed * dt) * math::forward();
     _gunDirection = raised(swung, _recoil * aim.maxRecoilAngle);
     if (&g->object() != &object())
     {
-        g->transform().setRotation(math::lookRotation(_aiming ? _gunDirection : body * Vec3(0, -0.5f, 1)));
+        // Raised, the gun sits at the right shoulder pointing along the aim, and each shot kicks it
+        // back a little; lowered, it is carried across the body in both hands, muzzle low and to
+        // the left. In between it swings from one to the other.
+        const Quat body = pivotRotation();
+        const Vec3 aimed =
+            math::up() * (_height * 0.72f) + body * Vec3(0.22f, 0.0f, 0.25f) - _gunDirection * (0.05f * _recoil);
+        const Vec3 carried = math::up() * (_height * 0.66f) + body * Vec3(0.1f, 0.0f, 0.28f);
+        const Quat aimedTurn = math::lookRotation(_gunDirection);
+        const Quat carriedTurn = math::lookRotation(body * Vec3(-0.55f, -0.35f, 1.0f));
+        const bool up = _gunRaise >= 1.0f;
+        g->transform().setPosition(position() + (up ? aimed : math::lerp(carried, aimed, _gunRaise)));
+        g->transform().setRotation(up ? aimedTurn : math::slerp(carriedTurn, aimedTurn, _gunRaise));
     }
     g->setAim(g->muzzlePosition(), _gunDirection);
     if (_in.fire && _aiming && isGunReady())

@@ -12,6 +12,7 @@
 #include "kits/shooter/CoverObject.h"
 #include "kits/shooter/HitRecord.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,11 +41,14 @@ public:
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
-    // Models for the built figure's legs, torso (with the arms) and head, each fitted to a unit box
-    // (the generator in tools/art writes them so); a part without one is a coloured shape.
+    // Models for the built figure's legs, torso, head, upper arms and forearms (with the hands),
+    // each fitted to a unit box (the generator in tools/art writes them so); a part without one is
+    // a coloured shape. The arms bend at the elbow: both hands hold the gun when there is one.
     Asset<Mesh> legsMesh;
     Asset<Mesh> torsoMesh;
     Asset<Mesh> headMesh;
+    Asset<Mesh> upperArmMesh;
+    Asset<Mesh> forearmMesh;
 
     // ---- state
     bool isAlive() const { return _alive; }
@@ -89,6 +93,8 @@ public:
     bool isIntendingToAim() const { return _intendingToAim; }
     bool isAimingPrecisely() const { return _precise; }
     float recoilIntensity() const { return _recoil; }
+    // How far the gun is raised toward the aim, 0 (carried low) to 1 (shouldered along the aim).
+    float gunRaise() const { return _gunRaise; }
 
     // ---- geometry
     Vec3 position() const;
@@ -141,6 +147,9 @@ public:
     Vec3 followedPosition() const;
     // Whether the built figure went limp as a ragdoll on death (a level's own model just falls).
     bool isRagdoll() const { return _ragdoll; }
+    // World position of the built figure's palm (right or left), where it grips; the feet when the
+    // figure has no built arms.
+    Vec3 handPosition(bool right) const;
 
     void onCreate() override;
     void onEnable() override;
@@ -204,10 +213,23 @@ private:
     bool bodyIsKinematic() const;
     void buildFigure();
 
+    // CombatCharacterArms.cpp
+    void buildArms(SceneObject& figure, Color sleeve, Color skin);
+    void poseArms(float dt);
+    void relaxArms();
+    void placeArms(const KitGun* held);
+    void limpArms(RigidBody& torso);
+    void stiffenArms();
+
     Intents _in;
     ObjectRef _builtLegs; // the parts of a figure built by the character, posed for crouching
     ObjectRef _builtTorso;
     ObjectRef _builtHead;
+    // Upper arm and forearm, left then right.
+    std::array<ObjectRef, 4> _builtArms;
+    float _gunRaise = 0.0f;
+    float _walkPhase = 0.0f;         // radians through the walk cycle that swings empty hands
+    float _walkSwing = 0.0f;         // 0 standing to 1 walking at full speed
     Quat _figureUpright{1, 0, 0, 0}; // the figure's pose before it fell
     RoutineId _falling;
     Ref<RigidBody> _body;

@@ -21,7 +21,8 @@ namespace
 {
 constexpr float BODY_MASS = 70.0f;
 
-// The built figure standing: legs and torso stacked to the neck, the head on top.
+// The built figure standing: legs and torso stacked to the neck, the head on top (the arms are
+// in CombatCharacterArms.cpp).
 struct FigurePart
 {
     const char* name;
@@ -33,7 +34,7 @@ struct FigurePart
     float hideNearCamera;
 };
 constexpr FigurePart LEGS{"Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, 0.3f};
-constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.55f, 0.65f, 0.3f}, 0.3f};
+constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.4f, 0.65f, 0.27f}, 0.3f};
 constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
 constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
 
@@ -162,7 +163,7 @@ void CombatCharacter::buildFigure()
             }
         }
     }
-    // A blocky stand-in for a soldier: legs, torso, head, pivot at the feet so it can fall over.
+    // A blocky stand-in for a soldier: legs, torso, arms, head, pivot at the feet so it can fall over.
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
@@ -170,6 +171,7 @@ void CombatCharacter::buildFigure()
     _builtTorso = addPart(f, TORSO, figureColor, torsoMesh).ref();
     _builtHead = addPart(f, HEAD, skin, headMesh).ref();
     figure = f.ref();
+    buildArms(f, figureColor, skin);
 }
 
 void CombatCharacter::updateHeight(float dt)
@@ -396,6 +398,7 @@ bool CombatCharacter::goLimp()
     neck.anchor = Vec3(0.0f, -0.5f, 0.0f);
     neck.swingSpan1 = neck.swingSpan2 = 35.0f;
     neck.twistSpan = 20.0f;
+    limpArms(*torsoBody);
     // Knocked the way the last shot pushed (backwards when nothing is known), toppling over.
     Vec3 push = _lastHitPush != Vec3(0.0f) ? _lastHitPush : -(pivotRotation() * math::forward());
     push = math::normalized(Vec3(push.x, 0.0f, push.z));
@@ -417,6 +420,7 @@ void CombatCharacter::stiffen()
     }
     // The parts lose their bodies and joints and stand on the figure again.
     _ragdoll = false;
+    stiffenArms();
     for (const auto& [ref, shape] :
          {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
     {

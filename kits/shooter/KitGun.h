@@ -32,6 +32,10 @@ public:
     float range = 300.0f;
     float recoil = 0.2f;         // recoil intensity each shot adds to the holder's
     float muzzleLength = 0.5f;   // from the gun's origin to the muzzle, along its forward
+    // Where a holder's hands take it, local to the gun: the right palm on the grip, the left under
+    // the fore end (the defaults fit the rifle model in content/meshes/props).
+    Vec3 gripPoint{0.0f, -0.06f, 0.02f};
+    Vec3 supportPoint{0.0f, -0.06f, 0.36f};
     bool makeVisuals = true;     // a simple barrel, muzzle flash and impact marks
     Color flashColor{1.0f, 0.85f, 0.3f, 1.0f};
     Color impactColor{0.15f, 0.15f, 0.15f, 1.0f};

@@ -224,6 +224,25 @@ def arm_mesh(shirt, skin):
     return m
 
 
+def upper_arm_mesh(sleeve):
+    """Shoulder to elbow of a combat figure's arm: a sleeve 0.12 across and 0.33 long, the shoulder
+    at the top, a little fuller there."""
+    m = Mesh()
+    m.frustum(0.0, 0.28, (-0.05, -0.05, 0.05, 0.05), (-0.06, -0.06, 0.06, 0.06), hexcol(sleeve))
+    m.frustum(0.28, 0.33, (-0.06, -0.06, 0.06, 0.06), (-0.05, -0.05, 0.05, 0.05), scale_col(hexcol(sleeve), 0.92))
+    return m
+
+
+def forearm_mesh(sleeve, hand):
+    """Elbow to fingertips (0.36 long, 0.1 across): a long sleeve with a cuff, the hand at the bottom;
+    the palm's centre, where it grips, is 0.045 above the bottom."""
+    m = Mesh()
+    m.frustum(0.11, 0.36, (-0.04, -0.04, 0.04, 0.04), (-0.05, -0.05, 0.05, 0.05), hexcol(sleeve))
+    m.box((0, 0.11, 0), (0.09, 0.03, 0.09), scale_col(hexcol(sleeve), 0.8))  # cuff
+    m.box((0, 0.045, 0.005), (0.075, 0.09, 0.07), hexcol(hand))
+    return m
+
+
 def torso_mesh(shirt, skin, arms=True, vest=None, belt="#2B2420"):
     """Chest and shoulders (0.55 wide with the arms, 0.65 tall, 0.3 deep), with a neck."""
     m = Mesh()
@@ -261,10 +280,10 @@ def rifle_mesh():
     """An assault rifle along +Z (0.9 long), grip down, in metres from its grip."""
     m = Mesh()
     metal, wood = hexcol("#2B2D30"), hexcol("#6B4A2B")
-    m.box((0, 0.02, 0.15), (0.05, 0.08, 0.5), metal)         # receiver
-    m.box((0, 0.03, 0.55), (0.025, 0.025, 0.35), metal)      # barrel
-    m.box((0, -0.02, 0.5), (0.045, 0.05, 0.2), wood)         # handguard
-    m.box((0, -0.08, 0.22), (0.04, 0.14, 0.06), metal)       # magazine
+    m.box((0, 0.02, 0.1), (0.05, 0.08, 0.4), metal)          # receiver
+    m.box((0, 0.03, 0.52), (0.025, 0.025, 0.4), metal)       # barrel
+    m.box((0, -0.02, 0.38), (0.045, 0.05, 0.2), wood)        # handguard, where the left hand holds it
+    m.box((0, -0.08, 0.16), (0.04, 0.14, 0.06), metal)       # magazine
     m.box((0, -0.06, 0.02), (0.035, 0.1, 0.04), metal)       # grip
     m.box((0, 0.0, -0.2), (0.045, 0.09, 0.25), wood)         # stock
     m.box((0, 0.08, 0.12), (0.02, 0.03, 0.12), metal)        # sight
@@ -274,18 +293,22 @@ def rifle_mesh():
 def people(out):
     written = {}
 
-    def figure(prefix, shirt, trousers, shoes, skin, hair=None, helmet=None, vest=None):
+    def figure(prefix, shirt, trousers, shoes, skin, hair=None, helmet=None, vest=None, hands=None):
         written["people/%s_legs" % prefix] = legs_mesh(trousers, shoes).normalized_to_unit_box()
         written["people/%s_leg" % prefix] = legs_mesh(trousers, shoes, both=False).normalized_to_unit_box()
         written["people/%s_torso" % prefix] = torso_mesh(shirt, skin, True, vest).normalized_to_unit_box()
         written["people/%s_chest" % prefix] = torso_mesh(shirt, skin, False, vest).normalized_to_unit_box()
         written["people/%s_arm" % prefix] = arm_mesh(shirt, skin).normalized_to_unit_box()
         written["people/%s_head" % prefix] = head_mesh(skin, hair, helmet).normalized_to_unit_box()
+        if hands:  # combat figures: arms in two parts that bend at the elbow round a rifle
+            written["people/%s_upperarm" % prefix] = upper_arm_mesh(shirt).normalized_to_unit_box()
+            written["people/%s_forearm" % prefix] = forearm_mesh(shirt, hands).normalized_to_unit_box()
     # the player: a red jacket over dark jeans, nobody else wears it
-    figure("player", "#D2452B", "#2A3448", "#1E1E1E", SKINS[0], hair="#3A2A1E")
+    figure("player", "#D2452B", "#2A3448", "#1E1E1E", SKINS[0], hair="#3A2A1E", hands=SKINS[0])
     for i, (shirt, trousers, shoes) in enumerate(OUTFITS):
         figure("pedestrian%d" % i, shirt, trousers, shoes, SKINS[i % len(SKINS)], hair=HAIRS[i % len(HAIRS)])
-    figure("soldier", "#5B6B3A", "#4F5C34", "#1C1C1A", SKINS[1], helmet="#4A5530", vest="#3B4428")
+    # in gloves
+    figure("soldier", "#5B6B3A", "#4F5C34", "#1C1C1A", SKINS[1], helmet="#4A5530", vest="#3B4428", hands="#2E2B26")
     written["props/rifle"] = rifle_mesh()
     return written
 

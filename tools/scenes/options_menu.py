@@ -5,7 +5,8 @@ from ui import button, label, panel
 
 PANEL = "/UI/OptionsPanel"
 MENU = "/GameMenu:OptionsMenu"
-LAYOUT = "/UI/TpsControls:TouchLayout"  # the on-foot controls carry the player's layout
+LAYOUT = "/UI:TouchLayout"  # the player's layout of the on-foot controls and the driving panel's
+ON_FOOT_CONTROLS = "/UI/TpsControls"
 LAYOUT_BAR = "/UI/LayoutBar"
 
 # Button name, handler, label field of OptionsMenu, place on the panel.
@@ -63,8 +64,8 @@ def layout_bar():
 
 
 def touch_layout():
-    """The component on the on-foot controls' object that keeps the player's layout."""
-    return {"type": "TouchLayout", "pageLabel": LAYOUT_BAR + "/Page/Label:Text"}
+    """The component on the game scene's UI root that keeps the player's layout."""
+    return {"type": "TouchLayout", "controls": ON_FOOT_CONTROLS, "pageLabel": LAYOUT_BAR + "/Page/Label:Text"}
 
 
 def options_component():

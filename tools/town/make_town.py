@@ -286,8 +286,7 @@ def ui():
 
     # Sizes are reference pixels of a 1280x720 screen (the UI root scales them). The stick appears
     # where the thumb lands in the lower left; the buttons sit under the right thumb.
-    layout = game_menus.options_menu.touch_layout()
-    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), layout], children=[
+    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
         obj("Look", components=[rect([0.4, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
         obj("MoveStick", components=[rect([0, 0], [0.4, 0.6], [0, 0], [0, 0]), {
             "type": "OnScreenStick", "dynamic": True, "baseSize": 220,
@@ -321,7 +320,8 @@ def ui():
         {"type": "EnemyDisplayManager", "HealthPrototype": "/UI/EnemyDisplay/HealthBarPrototype",
          "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
     hud = obj("Hud", components=[{"type": "PlayerHud", "player": "/Player"}])
-    return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}],
+    # The layout editor sits on the UI root: it works while driving too, when the on-foot controls are hidden.
+    return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}, game_menus.options_menu.touch_layout()],
                children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
 
 

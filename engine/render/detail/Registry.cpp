@@ -53,6 +53,7 @@ void RendererList::remove(MeshRenderer* r)
     auto it = std::find(_items.begin(), _items.end(), r);
     if (it != _items.end())
     {
+        _stillRemovals += r->still ? 1 : 0;
         *it = _items.back();
         _items.pop_back();
     }

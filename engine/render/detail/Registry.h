@@ -49,9 +49,13 @@ public:
     void add(MeshRenderer* r);
     void remove(MeshRenderer* r);
     const std::vector<MeshRenderer*>& items() const { return _items; }
+    // Grows whenever a still renderer leaves: a kept shadow map of still casters is then redrawn,
+    // even if a new renderer later takes the same address.
+    uint64_t stillRemovals() const { return _stillRemovals; }
 
 private:
     std::vector<MeshRenderer*> _items;
+    uint64_t _stillRemovals = 0;
 };
 RendererList& rendererList();
 

@@ -14,14 +14,19 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace bt::detail
 {
 namespace
 {
-// Kept close to GLSL ES 3.0 so a phone port only changes the version line.
-const char* VERTEX = R"(#version 330 core
+// Kept close to GLSL ES 3.0 so a phone port only changes the version line. One source, built into
+// a program per combination of the features below (the defines), each made on first use: a
+// software rasteriser runs both sides of every branch, so whatever a draw does not need is left
+// out of its program rather than switched off by a uniform.
+const char* VERTEX = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -30,57 +35,79 @@ layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
 layout(location = 11) in vec4 a_vertexColor;
 uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_lightDir;
 uniform mat4 u_shadowViewProj;
 uniform vec2 u_shadowTexel; // world metres per shadow texel, depth bias in map units
-uniform vec3 u_lightDir;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
 out vec4 v_color;
-out vec4 v_shadow;
+#ifdef TEXTURED
+out vec2 v_uv;
+#endif
+#ifdef LIT
+out float v_direct;
+#endif
+#if defined(SHADOWED) || defined(FOGGED)
+out vec3 v_eye; // from the camera to the point
+#endif
+#ifdef SHADOWED
+out vec3 v_shadow; // the point in the shadow map, 0..1 across and in depth
+#endif
 void main()
 {
     vec4 world = a_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = a_normalMatrix * a_normal;
-    v_uv = a_uv;
     v_color = a_color * a_vertexColor;
+#ifdef TEXTURED
+    v_uv = a_uv;
+#endif
+#ifdef LIT
+    // The direct light at the corners: the same over a flat-shaded face as lighting each pixel.
+    vec3 n = normalize(a_normalMatrix * a_normal);
+    v_direct = max(dot(n, -u_lightDir), 0.0);
+#endif
+#if defined(SHADOWED) || defined(FOGGED)
+    v_eye = world.xyz - u_cameraPos;
+#endif
+#ifdef SHADOWED
     // The shadow lookup starts a little off the surface, more where the light grazes it, so a
     // surface never shadows itself in stripes.
-    vec3 n = normalize(v_normal);
     float graze = 1.0 - abs(dot(n, u_lightDir));
-    v_shadow = u_shadowViewProj * vec4(world.xyz + n * (u_shadowTexel.x * (0.5 + 1.5 * graze)), 1.0);
+    vec4 s = u_shadowViewProj * vec4(world.xyz + n * (u_shadowTexel.x * (0.5 + 1.5 * graze)), 1.0);
+    v_shadow = s.xyz * 0.5 + 0.5;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 
-const char* FRAGMENT = R"(#version 330 core
+const char* FRAGMENT = R"(
 precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_shadow;
+#ifdef TEXTURED
+in vec2 v_uv;
+#endif
+#ifdef LIT
+in float v_direct;
+#endif
+#if defined(SHADOWED) || defined(FOGGED)
+in vec3 v_eye;
+#endif
+#ifdef SHADOWED
+in vec3 v_shadow;
+#endif
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadowMap;
-uniform int u_shadow;
 uniform vec2 u_shadowTexel;
 uniform vec2 u_shadowFade; // camera distances where shadows start and finish fading out
-uniform int u_lit;
-uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-uniform vec3 u_cameraPos;
-uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
+#ifdef SHADOWED
 // How much of the light reaches this point. Each tap is compared in hardware with bilinear
 // weights over 2x2 texels; four of them half a texel apart blend a 3x3 texel soft edge.
-float sunlight()
+float sunlight(float d)
 {
-    float d = length(v_world - u_cameraPos);
-    vec3 p = v_shadow.xyz * 0.5 + 0.5;
+    vec3 p = v_shadow;
     if (d >= u_shadowFade.y || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
     {
         return 1.0;
@@ -93,28 +120,31 @@ float sunlight()
     sum += texture(u_shadowMap, vec3(p.x + h.x, p.y + h.y, z));
     return mix(sum * 0.25, 1.0, smoothstep(u_shadowFade.x, u_shadowFade.y, d));
 }
+#endif
 void main()
 {
-    vec4 base = v_color * texture(u_texture, v_uv);
-    vec3 light = vec3(1.0);
-    if (u_lit == 1)
-    {
-        vec3 n = normalize(v_normal);
-        float direct = max(dot(n, -u_lightDir), 0.0);
-        if (u_shadow == 1 && direct > 0.0)
-        {
-            direct *= sunlight();
-        }
-        light = u_ambient + u_lightColor * direct;
-    }
-    vec3 c = base.rgb * light;
-    if (u_fog == 1)
-    {
-        float d = length(v_world - u_cameraPos);
-        float f = clamp((u_fogRange.y - d) / max(u_fogRange.y - u_fogRange.x, 0.0001), 0.0, 1.0);
-        c = mix(u_fogColor, c, f);
-    }
+    vec4 base = v_color;
+#ifdef TEXTURED
+    base *= texture(u_texture, v_uv);
+#endif
+#ifdef FOG_ONLY
+    o_color = vec4(u_fogColor, base.a); // all of it lies past the fog's end
+#else
+    vec3 c = base.rgb;
+#ifdef LIT
+    float direct = v_direct;
+#ifdef SHADOWED
+    direct *= sunlight(length(v_eye));
+#endif
+    c *= u_ambient + u_lightColor * direct;
+#endif
+#ifdef FOGGED
+    float d = length(v_eye);
+    float f = clamp((u_fogRange.y - d) / max(u_fogRange.y - u_fogRange.x, 0.0001), 0.0, 1.0);
+    c = mix(u_fogColor, c, f);
+#endif
     o_color = vec4(c, base.a);
+#endif
 }
 )";
 
@@ -143,24 +173,22 @@ bool boxOutside(const Planes& planes, const Vec3& mn, const Vec3& mx)
     return false;
 }
 
+float nearestDistance(const Vec3& eye, const Vec3& mn, const Vec3& mx)
+{
+    return glm::length(glm::clamp(eye, mn, mx) - eye);
+}
+
+float farthestDistance(const Vec3& eye, const Vec3& mn, const Vec3& mx)
+{
+    return glm::length(glm::max(glm::abs(mn - eye), glm::abs(mx - eye)));
+}
 } // namespace
 
 SceneRenderer::SceneRenderer()
 {
-    _program = buildProgram("scene", VERTEX, FRAGMENT);
-    if (!_program)
+    if (!program(LIT).id)
     {
         return;
-    }
-    const char* names[] = {"u_viewProj",  "u_lightDir",  "u_lightColor",     "u_ambient",     "u_lit",
-                           "u_cameraPos", "u_fogColor",  "u_fogRange",       "u_fog",         "u_texture",
-                           "u_shadow",    "u_shadowMap", "u_shadowViewProj", "u_shadowTexel", "u_shadowFade"};
-    GLint* slots[] = {&_uViewProj,  &_uLightDir,  &_uLightColor,     &_uAmbient,     &_uLit,
-                      &_uCameraPos, &_uFogColor,  &_uFogRange,       &_uFog,         &_uTexture,
-                      &_uShadow,    &_uShadowMap, &_uShadowViewProj, &_uShadowTexel, &_uShadowFade};
-    for (size_t i = 0; i < std::size(names); ++i)
-    {
-        *slots[i] = glGetUniformLocation(_program, names[i]);
     }
     glGenBuffers(1, &_instanceBuffer);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -180,9 +208,12 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer()
 {
-    if (_program)
+    for (Program& p : _programs)
     {
-        glDeleteProgram(_program);
+        if (p.id)
+        {
+            glDeleteProgram(p.id);
+        }
     }
     if (_whiteTexture)
     {
@@ -194,8 +225,50 @@ SceneRenderer::~SceneRenderer()
     }
 }
 
+SceneRenderer::Program& SceneRenderer::program(unsigned features)
+{
+    // A combination that does not build falls back to the plain lit program, which the
+    // constructor made first (ok() tells whether it did).
+    Program& p = _programs[features];
+    if (p.tried)
+    {
+        return p.id || features == LIT ? p : program(LIT);
+    }
+    p.tried = true;
+    std::string defines = "#version 330 core\n";
+    const std::pair<unsigned, const char*> names[] = {
+        {TEXTURED, "TEXTURED"}, {LIT, "LIT"}, {SHADOWED, "SHADOWED"}, {FOGGED, "FOGGED"}, {FOG_ONLY, "FOG_ONLY"}};
+    for (const auto& [bit, name] : names)
+    {
+        if (features & bit)
+        {
+            defines += std::string("#define ") + name + "\n";
+        }
+    }
+    const std::string vertex = defines + VERTEX;
+    const std::string fragment = defines + FRAGMENT;
+    p.id = buildProgram("scene", vertex.c_str(), fragment.c_str());
+    if (!p.id)
+    {
+        return features == LIT ? p : program(LIT);
+    }
+    const std::pair<const char*, GLint*> slots[] = {
+        {"u_viewProj", &p.viewProj},       {"u_cameraPos", &p.cameraPos},
+        {"u_lightDir", &p.lightDir},       {"u_lightColor", &p.lightColor},
+        {"u_ambient", &p.ambient},         {"u_fogColor", &p.fogColor},
+        {"u_fogRange", &p.fogRange},       {"u_texture", &p.texture},
+        {"u_shadowMap", &p.shadowMap},     {"u_shadowViewProj", &p.shadowViewProj},
+        {"u_shadowTexel", &p.shadowTexel}, {"u_shadowFade", &p.shadowFade}};
+    for (const auto& [name, slot] : slots)
+    {
+        *slot = glGetUniformLocation(p.id, name);
+    }
+    return p;
+}
+
 void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats)
 {
+    _camera = nullptr; // the shadow map's casters keep its own program
     _shadowsOn = ok() && drawShadows(world, stats);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -242,10 +315,9 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     }
 
     collect(world, camera, stats);
-    const Mat4 viewProj = camera.glProjectionMatrix() * camera.glViewMatrix();
-    glUseProgram(_program);
-    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    setFrameUniforms(camera);
+    _camera = &camera;
+    ++_frame; // each camera gives the programs its own uniforms
+    _viewProj = camera.glProjectionMatrix() * camera.glViewMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -261,7 +333,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
         const Item& f = _opaque[first];
         float nearest = f.distance;
         while (last < _opaque.size() && _opaque[last].mesh == f.mesh && _opaque[last].texture == f.texture &&
-               _opaque[last].mirrored == f.mirrored)
+               _opaque[last].mirrored == f.mirrored && _opaque[last].features == f.features)
         {
             nearest = std::min(nearest, _opaque[last].distance);
             ++last;
@@ -274,8 +346,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     {
         drawRun(_opaque, run.first, run.last, stats);
     }
-    _sky->draw(viewProj);
-    glUseProgram(_program);
+    _sky->draw(_viewProj);
     glEnable(GL_CULL_FACE);
     // Transparent surfaces one by one, farthest first, without writing depth.
     glEnable(GL_BLEND);
@@ -288,9 +359,36 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     const Transform& eye = camera.transform();
-    _particles->draw(world, viewProj, eye.position(), eye.right(), eye.up(), stats);
+    _particles->draw(world, _viewProj, eye.position(), eye.right(), eye.up(), stats);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+bool SceneRenderer::shadowsSeen(World& world) const
+{
+    for (const Camera* camera : Camera::drawingCameras())
+    {
+        if (&camera->world() != &world)
+        {
+            continue;
+        }
+        const Planes planes = frustumPlanes(camera->glProjectionMatrix() * camera->glViewMatrix());
+        const Vec3 eye = camera->transform().drawnPosition();
+        for (MeshRenderer* r : rendererList().items())
+        {
+            if (&r->world() != &world || !r->isActiveAndEnabled())
+            {
+                continue;
+            }
+            Vec3 mn, mx;
+            r->worldBounds(mn, mx);
+            if (nearestDistance(eye, mn, mx) < ShadowMap::DISTANCE && !boxOutside(planes, mn, mx))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
@@ -313,19 +411,18 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
             viewer = c;
         }
     }
-    if (!viewer)
+    if (!viewer || !shadowsSeen(world))
     {
-        return false;
+        return false; // nothing on screen is near enough for a shadow to show on it
     }
     _shadowMap->fit(*viewer, math::normalized(light->direction()));
     collectCasters(world);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0); // the map is not sampled while it is drawn
+    glBindTexture(GL_TEXTURE_2D, 0); // the maps are not sampled while they are drawn
     glActiveTexture(GL_TEXTURE0);
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    _shadowMap->begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Both sides of every caster: thin parts and open meshes still shade, whatever their winding.
@@ -334,15 +431,38 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     RenderStats shadowStats;
-    for (size_t first = 0; first < _casters.size();)
+    const auto drawAll = [&](const std::vector<Item>& casters)
     {
-        size_t last = first + 1;
-        while (last < _casters.size() && _casters[last].mesh == _casters[first].mesh)
+        for (size_t first = 0; first < casters.size();)
         {
-            ++last;
+            size_t last = first + 1;
+            while (last < casters.size() && casters[last].mesh == casters[first].mesh)
+            {
+                ++last;
+            }
+            drawRun(casters, first, last, shadowStats);
+            first = last;
         }
-        drawRun(_casters, first, last, shadowStats);
-        first = last;
+    };
+    // The kept map of still casters is redrawn only when it moved or its casters changed.
+    const uint64_t removals = rendererList().stillRemovals();
+    if (!_keptValid || _keptViewProj != _shadowMap->viewProj() || _keptRemovals != removals || _keptKeys != _stillKeys)
+    {
+        _shadowMap->beginStill();
+        drawAll(_stillCasters);
+        _keptValid = true;
+        _keptViewProj = _shadowMap->viewProj();
+        _keptRemovals = removals;
+        _keptKeys = _stillKeys;
+    }
+    if (_casters.empty())
+    {
+        _shadowMap->useStill();
+    }
+    else
+    {
+        _shadowMap->beginMoving(!_stillCasters.empty());
+        drawAll(_casters);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -354,6 +474,8 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
 void SceneRenderer::collectCasters(World& world)
 {
     _casters.clear();
+    _stillCasters.clear();
+    _stillKeys.clear();
     for (MeshRenderer* r : rendererList().items())
     {
         if (!r->castShadows || &r->world() != &world || !r->isActiveAndEnabled())
@@ -371,11 +493,45 @@ void SceneRenderer::collectCasters(World& world)
         {
             continue; // out of the map's reach, or see-through (glass throws no shadow)
         }
-        Item item{&mesh, _whiteTexture, false, 0.0f, {}};
+        Item item{&mesh, _whiteTexture, false, 0, 0.0f, {}};
         std::copy_n(glm::value_ptr(r->transform().drawnLocalToWorld()), 16, item.instance.model);
-        _casters.push_back(item);
+        (r->still ? _stillCasters : _casters).push_back(item);
+        if (r->still)
+        {
+            _stillKeys.push_back({r, &mesh, mesh.version()});
+        }
     }
-    std::sort(_casters.begin(), _casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    const auto byMesh = [](const Item& a, const Item& b) { return a.mesh < b.mesh; };
+    std::sort(_casters.begin(), _casters.end(), byMesh);
+    std::sort(_stillCasters.begin(), _stillCasters.end(), byMesh);
+    std::sort(_stillKeys.begin(), _stillKeys.end(),
+              [](const StillKey& a, const StillKey& b) { return a.renderer < b.renderer; });
+}
+
+unsigned SceneRenderer::featuresFor(bool textured, const Vec3& eye, const Vec3& mn, const Vec3& mx) const
+{
+    unsigned features = textured ? TEXTURED : 0u;
+    const float nearest = nearestDistance(eye, mn, mx);
+    if (const Fog* fog = Fog::active())
+    {
+        if (nearest >= fog->end)
+        {
+            return features | FOG_ONLY;
+        }
+        if (farthestDistance(eye, mn, mx) > fog->start)
+        {
+            features |= FOGGED;
+        }
+    }
+    if (Light::active())
+    {
+        features |= LIT;
+        if (_shadowsOn && nearest < ShadowMap::DISTANCE)
+        {
+            features |= SHADOWED;
+        }
+    }
+    return features;
 }
 
 void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& stats)
@@ -402,7 +558,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
             ++stats.meshesCulled;
             continue;
         }
-        if (r->hideNearCamera > 0.0f && math::length(glm::clamp(eye, mn, mx) - eye) < r->hideNearCamera)
+        if (r->hideNearCamera > 0.0f && nearestDistance(eye, mn, mx) < r->hideNearCamera)
         {
             continue; // the camera is in it or just beside it: it would fill the view
         }
@@ -420,8 +576,9 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         // size, so things standing on the ground are drawn before the ground they hide.
         const bool seeThrough = c.a < 0.999f;
         const float distance = seeThrough ? glm::length((mn + mx) * 0.5f - eye)
-                                          : glm::length(glm::clamp(eye, mn, mx) - eye) + 0.25f * glm::length(mx - mn);
-        Item item{&mesh, texture ? texture : _whiteTexture, det < 0.0f, distance, {}};
+                                          : nearestDistance(eye, mn, mx) + 0.25f * glm::length(mx - mn);
+        Item item{
+            &mesh, texture ? texture : _whiteTexture, det < 0.0f, featuresFor(texture != 0, eye, mn, mx), distance, {}};
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
@@ -432,47 +589,48 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         (seeThrough ? _transparent : _opaque).push_back(item);
     }
     std::sort(_opaque.begin(), _opaque.end(),
-              [](const Item& a, const Item& b)
-              { return std::tie(a.mesh, a.texture, a.mirrored) < std::tie(b.mesh, b.texture, b.mirrored); });
+              [](const Item& a, const Item& b) {
+                  return std::tie(a.mesh, a.texture, a.mirrored, a.features) <
+                         std::tie(b.mesh, b.texture, b.mirrored, b.features);
+              });
     std::sort(_transparent.begin(), _transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
-void SceneRenderer::setFrameUniforms(const Camera& camera)
+void SceneRenderer::useProgram(Program& p)
 {
-    const Light* light = Light::active();
-    glUniform1i(_uLit, light ? 1 : 0);
-    if (light)
+    glUseProgram(p.id);
+    if (p.frame == _frame)
+    {
+        return;
+    }
+    p.frame = _frame;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+    if (const Light* light = Light::active())
     {
         const Vec3 dir = math::normalized(light->direction());
         const Vec3 lc = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        glUniform3f(_uLightDir, dir.x, dir.y, dir.z);
-        glUniform3f(_uLightColor, lc.x, lc.y, lc.z);
-        glUniform3f(_uAmbient, light->ambient.r, light->ambient.g, light->ambient.b);
+        glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
+        glUniform3f(p.lightColor, lc.x, lc.y, lc.z);
+        glUniform3f(p.ambient, light->ambient.r, light->ambient.g, light->ambient.b);
     }
-    const Fog* fog = Fog::active();
-    glUniform1i(_uFog, fog ? 1 : 0);
-    if (fog)
+    if (const Fog* fog = Fog::active())
     {
-        glUniform3f(_uFogColor, fog->color.r, fog->color.g, fog->color.b);
-        glUniform2f(_uFogRange, fog->start, fog->end);
+        glUniform3f(p.fogColor, fog->color.r, fog->color.g, fog->color.b);
+        glUniform2f(p.fogRange, fog->start, fog->end);
     }
-    const Vec3 eye = camera.transform().drawnPosition();
-    glUniform3f(_uCameraPos, eye.x, eye.y, eye.z);
-    glUniform1i(_uTexture, 0);
-    glUniform1i(_uShadowMap, 1);
-    glUniform1i(_uShadow, _shadowsOn ? 1 : 0);
+    const Vec3 eye = _camera->transform().drawnPosition();
+    glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.shadowMap, 1);
     if (_shadowMap)
     {
         // Half a texel of depth keeps lit faces lit; the normal offset in the shader does the rest.
         const float texel = _shadowMap->texelWorldSize();
-        glUniformMatrix4fv(_uShadowViewProj, 1, GL_FALSE, glm::value_ptr(_shadowMap->viewProj()));
-        glUniform2f(_uShadowTexel, texel, 0.5f * texel * _shadowMap->depthPerMetre());
-        glUniform2f(_uShadowFade, ShadowMap::DISTANCE * 0.8f, ShadowMap::DISTANCE);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, _shadowMap->texture());
+        glUniformMatrix4fv(p.shadowViewProj, 1, GL_FALSE, glm::value_ptr(_shadowMap->viewProj()));
+        glUniform2f(p.shadowTexel, texel, 0.5f * texel * _shadowMap->depthPerMetre());
+        glUniform2f(p.shadowFade, ShadowMap::DISTANCE * 0.8f, ShadowMap::DISTANCE);
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t last, RenderStats& stats)
@@ -482,6 +640,16 @@ void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t
     for (size_t i = first; i < last; ++i)
     {
         _batch.push_back(items[i].instance);
+    }
+    if (_camera)
+    {
+        useProgram(program(f.features));
+        if (f.features & SHADOWED)
+        {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, _shadowMap->texture());
+            glActiveTexture(GL_TEXTURE0);
+        }
     }
     // Our triangles wind counter-clockwise in the left-handed world; the flip into GL's eye
     // space mirrors them, and a mirrored model mirrors them back.

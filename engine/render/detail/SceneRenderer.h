@@ -2,6 +2,10 @@
 // enabled renderer that its frustum touches, lit by the active light and fogged by the active fog.
 // The light's shadows come from one shadow map placed around the main camera's view each frame;
 // the sky fills what no surface covers, and particles are drawn last.
+//
+// Each draw uses the smallest program that gives its pixels their exact colour: shadow lookups
+// only for what comes nearer than the shadows reach, fog only for what reaches into the fog, a
+// plain fog colour for what lies wholly past its end, a texture lookup only for textured materials.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -32,42 +36,80 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool ok() const { return _program != 0; }
+    bool ok() const { return _programs[LIT].id != 0; }
     // Draws into the bound framebuffer of the given size.
     void draw(World& world, int width, int height, RenderStats& stats);
 
 private:
+    // What a program does; combined into one program each.
+    enum Feature : unsigned
+    {
+        TEXTURED = 1,
+        LIT = 2,
+        SHADOWED = 4, // only with LIT
+        FOGGED = 8,
+        FOG_ONLY = 16, // instead of LIT, SHADOWED and FOGGED
+        FEATURES = 32,
+    };
+    struct Program
+    {
+        GLuint id = 0;
+        bool tried = false;
+        uint64_t frame = 0; // the frame whose uniforms it has
+        GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
+              texture = -1, shadowMap = -1, shadowViewProj = -1, shadowTexel = -1, shadowFade = -1;
+    };
     // One renderer to draw this frame.
     struct Item
     {
         const Mesh* mesh;
         GLuint texture;
         bool mirrored; // negative scale turns its triangles around
+        unsigned features;
         float distance;
         InstanceData instance;
+    };
+    // A still caster in the kept shadow map, to tell when the map must be drawn again.
+    struct StillKey
+    {
+        const void* renderer;
+        const Mesh* mesh;
+        uint64_t version;
+        bool operator==(const StillKey&) const = default;
     };
     void drawCamera(World& world, const Camera& camera, int width, int height, RenderStats& stats);
     void collect(World& world, const Camera& camera, RenderStats& stats);
     // Draws the shadow casters into the shadow map; false when this frame has no shadows.
     bool drawShadows(World& world, RenderStats& stats);
     void collectCasters(World& world);
-    void setFrameUniforms(const Camera& camera);
+    // The program with these features, made on first use (0 when it does not build).
+    Program& program(unsigned features);
+    // Binds the program and, once a frame, gives it the frame's uniforms.
+    void useProgram(Program& p);
+    unsigned featuresFor(bool textured, const Vec3& eye, const Vec3& mn, const Vec3& mx) const;
+    // Whether some camera of the world sees a renderer near enough to receive shadows.
+    bool shadowsSeen(World& world) const;
     // Draws items [first, last) that share mesh, texture and winding in one instanced call.
     void drawRun(const std::vector<Item>& items, size_t first, size_t last, RenderStats& stats);
 
-    GLuint _program = 0;
+    Program _programs[FEATURES];
+    uint64_t _frame = 0;
+    const Camera* _camera = nullptr; // the camera being drawn
+    Mat4 _viewProj{1.0f};
     GLuint _whiteTexture = 0;
     GLuint _instanceBuffer = 0;
-    GLint _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1, _uLit = -1, _uCameraPos = -1,
-          _uFogColor = -1, _uFogRange = -1, _uFog = -1, _uTexture = -1, _uShadow = -1, _uShadowMap = -1,
-          _uShadowViewProj = -1, _uShadowTexel = -1, _uShadowFade = -1;
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<SkyPass> _sky;
     std::unique_ptr<ParticlePass> _particles;
     bool _shadowsOn = false; // this frame's map is ready to sample
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
-    std::vector<Item> _casters;
+    std::vector<Item> _casters;      // moving casters, drawn into the map each frame
+    std::vector<Item> _stillCasters; // drawn into the kept map when it must be redrawn
+    std::vector<StillKey> _stillKeys, _keptKeys;
+    Mat4 _keptViewProj{0.0f};
+    uint64_t _keptRemovals = ~uint64_t(0);
+    bool _keptValid = false;
     std::vector<InstanceData> _batch;
     struct Run
     {

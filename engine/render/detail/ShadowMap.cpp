@@ -44,8 +44,19 @@ ShadowMap::ShadowMap()
         return;
     }
     _uViewProj = glGetUniformLocation(_program, "u_viewProj");
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    if (!make(_still) || !make(_moving))
+    {
+        Log::error("shadow map framebuffer is not complete; drawing without shadows");
+        release(_still);
+        release(_moving);
+    }
+    _sampled = _moving.texture;
+}
+
+bool ShadowMap::make(Target& target)
+{
+    glGenTextures(1, &target.texture);
+    glBindTexture(GL_TEXTURE_2D, target.texture);
     // 16 bits split the map's few hundred metres of depth into millimetres: plenty, at half the
     // memory and bandwidth of a 24-bit map.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SIZE, SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -60,32 +71,34 @@ ShadowMap::ShadowMap()
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _texture, 0);
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (!complete)
+    return complete;
+}
+
+void ShadowMap::release(Target& target)
+{
+    if (target.fbo)
     {
-        Log::error("shadow map framebuffer is not complete; drawing without shadows");
-        glDeleteFramebuffers(1, &_fbo);
-        _fbo = 0;
+        glDeleteFramebuffers(1, &target.fbo);
     }
+    if (target.texture)
+    {
+        glDeleteTextures(1, &target.texture);
+    }
+    target = {};
 }
 
 ShadowMap::~ShadowMap()
 {
-    if (_fbo)
-    {
-        glDeleteFramebuffers(1, &_fbo);
-    }
-    if (_texture)
-    {
-        glDeleteTextures(1, &_texture);
-    }
+    release(_still);
+    release(_moving);
     if (_program)
     {
         glDeleteProgram(_program);
@@ -116,18 +129,21 @@ void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
     const float df = f * corner;
     const float along = std::clamp((f * f + df * df - n * n - dn * dn) / (2.0f * (f - n)), n, f);
     float radius = std::sqrt((f - along) * (f - along) + df * df);
+    // The centre moves in steps of STEP_TEXELS: half a step more radius (and depth) keeps the view
+    // inside wherever in its step the camera is.
+    radius *= static_cast<float>(SIZE) / static_cast<float>(SIZE - STEP_TEXELS);
     radius = std::ceil(radius / RADIUS_STEP) * RADIUS_STEP;
 
     const Vec3 eye = camera.transform().drawnPosition();
     const Vec3 centre = eye + math::normalized(camera.forward()) * along;
     Vec3 c = Vec3(_lightView * Vec4(centre, 1.0f));
     const float texel = 2.0f * radius / static_cast<float>(SIZE);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const float step = texel * static_cast<float>(STEP_TEXELS);
+    c = glm::round(c / step) * step;
     _centre = c;
     _radius = radius;
-    _near = c.z - radius - CASTER_REACH;
-    _far = c.z + radius;
+    _near = c.z - radius - 0.5f * step - CASTER_REACH;
+    _far = c.z + radius + 0.5f * step;
 
     Mat4 projection(1.0f);
     projection[0][0] = 1.0f / radius;
@@ -158,14 +174,37 @@ bool ShadowMap::touches(const Vec3& mn, const Vec3& mx) const
     return true;
 }
 
-void ShadowMap::begin()
+void ShadowMap::bind(const Target& target)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, SIZE, SIZE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(_program);
     glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, &_viewProj[0][0]);
+}
+
+void ShadowMap::beginStill()
+{
+    bind(_still);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::beginMoving(bool overStill)
+{
+    _sampled = _moving.texture;
+    if (overStill)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _still.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _moving.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, SIZE, SIZE, 0, 0, SIZE, SIZE, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        bind(_moving);
+    }
+    else
+    {
+        bind(_moving);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
 }
 } // namespace bt::detail

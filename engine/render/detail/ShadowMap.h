@@ -2,6 +2,11 @@
 // a sphere around the first stretch of the main camera's view. The sphere's size only depends on
 // the camera's field of view and aspect, and its centre moves in whole texels of the map, so
 // shadow edges stand still while the camera moves and turns instead of crawling.
+//
+// Two maps: the still scenery's casters are drawn into one that is kept while the map stays in
+// place (it moves in steps of STEP_TEXELS, so a walking or driving camera keeps it for many
+// frames), and each frame that one is copied into the other, where only the moving casters are
+// drawn. On software GL that turns a full redraw of the city's shadows into a copy.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -21,31 +26,48 @@ public:
     // the same to a player as at 2048, and the map costs a quarter to clear and fill on software GL.
     static constexpr int SIZE = 1024;
     static constexpr float DISTANCE = 80.0f; // metres of the view that get shadows
+    static constexpr int STEP_TEXELS = 32;   // the map moves in steps of this many texels
 
     ShadowMap();
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    bool ok() const { return _fbo != 0 && _program != 0; }
+    bool ok() const { return _still.fbo != 0 && _moving.fbo != 0 && _program != 0; }
 
     // Places the map for this camera and light direction (unit, the way the light travels).
     void fit(const Camera& camera, const Vec3& lightDir);
     // Whether a world box (min, max) lies in or between the light and the shadowed region.
     bool touches(const Vec3& mn, const Vec3& mx) const;
-    // Binds the map's framebuffer and program and clears the depth; the caller draws casters.
-    void begin();
+    // Binds the still map's framebuffer and program and clears its depth; the caller draws the
+    // still casters.
+    void beginStill();
+    // Binds the map that is sampled this frame and the program: a copy of the still map when
+    // `overStill`, else cleared; the caller draws the moving casters.
+    void beginMoving(bool overStill);
+    // After beginStill without beginMoving the still map itself is sampled.
+    void useStill() { _sampled = _still.texture; }
 
     const Mat4& viewProj() const { return _viewProj; }
     float texelWorldSize() const { return 2.0f * _radius / static_cast<float>(SIZE); }
     // Map depth units (0..1 from the near end to the far end of the box) per world metre.
     float depthPerMetre() const { return 1.0f / (_far - _near); }
-    GLuint texture() const { return _texture; }
+    GLuint texture() const { return _sampled; }
     GLint viewProjSlot() const { return _uViewProj; }
 
 private:
-    GLuint _texture = 0;
-    GLuint _fbo = 0;
+    struct Target
+    {
+        GLuint texture = 0;
+        GLuint fbo = 0;
+    };
+    static bool make(Target& target);
+    static void release(Target& target);
+    void bind(const Target& target);
+
+    Target _still;
+    Target _moving;
+    GLuint _sampled = 0;
     GLuint _program = 0;
     GLint _uViewProj = -1;
     Mat4 _lightView{1.0f}; // world to light space (a rotation): x, y across the light, z along it

@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/Texture.h"
 #include "tests/support/TestDisplay.h"
 
@@ -313,7 +314,40 @@ TEST_F(ShadowTest, CastersAreBatchedAndOnlyThoseNearTheViewAreDrawnIntoTheMap)
     EXPECT_EQ(display->stats().shadowDrawCalls, 2); // the floor and the four posts in one call
     EXPECT_EQ(display->stats().shadowCasters, 5);
     EXPECT_EQ(display->stats().drawCalls, 2) << "the shadow map's calls are counted apart";
-    EXPECT_TRUE(looksLike(at({-3, 0, 7.6f}), SHADE) || looksLike(at({-3, 0, 7.6f}), BLUE));
+    // Under the post, clear of the shadow's soft edge (a texel and a half of the map, ~30 cm, each side).
+    EXPECT_TRUE(looksLike(at({-3, 0, 7.8f}), SHADE) || looksLike(at({-3, 0, 7.8f}), BLUE));
+}
+
+TEST_F(ShadowTest, StillSceneryKeepsItsShadowWithoutRedrawingItUntilItGoesOrTheMapMoves)
+{
+    sunlitFloor();
+    SceneObject& block = world.createObject("Block");
+    block.addComponent<StaticBatch>();
+    SceneObject& roof = world.createObject("Roof", &block);
+    roof.transform().setPosition({0, 1.5f, 8});
+    roof.transform().setLocalScale({2, 1, 2});
+    roof.addComponent<MeshRenderer>().color = RED;
+    frame();
+    EXPECT_TRUE(looksLike(at({0, 0, 7.8f}), SHADE)) << "under the merged roof";
+    EXPECT_EQ(display->stats().shadowDrawCalls, 2); // the floor, and the roof into the kept map
+
+    MeshRenderer& post = shape("Post", {3, 1, 8}, BLUE);
+    frame();
+    EXPECT_EQ(display->stats().shadowDrawCalls, 2) << "the floor and the post; the roof's shadow is kept";
+    EXPECT_TRUE(looksLike(at({0, 0, 7.8f}), SHADE)) << "the kept shadow";
+    EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), SHADE)) << "a moving caster's shadow drawn over it";
+    post.object().transform().setPosition({-3, 1, 8});
+    frame();
+    EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), Color::white())) << "the post's old shadow is gone";
+    EXPECT_TRUE(looksLike(at({-3, 0, 7.8f}), SHADE));
+
+    Camera::main()->transform().setPosition({0, 6, -10}); // the map moves with the view
+    frame();
+    EXPECT_EQ(display->stats().shadowDrawCalls, 3) << "the roof drawn again into the moved map";
+    Camera::main()->transform().setPosition({0, 6, 0});
+    block.setActive(false);
+    frame();
+    EXPECT_TRUE(looksLike(at({0, 0, 7.8f}), Color::white())) << "the roof is gone and so is its shadow";
 }
 
 TEST_F(ShadowTest, WithoutALightOrWithItsShadowsOffNothingIsDrawnIntoTheMap)

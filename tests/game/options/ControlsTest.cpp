@@ -204,9 +204,12 @@ TEST_F(ControlsTest, TheChosenRowTakesTheNextKeyOrPadButtonAndEscapeGivesUp)
     EXPECT_EQ(label("/Page/BindJump/Label"), "Jump: K  (pad A)");
     EXPECT_EQ(bt::SavedSettings::getString("Options.Bind.Jump.Key"), "K");
 
+    EXPECT_EQ(label("/Page/Hint"), "Jump: done");
+
     menu().OnBtnBind(jump);
     play("1 pad y");
     EXPECT_EQ(label("/Page/BindJump/Label"), "Jump: K  (pad Y)");
+    EXPECT_EQ(label("/Page/Hint"), "Jump: done; the same input also does Get in / out") << "both on pad Y";
 
     // A direction ignores pad buttons and mouse buttons and takes the key.
     const int forward = indexOf("Forward");

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
+#include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
@@ -109,8 +110,10 @@ TEST_F(OptionsEverywhereTest, TheSavedWindowHoldsAtTheStartUnlessTheRunFixedIt)
     EXPECT_TRUE(full);
     bt::SavedSettings::setInt(GameOptions::RESOLUTION_WIDTH_KEY, 0); // a 0x900 window: the run's own size
     w = 1280;
+    bt::LogCapture log;
     GameOptions::applyWindow(w, h, full);
     EXPECT_EQ(w, 1280);
+    EXPECT_TRUE(log.contains("Options.ResolutionWidth")) << log.text();
 }
 
 TEST_F(OptionsEverywhereTest, WindowSizesOfferedFitTheDesktop)

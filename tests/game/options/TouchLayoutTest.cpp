@@ -116,6 +116,37 @@ TEST_F(TouchLayoutTest, TheDrivingPanelsPedalsAreMovedKeptRestoredAndResetOnThei
     EXPECT_FLOAT_EQ(dash().placement(Dash::THROTTLE).offset.x, -89.0f) << "the reset is kept too";
 }
 
+TEST_F(TouchLayoutTest, WhileDrivingTheEditorStartsOnTheDrivingPageAndShowsTheHiddenOnFootControlsOnTheirs)
+{
+    // The editor on the UI root, the on-foot controls hidden by the game (the player is in a car).
+    world.reset();
+    world = std::make_unique<bt::World>();
+    std::string scene = SCENE;
+    auto swap = [&scene](const std::string& from, const std::string& to)
+    {
+        ASSERT_NE(scene.find(from), std::string::npos) << from;
+        scene.replace(scene.find(from), from.size(), to);
+    };
+    swap(R"({"type": "TouchLayout", "pageLabel": "/UI/Page:Text"})", R"({"type": "Text"})");
+    swap(R"({"type": "ScreenScaler"})", R"({"type": "ScreenScaler"}, {"type": "TouchLayout",
+        "controls": "/UI/Controls", "pageLabel": "/UI/Page:Text"})");
+    load(scene);
+    object("/UI/Controls").setActive(false);
+    object("/Dashboard").setActive(true);
+    step();
+    TouchLayout& editor = component<TouchLayout>("/UI");
+    editor.OnBtnEdit();
+    EXPECT_TRUE(editor.drivingPage);
+    EXPECT_FALSE(object("/UI/Controls").activeSelf());
+    editor.OnBtnPage();
+    EXPECT_TRUE(object("/UI/Controls").activeSelf()) << "shown to be laid out";
+    play("1 touch 0 1170 130\n2 touch 0 1120 130\n3 touch 0 1070 130\n");
+    EXPECT_FLOAT_EQ(fire().anchoredPosition.x, -210.0f);
+    editor.OnBtnDone();
+    EXPECT_FALSE(object("/UI/Controls").activeSelf()) << "hidden again for the drive";
+    EXPECT_FALSE(bt::InputKit::gameInputBlocked());
+}
+
 TEST_F(TouchLayoutTest, ANonsenseStoredPlaceFallsBackToTheDesignersWithALogLine)
 {
     for (const char* stored : {"", "1 2 3", "0 0 0 0", "nan 0 150 150", "0 0 150 150 extra", "0 0 99999 150"})

@@ -1,0 +1,227 @@
+// The built figure's arms: an upper arm and a forearm with its hand on each side, posed every frame
+// by reaching for a point with the elbow bent. Holding a gun, the right palm takes its grip and
+// the left its fore end wherever the gun is (carried low, shouldered along the aim, kicked back by
+// a shot), and the chest turns to bring the left shoulder forward as the gun comes up. Empty hands
+// hang at the sides and swing with the walk. On death the arms go limp with the rest of the body.
+#include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/KitGun.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bt
+{
+namespace
+{
+constexpr float SHOULDER_X = 0.23f; // shoulder joints from the spine
+constexpr float SHOULDER_Y = 1.42f; // above the feet, standing
+constexpr float UPPER_ARM = 0.33f;  // shoulder to elbow
+constexpr float FOREARM = 0.36f;    // elbow to fingertips
+constexpr float PALM = 0.045f;      // from the fingertips back to where the palm grips
+constexpr float REACH = UPPER_ARM + FOREARM - PALM;
+constexpr Vec3 UPPER_ARM_SIZE{0.12f, UPPER_ARM, 0.12f};
+constexpr Vec3 FOREARM_SIZE{0.1f, FOREARM, 0.1f};
+constexpr float AIM_TWIST = 28.0f; // degrees the chest turns right with the gun raised
+constexpr float HANG_SPLAY = 7.0f; // degrees empty arms hang out from the sides
+constexpr float ARM_SWING = 25.0f; // degrees either way at full walking speed
+constexpr float STRIDE = 1.8f;     // metres walked per swing of both arms
+constexpr float TWO_PI = 2.0f * math::PI;
+constexpr const char* ARM_NAMES[4] = {"LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"};
+
+// The elbow of an arm from `shoulder` whose palm reaches `hand`, bent toward `pole`. A hand out of
+// reach gets a straight arm pointing at it.
+Vec3 elbowFor(const Vec3& shoulder, const Vec3& hand, const Vec3& pole)
+{
+    constexpr float a = UPPER_ARM;
+    constexpr float b = FOREARM - PALM;
+    const Vec3 d = hand - shoulder;
+    const float distance = glm::length(d);
+    const Vec3 dir = distance > 1e-5f ? d / distance : Vec3(0.0f, -1.0f, 0.0f);
+    const float len = std::clamp(distance, std::abs(a - b) + 1e-3f, a + b);
+    const float along = (a * a - b * b + len * len) / (2.0f * len);
+    const float out = std::sqrt(std::max(0.0f, a * a - along * along));
+    Vec3 bend = math::normalized(math::projectOnPlane(pole, dir));
+    if (bend == Vec3(0.0f))
+    {
+        bend = math::normalized(math::projectOnPlane(Vec3(0.0f, 0.0f, -1.0f), dir));
+    }
+    return shoulder + dir * along + bend * out;
+}
+
+// Lays a limb (a unit model scaled to its length in Y) from `joint` along `toward`: its top at the
+// joint, its front kept toward the figure's front and down as the limb turns.
+void placeLimb(SceneObject* limb, const Vec3& joint, const Vec3& toward)
+{
+    if (!limb || toward == Vec3(0.0f))
+    {
+        return;
+    }
+    Transform& t = limb->transform();
+    const Vec3 up = -toward;
+    Vec3 front = math::projectOnPlane(Vec3(0.0f, -0.6f, 1.0f), up);
+    if (math::sqrLength(front) < 1e-6f)
+    {
+        front = math::projectOnPlane(math::right(), up);
+    }
+    t.setLocalRotation(math::lookRotation(math::normalized(front), up));
+    t.setLocalPosition(joint + toward * (t.localScale().y * 0.5f));
+}
+
+void addArmPart(SceneObject& figure, const char* name, Vec3 size, Color color, const Asset<Mesh>& model,
+                ObjectRef& into)
+{
+    SceneObject& part = figure.world().createObject(name, &figure);
+    part.transform().setLocalScale(size);
+    MeshRenderer& r = part.addComponent<MeshRenderer>();
+    r.setMeshKind(MeshKind::Box);
+    r.hideNearCamera = 0.3f; // a camera over the shoulder sees past the arm
+    if (model)
+    {
+        r.meshFile = model; // its colours are in the model
+        color = Color::white();
+    }
+    r.material().setColor("_Color", color);
+    into = part.ref();
+}
+} // namespace
+
+void CombatCharacter::buildArms(SceneObject& f, Color sleeve, Color skin)
+{
+    addArmPart(f, ARM_NAMES[0], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[0]);
+    addArmPart(f, ARM_NAMES[1], FOREARM_SIZE, skin, forearmMesh, _builtArms[1]);
+    addArmPart(f, ARM_NAMES[2], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[2]);
+    addArmPart(f, ARM_NAMES[3], FOREARM_SIZE, skin, forearmMesh, _builtArms[3]);
+    relaxArms();
+}
+
+void CombatCharacter::poseArms(float dt)
+{
+    if (!_builtArms[0] || _ragdoll)
+    {
+        return;
+    }
+    const float speed = glm::length(Vec2(_velocity.x, _velocity.z));
+    const float swing = _moving ? std::min(1.0f, speed / std::max(move.walkSpeed, 0.1f)) : 0.0f;
+    _walkSwing = math::lerp(_walkSwing, swing, math::clamp01(8.0f * dt));
+    _walkPhase = std::fmod(_walkPhase + TWO_PI * speed * dt / STRIDE, TWO_PI);
+    const KitGun* g = gun();
+    const bool holding = g && _alive && !_carried && &g->object() != &object() && g->object().activeInHierarchy();
+    placeArms(holding ? g : nullptr);
+}
+
+void CombatCharacter::relaxArms()
+{
+    _walkSwing = 0.0f;
+    placeArms(nullptr);
+}
+
+void CombatCharacter::placeArms(const KitGun* held)
+{
+    SceneObject* f = figure.get();
+    if (!f)
+    {
+        return;
+    }
+    const float k = _height / std::max(move.standingHeight, 0.01f);
+    const Quat chest = math::angleAxis(held ? AIM_TWIST * _gunRaise : 0.0f, math::up());
+    if (SceneObject* torso = _builtTorso.get())
+    {
+        torso->transform().setLocalRotation(chest);
+    }
+    for (const float lr : {-1.0f, 1.0f})
+    {
+        const size_t upper = lr < 0.0f ? 0 : 2;
+        const Vec3 shoulder = Vec3(0.0f, SHOULDER_Y * k, 0.0f) + chest * Vec3(lr * SHOULDER_X, 0.0f, 0.0f);
+        Vec3 hand;
+        Vec3 pole;
+        if (held)
+        {
+            const Vec3 point = held->transform().transformPoint(lr > 0.0f ? held->gripPoint : held->supportPoint);
+            hand = f->transform().inverseTransformPoint(point);
+            pole = Vec3(lr * 0.7f, -1.0f, -0.3f); // elbows down and out
+        }
+        else
+        {
+            // Each arm swings against the leg on its side: the left one forward with the right foot.
+            const float pitch = -lr * std::sin(_walkPhase) * _walkSwing * ARM_SWING;
+            const Quat q = math::angleAxis(pitch, math::right()) * math::angleAxis(lr * HANG_SPLAY, math::forward());
+            hand = shoulder + q * Vec3(0.0f, -REACH * 0.97f, 0.06f);
+            pole = q * Vec3(lr * 0.2f, 0.0f, -1.0f); // elbows back
+        }
+        const Vec3 elbow = elbowFor(shoulder, hand, pole);
+        placeLimb(_builtArms[upper].get(), shoulder, math::normalized(elbow - shoulder));
+        placeLimb(_builtArms[upper + 1].get(), elbow, math::normalized(hand - elbow));
+    }
+}
+
+void CombatCharacter::limpArms(RigidBody& torso)
+{
+    // From hanging at the sides, clear of the chest, so no part starts inside another.
+    relaxArms();
+    for (size_t i = 0; i < _builtArms.size(); ++i)
+    {
+        if (SceneObject* part = _builtArms[i].get())
+        {
+            part->addComponent<BoxCollider>();
+            RigidBody& body = part->addComponent<RigidBody>();
+            body.setMass(i % 2 == 0 ? 2.5f : 1.5f);
+            body.setAngularDrag(2.0f);
+        }
+    }
+    for (size_t i = 0; i < _builtArms.size(); ++i)
+    {
+        SceneObject* part = _builtArms[i].get();
+        SceneObject* parent = i % 2 == 0 ? &torso.object() : _builtArms[i - 1].get();
+        if (!part || !parent)
+        {
+            continue;
+        }
+        ConeTwistJoint& joint = part->addComponent<ConeTwistJoint>(); // shoulder or elbow
+        joint.connectedBody = Ref<RigidBody>(parent->getComponent<RigidBody>());
+        joint.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the limb's unit box
+        joint.swingSpan1 = joint.swingSpan2 = i % 2 == 0 ? 70.0f : 60.0f;
+        joint.twistSpan = i % 2 == 0 ? 30.0f : 10.0f;
+    }
+}
+
+void CombatCharacter::stiffenArms()
+{
+    for (const ObjectRef& ref : _builtArms)
+    {
+        SceneObject* part = ref.get();
+        if (!part)
+        {
+            continue;
+        }
+        for (ConeTwistJoint* j : part->getComponents<ConeTwistJoint>())
+        {
+            world().destroyNow(*j);
+        }
+        for (RigidBody* b : part->getComponents<RigidBody>())
+        {
+            world().destroyNow(*b);
+        }
+        for (Collider* c : part->getComponents<Collider>())
+        {
+            world().destroyNow(*c);
+        }
+    }
+    relaxArms();
+}
+
+Vec3 CombatCharacter::handPosition(bool right) const
+{
+    const SceneObject* forearm = _builtArms[right ? 3 : 1].get();
+    if (!forearm)
+    {
+        return position();
+    }
+    return forearm->transform().transformPoint(Vec3(0.0f, -0.5f + PALM / FOREARM, 0.0f));
+}
+} // namespace bt
