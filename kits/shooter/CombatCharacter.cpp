@@ -24,7 +24,7 @@ void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
         .field("figure", &CombatCharacter::figure)
         .field("makeFigure", &CombatCharacter::makeFigure)
         .field("figureColor", &CombatCharacter::figureColor)
-        .field("legsMesh", &CombatCharacter::legsMesh)
+        .field("legMesh", &CombatCharacter::legMesh)
         .field("torsoMesh", &CombatCharacter::torsoMesh)
         .field("headMesh", &CombatCharacter::headMesh)
         .field("upperArmMesh", &CombatCharacter::upperArmMesh)
@@ -101,7 +101,7 @@ void CombatCharacter::onUpdate()
         leaveCover();
         if (_alive)
         {
-            poseArms(dt); // empty hands in the seat
+            poseLimbs(dt); // empty hands in the seat
         }
         return;
     }
@@ -123,7 +123,7 @@ void CombatCharacter::onUpdate()
     updateMovement(dt);
     updateFacing(dt);
     updateGun(dt);
-    poseArms(dt);
+    poseLimbs(dt);
     _in = {};
     _fireFrom.reset();
 }

@@ -41,10 +41,11 @@ public:
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
-    // Models for the built figure's legs, torso, head, upper arms and forearms (with the hands),
-    // each fitted to a unit box (the generator in tools/art writes them so); a part without one is
-    // a coloured shape. The arms bend at the elbow: both hands hold the gun when there is one.
-    Asset<Mesh> legsMesh;
+    // Models for the built figure's legs (one model, worn by both), torso, head, upper arms and
+    // forearms (with the hands), each fitted to a unit box (the generator in tools/art writes them
+    // so); a part without one is a coloured shape. The legs swing with the walk; the arms bend at
+    // the elbow, and both hands hold the gun when there is one.
+    Asset<Mesh> legMesh;
     Asset<Mesh> torsoMesh;
     Asset<Mesh> headMesh;
     Asset<Mesh> upperArmMesh;
@@ -213,16 +214,18 @@ private:
     bool bodyIsKinematic() const;
     void buildFigure();
 
-    // CombatCharacterArms.cpp
-    void buildArms(SceneObject& figure, Color sleeve, Color skin);
-    void poseArms(float dt);
+    // CombatCharacterLimbs.cpp
+    void buildLimbs(SceneObject& figure, Color trousers, Color sleeve, Color skin);
+    void poseLimbs(float dt);
+    void placeLegs();
     void relaxArms();
     void placeArms(const KitGun* held);
-    void limpArms(RigidBody& torso);
-    void stiffenArms();
+    void limpLimbs(RigidBody& torso);
+    void stiffenLimbs();
 
     Intents _in;
-    ObjectRef _builtLegs; // the parts of a figure built by the character, posed for crouching
+    // The parts of a figure built by the character, posed for crouching and walking.
+    std::array<ObjectRef, 2> _builtLegs; // left, right
     ObjectRef _builtTorso;
     ObjectRef _builtHead;
     // Upper arm and forearm, left then right.

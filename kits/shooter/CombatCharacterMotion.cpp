@@ -21,8 +21,8 @@ namespace
 {
 constexpr float BODY_MASS = 70.0f;
 
-// The built figure standing: legs and torso stacked to the neck, the head on top (the arms are
-// in CombatCharacterArms.cpp).
+// The built figure standing: the torso on the legs up to the neck, the head on top (the legs and
+// arms are in CombatCharacterLimbs.cpp).
 struct FigurePart
 {
     const char* name;
@@ -33,7 +33,6 @@ struct FigurePart
     // beside the head) see past a part this close to them instead of into it.
     float hideNearCamera;
 };
-constexpr FigurePart LEGS{"Legs", MeshKind::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.25f}, 0.3f};
 constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.4f, 0.65f, 0.27f}, 0.3f};
 constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
 constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
@@ -55,8 +54,8 @@ SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color, 
     return part;
 }
 
-// Poses a built part for the body's height as a fraction of standing: legs and torso shrink
-// toward the feet, the head keeps its shape and rides down on the shortened neck.
+// Poses a built part for the body's height as a fraction of standing: the torso shrinks toward
+// the feet (as the legs do), the head keeps its shape and rides down on the shortened neck.
 void poseBuiltPart(SceneObject* part, const FigurePart& shape, float k)
 {
     if (!part)
@@ -167,11 +166,10 @@ void CombatCharacter::buildFigure()
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
-    _builtLegs = addPart(f, LEGS, dark, legsMesh).ref();
     _builtTorso = addPart(f, TORSO, figureColor, torsoMesh).ref();
     _builtHead = addPart(f, HEAD, skin, headMesh).ref();
     figure = f.ref();
-    buildArms(f, figureColor, skin);
+    buildLimbs(f, dark, figureColor, skin);
 }
 
 void CombatCharacter::updateHeight(float dt)
@@ -200,10 +198,9 @@ void CombatCharacter::updateHeight(float dt)
         return;
     }
     const float k = _height / std::max(move.standingHeight, 0.01f);
-    if (_builtHead || _builtTorso || _builtLegs)
+    if (_builtHead || _builtTorso)
     {
-        poseBuiltPart(_builtLegs.get(), LEGS, k);
-        poseBuiltPart(_builtTorso.get(), TORSO, k);
+        poseBuiltPart(_builtTorso.get(), TORSO, k); // the limbs follow in poseLimbs
         poseBuiltPart(_builtHead.get(), HEAD, k);
         return;
     }
@@ -355,10 +352,9 @@ Routine CombatCharacter::vault(Ref<CoverObject> over)
 
 bool CombatCharacter::goLimp()
 {
-    SceneObject* legs = _builtLegs.get();
     SceneObject* torso = _builtTorso.get();
     SceneObject* head = _builtHead.get();
-    if (!legs || !torso || !head)
+    if (!torso || !head)
     {
         return false; // a level's own model: it falls over as a whole instead
     }
@@ -366,39 +362,24 @@ bool CombatCharacter::goLimp()
     {
         return true; // limp already (shot dead while knocked down)
     }
-    // Each part of the built figure becomes a body of its own, tied at the hips and the neck, and
-    // physics lets it drop. Its colliders fill the parts' boxes and sphere (unit shapes, scaled).
-    struct Part
+    // Each part of the built figure becomes a body of its own, tied at the neck (and the limbs at
+    // hips, shoulders and elbows), and physics lets it drop. Its colliders fill the parts' boxes
+    // and sphere (unit shapes, scaled).
+    torso->addComponent<BoxCollider>();
+    head->addComponent<SphereCollider>().radius = 0.5f;
+    for (const auto& [part, mass] : {std::pair{torso, 30.0f}, std::pair{head, 5.0f}})
     {
-        SceneObject* object;
-        float mass;
-    };
-    for (const Part p : {Part{legs, 30.0f}, Part{torso, 30.0f}, Part{head, 5.0f}})
-    {
-        if (p.object == head)
-        {
-            p.object->addComponent<SphereCollider>().radius = 0.5f;
-        }
-        else
-        {
-            p.object->addComponent<BoxCollider>();
-        }
-        RigidBody& body = p.object->addComponent<RigidBody>();
-        body.setMass(p.mass);
+        RigidBody& body = part->addComponent<RigidBody>();
+        body.setMass(mass);
         body.setAngularDrag(2.0f);
     }
     Ref<RigidBody> torsoBody(torso->getComponent<RigidBody>());
-    ConeTwistJoint& hips = legs->addComponent<ConeTwistJoint>();
-    hips.connectedBody = torsoBody;
-    hips.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the legs' unit box
-    hips.swingSpan1 = hips.swingSpan2 = 50.0f;
-    hips.twistSpan = 15.0f;
     ConeTwistJoint& neck = head->addComponent<ConeTwistJoint>();
     neck.connectedBody = torsoBody;
     neck.anchor = Vec3(0.0f, -0.5f, 0.0f);
     neck.swingSpan1 = neck.swingSpan2 = 35.0f;
     neck.twistSpan = 20.0f;
-    limpArms(*torsoBody);
+    limpLimbs(*torsoBody);
     // Knocked the way the last shot pushed (backwards when nothing is known), toppling over.
     Vec3 push = _lastHitPush != Vec3(0.0f) ? _lastHitPush : -(pivotRotation() * math::forward());
     push = math::normalized(Vec3(push.x, 0.0f, push.z));
@@ -420,9 +401,7 @@ void CombatCharacter::stiffen()
     }
     // The parts lose their bodies and joints and stand on the figure again.
     _ragdoll = false;
-    stiffenArms();
-    for (const auto& [ref, shape] :
-         {std::pair{_builtLegs, &LEGS}, std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
+    for (const auto& [ref, shape] : {std::pair{_builtTorso, &TORSO}, std::pair{_builtHead, &HEAD}})
     {
         SceneObject* part = ref.get();
         if (!part)
@@ -445,6 +424,7 @@ void CombatCharacter::stiffen()
         part->transform().setLocalScale(shape->size);
         poseBuiltPart(part, *shape, 1.0f);
     }
+    stiffenLimbs();
 }
 
 void CombatCharacter::knockDown(const Vec3& velocity, float seconds)

@@ -1,5 +1,5 @@
-// The built figure's arms: both hands on the gun, shouldered along the aim or carried low, empty
-// hands hanging and swinging with the walk, and limp arms on the death ragdoll.
+// The built figure's limbs: both hands on the gun, shouldered along the aim or carried low, empty
+// hands hanging and swinging against the striding legs, and limp limbs on the death ragdoll.
 #include "ShooterTestScene.h"
 #include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/RigidBody.h"
@@ -58,7 +58,7 @@ TEST_F(ArmPose, AimingShouldersTheGunWithBothHandsAlongTheAimAndLoweringCarriesI
     }
 }
 
-TEST_F(ArmPose, EmptyHandsHangAtTheSidesAndSwingInOppositionWhileWalking)
+TEST_F(ArmPose, EmptyHandsHangAtTheSidesAndSwingAgainstTheLegsWhileWalking)
 {
     loadWith(character("Hero", {0, 0, 0}));
     run(0.3f);
@@ -71,23 +71,39 @@ TEST_F(ArmPose, EmptyHandsHangAtTheSidesAndSwingInOppositionWhileWalking)
     EXPECT_GT(c.handPosition(true).x, 0.25f) << "the right hand on the right";
     EXPECT_LT(c.handPosition(false).x, -0.25f);
 
+    // A foot: the middle of its leg's bottom.
+    auto foot = [&](const char* leg)
+    {
+        const Transform& t = object(std::string("/Hero/Figure/") + leg).transform();
+        return t.transformPoint(Vec3(0.0f, -0.5f, 0.0f));
+    };
     float leftAhead = 0.0f;
     float rightAhead = 0.0f;
+    int sameSide = 0;
+    float widest = 0.0f;
     run(1.5f,
         [&]
         {
             c.inputMovement({0, 0, 1});
             const float lead = c.handPosition(false).z - c.handPosition(true).z;
+            const float stride = foot("LeftLeg").z - foot("RightLeg").z;
             leftAhead = std::max(leftAhead, lead);
             rightAhead = std::max(rightAhead, -lead);
+            widest = std::max(widest, std::abs(stride));
+            if (std::abs(lead) > 0.1f && std::abs(stride) > 0.1f && (lead > 0.0f) == (stride > 0.0f))
+            {
+                ++sameSide;
+            }
         });
     EXPECT_GT(leftAhead, 0.25f) << "the left hand swings forward";
     EXPECT_GT(rightAhead, 0.25f) << "and then the right one";
+    EXPECT_EQ(sameSide, 0) << "each hand swings forward with the other foot";
+    EXPECT_GT(widest, 0.5f) << "the legs stride";
     run(1.0f);
     EXPECT_GT(leftUpper.up().y, 0.95f) << "still again when the walk stops";
 }
 
-TEST_F(ArmPose, TheDeathRagdollHasArmsJoinedAtShouldersAndElbowsAndRevivingHangsThemAgain)
+TEST_F(ArmPose, TheDeathRagdollHasLimbsJoinedAtHipsShouldersAndElbowsAndRevivingPosesThemAgain)
 {
     loadWith(character("Hero", {0, 0, 0}, R"("startWeapon": 1)", gun()));
     run(0.3f);
@@ -96,7 +112,7 @@ TEST_F(ArmPose, TheDeathRagdollHasArmsJoinedAtShouldersAndElbowsAndRevivingHangs
     run(0.5f, [&] { c.inputZoom(); }); // shot dead with the gun up
     sendMessage(object("/Hero"), ON_DEAD_MESSAGE);
     ASSERT_TRUE(c.isRagdoll());
-    for (const char* name : {"LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"})
+    for (const char* name : {"LeftLeg", "RightLeg", "LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"})
     {
         const SceneObject& part = object(std::string("/Hero/Figure/") + name);
         EXPECT_NE(part.getComponent<RigidBody>(), nullptr) << name;

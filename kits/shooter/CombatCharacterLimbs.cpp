@@ -1,8 +1,9 @@
-// The built figure's arms: an upper arm and a forearm with its hand on each side, posed every frame
-// by reaching for a point with the elbow bent. Holding a gun, the right palm takes its grip and
-// the left its fore end wherever the gun is (carried low, shouldered along the aim, kicked back by
-// a shot), and the chest turns to bring the left shoulder forward as the gun comes up. Empty hands
-// hang at the sides and swing with the walk. On death the arms go limp with the rest of the body.
+// The built figure's limbs. Two legs swing from the hips with the walk and shrink toward the feet
+// as the body crouches. Each arm is an upper arm and a forearm with its hand, posed every frame by
+// reaching for a point with the elbow bent: holding a gun, the right palm takes its grip and the
+// left its fore end wherever the gun is (carried low, shouldered along the aim, kicked back by a
+// shot), and the chest turns to bring the left shoulder forward as the gun comes up; empty hands
+// hang at the sides and swing against the legs. On death the limbs go limp with the body.
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
 
@@ -30,9 +31,14 @@ constexpr Vec3 FOREARM_SIZE{0.1f, FOREARM, 0.1f};
 constexpr float AIM_TWIST = 28.0f; // degrees the chest turns right with the gun raised
 constexpr float HANG_SPLAY = 7.0f; // degrees empty arms hang out from the sides
 constexpr float ARM_SWING = 25.0f; // degrees either way at full walking speed
-constexpr float STRIDE = 1.8f;     // metres walked per swing of both arms
+constexpr float LEG_SWING = 28.0f; // degrees either way at full walking speed
+constexpr float STRIDE = 1.8f;     // metres walked per walk cycle (two steps)
+constexpr float HIP_X = 0.105f;    // hip joints from the spine
+constexpr float HIP_Y = 0.9f;      // above the feet, standing
+constexpr Vec3 LEG_SIZE{0.18f, HIP_Y, 0.25f};
 constexpr float TWO_PI = 2.0f * math::PI;
 constexpr const char* ARM_NAMES[4] = {"LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"};
+constexpr const char* LEG_NAMES[2] = {"LeftLeg", "RightLeg"};
 
 // The elbow of an arm from `shoulder` whose palm reaches `hand`, bent toward `pole`. A hand out of
 // reach gets a straight arm pointing at it.
@@ -73,14 +79,13 @@ void placeLimb(SceneObject* limb, const Vec3& joint, const Vec3& toward)
     t.setLocalPosition(joint + toward * (t.localScale().y * 0.5f));
 }
 
-void addArmPart(SceneObject& figure, const char* name, Vec3 size, Color color, const Asset<Mesh>& model,
-                ObjectRef& into)
+void addLimb(SceneObject& figure, const char* name, Vec3 size, Color color, const Asset<Mesh>& model, ObjectRef& into)
 {
     SceneObject& part = figure.world().createObject(name, &figure);
     part.transform().setLocalScale(size);
     MeshRenderer& r = part.addComponent<MeshRenderer>();
     r.setMeshKind(MeshKind::Box);
-    r.hideNearCamera = 0.3f; // a camera over the shoulder sees past the arm
+    r.hideNearCamera = 0.3f; // a camera over the shoulder sees past the limb
     if (model)
     {
         r.meshFile = model; // its colours are in the model
@@ -91,18 +96,20 @@ void addArmPart(SceneObject& figure, const char* name, Vec3 size, Color color, c
 }
 } // namespace
 
-void CombatCharacter::buildArms(SceneObject& f, Color sleeve, Color skin)
+void CombatCharacter::buildLimbs(SceneObject& f, Color trousers, Color sleeve, Color skin)
 {
-    addArmPart(f, ARM_NAMES[0], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[0]);
-    addArmPart(f, ARM_NAMES[1], FOREARM_SIZE, skin, forearmMesh, _builtArms[1]);
-    addArmPart(f, ARM_NAMES[2], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[2]);
-    addArmPart(f, ARM_NAMES[3], FOREARM_SIZE, skin, forearmMesh, _builtArms[3]);
+    addLimb(f, LEG_NAMES[0], LEG_SIZE, trousers, legMesh, _builtLegs[0]);
+    addLimb(f, LEG_NAMES[1], LEG_SIZE, trousers, legMesh, _builtLegs[1]);
+    addLimb(f, ARM_NAMES[0], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[0]);
+    addLimb(f, ARM_NAMES[1], FOREARM_SIZE, skin, forearmMesh, _builtArms[1]);
+    addLimb(f, ARM_NAMES[2], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[2]);
+    addLimb(f, ARM_NAMES[3], FOREARM_SIZE, skin, forearmMesh, _builtArms[3]);
     relaxArms();
 }
 
-void CombatCharacter::poseArms(float dt)
+void CombatCharacter::poseLimbs(float dt)
 {
-    if (!_builtArms[0] || _ragdoll)
+    if (!_builtLegs[0] || _ragdoll)
     {
         return;
     }
@@ -112,12 +119,35 @@ void CombatCharacter::poseArms(float dt)
     _walkPhase = std::fmod(_walkPhase + TWO_PI * speed * dt / STRIDE, TWO_PI);
     const KitGun* g = gun();
     const bool holding = g && _alive && !_carried && &g->object() != &object() && g->object().activeInHierarchy();
+    placeLegs();
     placeArms(holding ? g : nullptr);
+}
+
+void CombatCharacter::placeLegs()
+{
+    const float k = _height / std::max(move.standingHeight, 0.01f);
+    for (size_t i = 0; i < _builtLegs.size(); ++i)
+    {
+        SceneObject* leg = _builtLegs[i].get();
+        if (!leg)
+        {
+            continue;
+        }
+        // The left leg forward while the left arm swings back, and the other way round.
+        const float lr = i == 0 ? -1.0f : 1.0f;
+        const float pitch = lr * std::sin(_walkPhase) * _walkSwing * LEG_SWING;
+        const Quat turn = math::angleAxis(pitch, math::right());
+        Transform& t = leg->transform();
+        t.setLocalScale(Vec3(LEG_SIZE.x, LEG_SIZE.y * k, LEG_SIZE.z));
+        t.setLocalRotation(turn);
+        t.setLocalPosition(Vec3(lr * HIP_X, HIP_Y * k, 0.0f) + turn * Vec3(0.0f, -HIP_Y * k * 0.5f, 0.0f));
+    }
 }
 
 void CombatCharacter::relaxArms()
 {
     _walkSwing = 0.0f;
+    placeLegs();
     placeArms(nullptr);
 }
 
@@ -160,39 +190,53 @@ void CombatCharacter::placeArms(const KitGun* held)
     }
 }
 
-void CombatCharacter::limpArms(RigidBody& torso)
+void CombatCharacter::limpLimbs(RigidBody& torso)
 {
-    // From hanging at the sides, clear of the chest, so no part starts inside another.
+    // From standing with the arms at the sides, clear of the chest, so no part starts inside another.
     relaxArms();
-    for (size_t i = 0; i < _builtArms.size(); ++i)
+    struct Limb
     {
-        if (SceneObject* part = _builtArms[i].get())
+        SceneObject* part;
+        SceneObject* joinedTo; // at the limb's top
+        float mass;
+        float swing; // degrees the joint lets it swing
+        float twist;
+    };
+    SceneObject* chest = &torso.object();
+    const Limb limbs[] = {{_builtLegs[0].get(), chest, 15.0f, 50.0f, 15.0f},
+                          {_builtLegs[1].get(), chest, 15.0f, 50.0f, 15.0f},
+                          {_builtArms[0].get(), chest, 2.5f, 70.0f, 30.0f},
+                          {_builtArms[1].get(), _builtArms[0].get(), 1.5f, 60.0f, 10.0f},
+                          {_builtArms[2].get(), chest, 2.5f, 70.0f, 30.0f},
+                          {_builtArms[3].get(), _builtArms[2].get(), 1.5f, 60.0f, 10.0f}};
+    for (const Limb& limb : limbs)
+    {
+        if (limb.part)
         {
-            part->addComponent<BoxCollider>();
-            RigidBody& body = part->addComponent<RigidBody>();
-            body.setMass(i % 2 == 0 ? 2.5f : 1.5f);
+            limb.part->addComponent<BoxCollider>();
+            RigidBody& body = limb.part->addComponent<RigidBody>();
+            body.setMass(limb.mass);
             body.setAngularDrag(2.0f);
         }
     }
-    for (size_t i = 0; i < _builtArms.size(); ++i)
+    for (const Limb& limb : limbs)
     {
-        SceneObject* part = _builtArms[i].get();
-        SceneObject* parent = i % 2 == 0 ? &torso.object() : _builtArms[i - 1].get();
-        if (!part || !parent)
+        if (!limb.part || !limb.joinedTo)
         {
             continue;
         }
-        ConeTwistJoint& joint = part->addComponent<ConeTwistJoint>(); // shoulder or elbow
-        joint.connectedBody = Ref<RigidBody>(parent->getComponent<RigidBody>());
+        ConeTwistJoint& joint = limb.part->addComponent<ConeTwistJoint>(); // a hip, shoulder or elbow
+        joint.connectedBody = Ref<RigidBody>(limb.joinedTo->getComponent<RigidBody>());
         joint.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the limb's unit box
-        joint.swingSpan1 = joint.swingSpan2 = i % 2 == 0 ? 70.0f : 60.0f;
-        joint.twistSpan = i % 2 == 0 ? 30.0f : 10.0f;
+        joint.swingSpan1 = joint.swingSpan2 = limb.swing;
+        joint.twistSpan = limb.twist;
     }
 }
 
-void CombatCharacter::stiffenArms()
+void CombatCharacter::stiffenLimbs()
 {
-    for (const ObjectRef& ref : _builtArms)
+    for (const ObjectRef& ref :
+         {_builtLegs[0], _builtLegs[1], _builtArms[0], _builtArms[1], _builtArms[2], _builtArms[3]})
     {
         SceneObject* part = ref.get();
         if (!part)
