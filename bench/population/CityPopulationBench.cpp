@@ -59,8 +59,17 @@ void populate(game::CreateAI& spawner, int humans, int vehicles)
     }
     std::vector<bt::Ref<bt::Collider>> nodes =
         bt::Physics::overlapSphere(centre, 199.0f, static_cast<uint32_t>(spawner.nodeMask));
+    // The spawner's own first attempt has already put cars on some of these nodes.
     std::vector<bt::Vec3> cars;
-    int placed = 0;
+    if (bt::SceneObject* traffic = game::CreateAI::TRAFFIC_CONTAINER.get())
+    {
+        for (bt::Transform* t : traffic->transform().children())
+        {
+            cars.push_back(t->position());
+        }
+    }
+    const int already = static_cast<int>(cars.size());
+    int placed = already;
     for (size_t i = 0; i < nodes.size() && placed < vehicles; ++i)
     {
         bt::Collider* node = nodes[i].get();
@@ -72,9 +81,9 @@ void populate(game::CreateAI& spawner, int humans, int vehicles)
         }
         cars.push_back(at);
         const auto& templates = spawner.vehicleTemplates;
-        bt::SceneObject* car =
-            bt::instantiate(templates[static_cast<size_t>(placed) % templates.size()], node->transform().position(),
-                            bt::Quat(1, 0, 0, 0), game::CreateAI::TRAFFIC_CONTAINER.get());
+        bt::SceneObject* car = bt::instantiate(templates[static_cast<size_t>(placed - already) % templates.size()],
+                                               node->transform().position(), bt::Quat(1, 0, 0, 0),
+                                               game::CreateAI::TRAFFIC_CONTAINER.get());
         spawner.ActivateCar(*car, node->transform());
         ++placed;
     }

@@ -3,6 +3,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
@@ -35,6 +36,7 @@ void GameMenu::describe(bt::TypeBuilder<GameMenu>& t)
 {
     t.field("mainMenuSceneName", &GameMenu::mainMenuSceneName)
         .field("pausePanel", &GameMenu::pausePanel)
+        .field("innerPanels", &GameMenu::innerPanels)
         .method("OnBtnPause", &GameMenu::OnBtnPause)
         .method("OnBtnContinue", &GameMenu::OnBtnContinue)
         .method("OnBtnContinueWithAds", &GameMenu::OnBtnContinueWithAds)
@@ -90,6 +92,19 @@ void GameMenu::onUpdate()
     if (!panel || (gameOver && gameOver->activeInHierarchy()))
     {
         return;
+    }
+    for (const bt::ObjectRef& inner : innerPanels)
+    {
+        const bt::SceneObject* shown = inner.get();
+        if (shown && shown->activeInHierarchy())
+        {
+            const bt::Transform* back = shown->transform().find("Back");
+            if (bt::Button* button = back ? back->object().getComponent<bt::Button>() : nullptr)
+            {
+                button->press();
+            }
+            return;
+        }
     }
     if (panel->activeSelf())
     {

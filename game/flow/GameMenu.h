@@ -1,11 +1,13 @@
 // The pause and game-over menus of the game scene: pause freezes game time, every other button
 // sets it running first, then resumes, restarts (with an advert) or leaves for the main menu. The
-// pause key (Escape, P or the gamepad's start button) opens and closes the pause panel.
+// pause key (Escape, P or the gamepad's start button) opens and closes the pause panel, and steps
+// back out of the panels opened from it.
 #pragma once
 
 #include "engine/core/Core.h"
 
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -15,6 +17,9 @@ class GameMenu : public bt::Component
 public:
     std::string mainMenuSceneName = "MainMenu";
     bt::ObjectRef pausePanel; // shown by the pause key; the on-screen pause button shows it by binding
+    // Panels reached from the pause panel (options, controls): while one is shown, the pause key
+    // presses its "Back" button, one step back, rather than opening the pause panel over it.
+    std::vector<bt::ObjectRef> innerPanels;
 
     static void describe(bt::TypeBuilder<GameMenu>& t);
 

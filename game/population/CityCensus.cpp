@@ -63,8 +63,11 @@ void CityCensus::sample(bt::World& world, float seconds)
         }
         const TrafficCarBehaviour* traffic = car->getComponent<TrafficCarBehaviour>();
         const bt::SplineMover* mover = car->getComponent<bt::SplineMover>();
+        // A car that waits for the player standing in front of it waits rightly: only waits away
+        // from the player count (for another car's body, the player's left car included).
         const bool waiting = traffic && traffic->enabled() && traffic->braked && mover && mover->isPaused() &&
-                             TrafficCarBehaviour::OBSTACLE_PAUSE - mover->pauseTimeLeft() > LONG_WAIT;
+                             TrafficCarBehaviour::OBSTACLE_PAUSE - mover->pauseTimeLeft() > LONG_WAIT &&
+                             flatDistance(at, player) >= NEAR_PLAYER;
         if (waiting && !seen.waitCounted)
         {
             seen.waitCounted = true;

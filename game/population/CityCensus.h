@@ -1,6 +1,7 @@
 // Watches a running city for the faults a long play shows: traffic cars stuck far from the player,
-// cars waiting out an obstacle for more than a minute, objects fallen through the ground, traffic
-// cars inside one another. Sampled once a second by headless runs and benchmarks; it changes nothing.
+// cars away from the player waiting out an obstacle for more than a minute, objects fallen through
+// the ground, traffic cars inside one another. Sampled once a second by headless runs and
+// benchmarks; it changes nothing.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -24,7 +25,7 @@ public:
 
     float longestStuck() const { return _longestStuck; }       // seconds, traffic away from the player
     int stuckOverMinute() const { return _stuckOverMinute; }   // cars that were stuck longer than 60 s
-    int waitedOverMinute() const { return _waitedOverMinute; } // cars whose obstacle pause passed 60 s
+    int waitedOverMinute() const { return _waitedOverMinute; } // ... whose obstacle pause passed 60 s
     int belowGround() const { return _belowGround; }           // most objects below the ground at once
     int overlapping() const { return _overlapping; }           // most traffic car pairs inside each other
     int activeTraffic() const { return _activeTraffic; }

@@ -584,8 +584,12 @@ def player():
     p["position"] = list(PLAYER_AT)
     body = child(p, "Body")
     component(body, "EnterExitPlayer")["TPSCamera"] = "/TpsCamera"
+    # A pedestrian attempt every half second (the spawner's default is 2 s): with the 25 m spacing
+    # and the cars about, two attempts in three are refused, and at one every 2 s the crowd
+    # stayed near a third of its cap after a minute.
     p["components"].append({
         "type": "CreateAI", "createHumans": True, "createVehicles": True, "maxHumans": 30, "maxVehicles": 15,
+        "humanInstantiateTime": 0.5,
         "nodeMask": 1 << NODE_LAYER,
         "humanTemplates": ["people/" + n for n in LOOKS],
         "vehicleTemplates": ["traffic/" + m for m in CAR_MODELS]})

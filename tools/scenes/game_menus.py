@@ -58,7 +58,8 @@ def music():
 
 def game_menu():
     return obj("GameMenu", components=[
-        {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE},
+        {"type": "GameMenu", "mainMenuSceneName": "MainMenu", "pausePanel": PAUSE,
+         "innerPanels": [OPTIONS, controls_menu.PANEL]},
         options_menu.options_component(),
         controls_menu.controls_component(),
         controls_menu.tilt_component(),

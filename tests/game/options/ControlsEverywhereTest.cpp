@@ -81,6 +81,20 @@ TEST_F(ControlsEverywhereTest, AKeyChosenInTheMainMenuIsTheGamesKeyAndThePausePa
     EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: G  (pad A)");
     press("/UI/ControlsPanel/Reset");
     EXPECT_EQ(label("/UI/ControlsPanel/BindJump"), "Jump: Space  (pad A)");
+    // Not waiting, the pause key steps back out the way the panels came in, then closes the pause.
+    step(2);
+    key("escape");
+    EXPECT_FALSE(object("/UI/ControlsPanel").activeSelf());
+    EXPECT_TRUE(object("/UI/OptionsPanel").activeSelf());
+    EXPECT_FALSE(object("/UI/PausePanel").activeSelf());
+    step(2);
+    key("escape");
+    EXPECT_FALSE(object("/UI/OptionsPanel").activeSelf());
+    EXPECT_TRUE(object("/UI/PausePanel").activeSelf());
+    step(2);
+    key("escape");
+    EXPECT_FALSE(object("/UI/PausePanel").activeSelf());
+    EXPECT_FALSE(bt::InputKit::gameInputBlocked());
 }
 } // namespace
 } // namespace game
