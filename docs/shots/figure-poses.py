@@ -19,7 +19,7 @@ if out.exists():
     shutil.rmtree(out)
 shutil.copytree(root / "content", out)
 
-SOLDIER_PARTS = {"legMesh": "meshes/people/soldier_leg.btm", "torsoMesh": "meshes/people/soldier_chest.btm",
+SOLDIER_PARTS = {"thighMesh": "meshes/people/soldier_thigh.btm", "shinMesh": "meshes/people/soldier_shin.btm", "torsoMesh": "meshes/people/soldier_chest.btm",
                  "headMesh": "meshes/people/soldier_head.btm", "upperArmMesh": "meshes/people/soldier_upperarm.btm",
                  "forearmMesh": "meshes/people/soldier_forearm.btm"}
 scene = {"objects": [

@@ -41,11 +41,12 @@ public:
     ObjectRef figure;
     bool makeFigure = true;
     Color figureColor{0.25f, 0.35f, 0.6f, 1.0f};
-    // Models for the built figure's legs (one model, worn by both), torso, head, upper arms and
+    // Models for the built figure's thighs, shins (with the feet), torso, head, upper arms and
     // forearms (with the hands), each fitted to a unit box (the generator in tools/art writes them
-    // so); a part without one is a coloured shape. The legs swing with the walk; the arms bend at
-    // the elbow, and both hands hold the gun when there is one.
-    Asset<Mesh> legMesh;
+    // so); a part without one is a coloured shape. The legs step with the walk and bend at the knee
+    // to crouch; the arms bend at the elbow, and both hands hold the gun when there is one.
+    Asset<Mesh> thighMesh;
+    Asset<Mesh> shinMesh;
     Asset<Mesh> torsoMesh;
     Asset<Mesh> headMesh;
     Asset<Mesh> upperArmMesh;
@@ -217,7 +218,6 @@ private:
     // CombatCharacterLimbs.cpp
     void buildLimbs(SceneObject& figure, Color trousers, Color sleeve, Color skin);
     void poseLimbs(float dt);
-    void placeLegs();
     void relaxArms();
     void placeArms(const KitGun* held);
     void limpLimbs(RigidBody& torso);
@@ -225,7 +225,7 @@ private:
 
     Intents _in;
     // The parts of a figure built by the character, posed for crouching and walking.
-    std::array<ObjectRef, 2> _builtLegs; // left, right
+    std::array<ObjectRef, 4> _builtLegs; // thigh and shin, left then right
     ObjectRef _builtTorso;
     ObjectRef _builtHead;
     // Upper arm and forearm, left then right.

@@ -1,5 +1,7 @@
-// The built figure's limbs. Two legs swing from the hips with the walk and shrink toward the feet
-// as the body crouches. Each arm is an upper arm and a forearm with its hand, posed every frame by
+// The built figure's limbs and the body they carry. Each leg is a thigh and a shin with the foot,
+// reaching for a foot point with the knee bent forward: the feet step out and back with the walk,
+// and crouching sinks the hips on bent knees with the upper body leaning in (the torso and head keep
+// their shape and ride on the hips). Each arm is an upper arm and a forearm with its hand, posed every frame by
 // reaching for a point with the elbow bent: holding a gun, the right palm takes its grip and the
 // left its fore end wherever the gun is (carried low, shouldered along the aim, kicked back by a
 // shot), and the chest turns to bring the left shoulder forward as the gun comes up; empty hands
@@ -33,20 +35,28 @@ constexpr float HANG_SPLAY = 7.0f; // degrees empty arms hang out from the sides
 constexpr float ARM_SWING = 25.0f; // degrees either way at full walking speed
 constexpr float LEG_SWING = 28.0f; // degrees either way at full walking speed
 constexpr float STRIDE = 1.8f;     // metres walked per walk cycle (two steps)
+constexpr float STEP_LIFT = 0.08f; // metres a foot rises as it swings forward
 constexpr float HIP_X = 0.105f;    // hip joints from the spine
-constexpr float HIP_Y = 0.9f;      // above the feet, standing
-constexpr Vec3 LEG_SIZE{0.18f, HIP_Y, 0.25f};
+constexpr float HIP_Y = 0.9f;      // above the soles, standing
+constexpr float THIGH = 0.45f;     // hip to knee
+constexpr float SHIN = 0.45f;      // knee to sole
+constexpr Vec3 THIGH_SIZE{0.18f, THIGH, 0.2f};
+constexpr Vec3 SHIN_SIZE{0.16f, SHIN, 0.25f};
+constexpr float LOWEST_HIP = 0.3f;   // hips this high in the deepest crouch
+constexpr float CROUCH_LEAN = 20.0f; // degrees the upper body leans in at the deepest crouch
+// Above the hips, along the spine: the torso's middle, the shoulder joints and the head's middle.
+constexpr float TORSO_UP = 0.3f;
+constexpr float SHOULDER_UP = SHOULDER_Y - HIP_Y;
+constexpr float HEAD_UP = 0.8f;
 constexpr float TWO_PI = 2.0f * math::PI;
 constexpr const char* ARM_NAMES[4] = {"LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"};
-constexpr const char* LEG_NAMES[2] = {"LeftLeg", "RightLeg"};
+constexpr const char* LEG_NAMES[4] = {"LeftThigh", "LeftShin", "RightThigh", "RightShin"};
 
-// The elbow of an arm from `shoulder` whose palm reaches `hand`, bent toward `pole`. A hand out of
-// reach gets a straight arm pointing at it.
-Vec3 elbowFor(const Vec3& shoulder, const Vec3& hand, const Vec3& pole)
+// The middle joint (elbow or knee) of a limb of lengths a and b from `root` whose end reaches
+// `tip`, bent toward `pole`. A tip out of reach gets a straight limb pointing at it.
+Vec3 jointFor(const Vec3& root, const Vec3& tip, float a, float b, const Vec3& pole)
 {
-    constexpr float a = UPPER_ARM;
-    constexpr float b = FOREARM - PALM;
-    const Vec3 d = hand - shoulder;
+    const Vec3 d = tip - root;
     const float distance = glm::length(d);
     const Vec3 dir = distance > 1e-5f ? d / distance : Vec3(0.0f, -1.0f, 0.0f);
     const float len = std::clamp(distance, std::abs(a - b) + 1e-3f, a + b);
@@ -57,7 +67,7 @@ Vec3 elbowFor(const Vec3& shoulder, const Vec3& hand, const Vec3& pole)
     {
         bend = math::normalized(math::projectOnPlane(Vec3(0.0f, 0.0f, -1.0f), dir));
     }
-    return shoulder + dir * along + bend * out;
+    return root + dir * along + bend * out;
 }
 
 // Lays a limb (a unit model scaled to its length in Y) from `joint` along `toward`: its top at the
@@ -98,8 +108,10 @@ void addLimb(SceneObject& figure, const char* name, Vec3 size, Color color, cons
 
 void CombatCharacter::buildLimbs(SceneObject& f, Color trousers, Color sleeve, Color skin)
 {
-    addLimb(f, LEG_NAMES[0], LEG_SIZE, trousers, legMesh, _builtLegs[0]);
-    addLimb(f, LEG_NAMES[1], LEG_SIZE, trousers, legMesh, _builtLegs[1]);
+    addLimb(f, LEG_NAMES[0], THIGH_SIZE, trousers, thighMesh, _builtLegs[0]);
+    addLimb(f, LEG_NAMES[1], SHIN_SIZE, trousers, shinMesh, _builtLegs[1]);
+    addLimb(f, LEG_NAMES[2], THIGH_SIZE, trousers, thighMesh, _builtLegs[2]);
+    addLimb(f, LEG_NAMES[3], SHIN_SIZE, trousers, shinMesh, _builtLegs[3]);
     addLimb(f, ARM_NAMES[0], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[0]);
     addLimb(f, ARM_NAMES[1], FOREARM_SIZE, skin, forearmMesh, _builtArms[1]);
     addLimb(f, ARM_NAMES[2], UPPER_ARM_SIZE, sleeve, upperArmMesh, _builtArms[2]);
@@ -119,35 +131,12 @@ void CombatCharacter::poseLimbs(float dt)
     _walkPhase = std::fmod(_walkPhase + TWO_PI * speed * dt / STRIDE, TWO_PI);
     const KitGun* g = gun();
     const bool holding = g && _alive && !_carried && &g->object() != &object() && g->object().activeInHierarchy();
-    placeLegs();
     placeArms(holding ? g : nullptr);
-}
-
-void CombatCharacter::placeLegs()
-{
-    const float k = _height / std::max(move.standingHeight, 0.01f);
-    for (size_t i = 0; i < _builtLegs.size(); ++i)
-    {
-        SceneObject* leg = _builtLegs[i].get();
-        if (!leg)
-        {
-            continue;
-        }
-        // The left leg forward while the left arm swings back, and the other way round.
-        const float lr = i == 0 ? -1.0f : 1.0f;
-        const float pitch = lr * std::sin(_walkPhase) * _walkSwing * LEG_SWING;
-        const Quat turn = math::angleAxis(pitch, math::right());
-        Transform& t = leg->transform();
-        t.setLocalScale(Vec3(LEG_SIZE.x, LEG_SIZE.y * k, LEG_SIZE.z));
-        t.setLocalRotation(turn);
-        t.setLocalPosition(Vec3(lr * HIP_X, HIP_Y * k, 0.0f) + turn * Vec3(0.0f, -HIP_Y * k * 0.5f, 0.0f));
-    }
 }
 
 void CombatCharacter::relaxArms()
 {
     _walkSwing = 0.0f;
-    placeLegs();
     placeArms(nullptr);
 }
 
@@ -158,16 +147,37 @@ void CombatCharacter::placeArms(const KitGun* held)
     {
         return;
     }
-    const float k = _height / std::max(move.standingHeight, 0.01f);
-    const Quat chest = math::angleAxis(held ? AIM_TWIST * _gunRaise : 0.0f, math::up());
+    // The hips sink as the body lowers from standing to crouching, the upper body leaning in.
+    const float standing = std::max(move.standingHeight, 0.01f);
+    const float low = std::clamp(move.crouchHeight / standing, 0.05f, 0.95f);
+    const float deep = std::clamp((1.0f - _height / standing) / (1.0f - low), 0.0f, 1.0f);
+    const Vec3 hips(0.0f, math::lerp(HIP_Y, LOWEST_HIP, deep), 0.0f);
+    const Quat chest = math::angleAxis(held ? AIM_TWIST * _gunRaise : 0.0f, math::up()) *
+                       math::angleAxis(CROUCH_LEAN * deep, math::right());
     if (SceneObject* torso = _builtTorso.get())
     {
         torso->transform().setLocalRotation(chest);
+        torso->transform().setLocalPosition(hips + chest * Vec3(0.0f, TORSO_UP, 0.0f));
+    }
+    if (SceneObject* head = _builtHead.get())
+    {
+        head->transform().setLocalPosition(hips + chest * Vec3(0.0f, HEAD_UP, 0.0f)); // facing ahead
     }
     for (const float lr : {-1.0f, 1.0f})
     {
-        const size_t upper = lr < 0.0f ? 0 : 2;
-        const Vec3 shoulder = Vec3(0.0f, SHOULDER_Y * k, 0.0f) + chest * Vec3(lr * SHOULDER_X, 0.0f, 0.0f);
+        const size_t first = lr < 0.0f ? 0 : 2;
+        // Each foot steps out and back against the arm on its side, lifting as it swings forward;
+        // crouched, the feet stay under the hips and the knees bend forward.
+        const float pitch = lr * std::sin(_walkPhase) * _walkSwing * LEG_SWING * math::DEG2RAD;
+        const float lift = STEP_LIFT * _walkSwing * std::max(0.0f, -lr * std::cos(_walkPhase));
+        const Vec3 hip = hips + Vec3(lr * HIP_X, 0.0f, 0.0f);
+        const Vec3 sole(lr * HIP_X, lift, -std::sin(pitch) * HIP_Y + 0.12f * deep);
+        const Vec3 knee = jointFor(hip, sole, THIGH, SHIN, Vec3(0.0f, 0.0f, 1.0f));
+        placeLimb(_builtLegs[first].get(), hip, math::normalized(knee - hip));
+        placeLimb(_builtLegs[first + 1].get(), knee, math::normalized(sole - knee));
+
+        const size_t upper = first;
+        const Vec3 shoulder = hips + chest * Vec3(lr * SHOULDER_X, SHOULDER_UP, 0.0f);
         Vec3 hand;
         Vec3 pole;
         if (held)
@@ -179,12 +189,12 @@ void CombatCharacter::placeArms(const KitGun* held)
         else
         {
             // Each arm swings against the leg on its side: the left one forward with the right foot.
-            const float pitch = -lr * std::sin(_walkPhase) * _walkSwing * ARM_SWING;
-            const Quat q = math::angleAxis(pitch, math::right()) * math::angleAxis(lr * HANG_SPLAY, math::forward());
+            const float swing = -lr * std::sin(_walkPhase) * _walkSwing * ARM_SWING;
+            const Quat q = math::angleAxis(swing, math::right()) * math::angleAxis(lr * HANG_SPLAY, math::forward());
             hand = shoulder + q * Vec3(0.0f, -REACH * 0.97f, 0.06f);
             pole = q * Vec3(lr * 0.2f, 0.0f, -1.0f); // elbows back
         }
-        const Vec3 elbow = elbowFor(shoulder, hand, pole);
+        const Vec3 elbow = jointFor(shoulder, hand, UPPER_ARM, FOREARM - PALM, pole);
         placeLimb(_builtArms[upper].get(), shoulder, math::normalized(elbow - shoulder));
         placeLimb(_builtArms[upper + 1].get(), elbow, math::normalized(hand - elbow));
     }
@@ -203,8 +213,10 @@ void CombatCharacter::limpLimbs(RigidBody& torso)
         float twist;
     };
     SceneObject* chest = &torso.object();
-    const Limb limbs[] = {{_builtLegs[0].get(), chest, 15.0f, 50.0f, 15.0f},
-                          {_builtLegs[1].get(), chest, 15.0f, 50.0f, 15.0f},
+    const Limb limbs[] = {{_builtLegs[0].get(), chest, 9.0f, 50.0f, 15.0f},
+                          {_builtLegs[1].get(), _builtLegs[0].get(), 6.0f, 60.0f, 10.0f},
+                          {_builtLegs[2].get(), chest, 9.0f, 50.0f, 15.0f},
+                          {_builtLegs[3].get(), _builtLegs[2].get(), 6.0f, 60.0f, 10.0f},
                           {_builtArms[0].get(), chest, 2.5f, 70.0f, 30.0f},
                           {_builtArms[1].get(), _builtArms[0].get(), 1.5f, 60.0f, 10.0f},
                           {_builtArms[2].get(), chest, 2.5f, 70.0f, 30.0f},
@@ -225,7 +237,7 @@ void CombatCharacter::limpLimbs(RigidBody& torso)
         {
             continue;
         }
-        ConeTwistJoint& joint = limb.part->addComponent<ConeTwistJoint>(); // a hip, shoulder or elbow
+        ConeTwistJoint& joint = limb.part->addComponent<ConeTwistJoint>(); // hip, knee, shoulder or elbow
         joint.connectedBody = Ref<RigidBody>(limb.joinedTo->getComponent<RigidBody>());
         joint.anchor = Vec3(0.0f, 0.5f, 0.0f); // the top of the limb's unit box
         joint.swingSpan1 = joint.swingSpan2 = limb.swing;
@@ -235,8 +247,8 @@ void CombatCharacter::limpLimbs(RigidBody& torso)
 
 void CombatCharacter::stiffenLimbs()
 {
-    for (const ObjectRef& ref :
-         {_builtLegs[0], _builtLegs[1], _builtArms[0], _builtArms[1], _builtArms[2], _builtArms[3]})
+    for (const ObjectRef& ref : {_builtLegs[0], _builtLegs[1], _builtLegs[2], _builtLegs[3], _builtArms[0],
+                                 _builtArms[1], _builtArms[2], _builtArms[3]})
     {
         SceneObject* part = ref.get();
         if (!part)

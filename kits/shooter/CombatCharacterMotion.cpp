@@ -35,7 +35,6 @@ struct FigurePart
 };
 constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.4f, 0.65f, 0.27f}, 0.3f};
 constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
-constexpr float NECK = 1.2f + 0.65f * 0.5f; // top of the torso
 
 SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color, const Asset<Mesh>& model)
 {
@@ -54,23 +53,6 @@ SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color, 
     return part;
 }
 
-// Poses a built part for the body's height as a fraction of standing: the torso shrinks toward
-// the feet (as the legs do), the head keeps its shape and rides down on the shortened neck.
-void poseBuiltPart(SceneObject* part, const FigurePart& shape, float k)
-{
-    if (!part)
-    {
-        return;
-    }
-    Transform& t = part->transform();
-    if (&shape == &HEAD)
-    {
-        t.setLocalPosition(Vec3(shape.position.x, shape.position.y - NECK * (1.0f - k), shape.position.z));
-        return;
-    }
-    t.setLocalPosition(Vec3(shape.position.x, shape.position.y * k, shape.position.z));
-    t.setLocalScale(Vec3(shape.size.x, shape.size.y * k, shape.size.z));
-}
 } // namespace
 
 void CombatCharacter::setupBody()
@@ -200,9 +182,7 @@ void CombatCharacter::updateHeight(float dt)
     const float k = _height / std::max(move.standingHeight, 0.01f);
     if (_builtHead || _builtTorso)
     {
-        poseBuiltPart(_builtTorso.get(), TORSO, k); // the limbs follow in poseLimbs
-        poseBuiltPart(_builtHead.get(), HEAD, k);
-        return;
+        return; // the built figure sinks on its knees in poseLimbs
     }
     // A level's own model: squashed as a whole, the only thing that fits any model.
     const Vec3 s = f->transform().localScale();
@@ -422,7 +402,7 @@ void CombatCharacter::stiffen()
         }
         part->transform().setLocalRotation(Quat(1, 0, 0, 0));
         part->transform().setLocalScale(shape->size);
-        poseBuiltPart(part, *shape, 1.0f);
+        part->transform().setLocalPosition(shape->position);
     }
     stiffenLimbs();
 }

@@ -224,6 +224,21 @@ def arm_mesh(shirt, skin):
     return m
 
 
+def thigh_mesh(trousers):
+    """Hip to knee of a combat figure's leg: 0.18 across, 0.2 deep, 0.45 long, the hip at the top."""
+    m = Mesh()
+    m.frustum(0.0, 0.45, (-0.075, -0.08, 0.075, 0.08), (-0.09, -0.1, 0.09, 0.1), hexcol(trousers))
+    return m
+
+
+def shin_mesh(trousers, shoes):
+    """Knee to sole (0.45 long): the trouser leg and a shoe pointing forward at the bottom."""
+    m = Mesh()
+    m.frustum(0.1, 0.45, (-0.065, -0.07, 0.065, 0.07), (-0.075, -0.08, 0.075, 0.08), hexcol(trousers))
+    m.box((0, 0.05, 0.03), (0.14, 0.1, 0.25), hexcol(shoes))
+    return m
+
+
 def upper_arm_mesh(sleeve):
     """Shoulder to elbow of a combat figure's arm: a sleeve 0.12 across and 0.33 long, the shoulder
     at the top, a little fuller there."""
@@ -300,7 +315,9 @@ def people(out):
         written["people/%s_chest" % prefix] = torso_mesh(shirt, skin, False, vest).normalized_to_unit_box()
         written["people/%s_arm" % prefix] = arm_mesh(shirt, skin).normalized_to_unit_box()
         written["people/%s_head" % prefix] = head_mesh(skin, hair, helmet).normalized_to_unit_box()
-        if hands:  # combat figures: arms in two parts that bend at the elbow round a rifle
+        if hands:  # combat figures: limbs in two parts that bend at the knee and round a rifle
+            written["people/%s_thigh" % prefix] = thigh_mesh(trousers).normalized_to_unit_box()
+            written["people/%s_shin" % prefix] = shin_mesh(trousers, shoes).normalized_to_unit_box()
             written["people/%s_upperarm" % prefix] = upper_arm_mesh(shirt).normalized_to_unit_box()
             written["people/%s_forearm" % prefix] = forearm_mesh(shirt, hands).normalized_to_unit_box()
     # the player: a red jacket over dark jeans, nobody else wears it

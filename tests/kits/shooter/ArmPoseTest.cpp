@@ -86,7 +86,7 @@ TEST_F(ArmPose, EmptyHandsHangAtTheSidesAndSwingAgainstTheLegsWhileWalking)
         {
             c.inputMovement({0, 0, 1});
             const float lead = c.handPosition(false).z - c.handPosition(true).z;
-            const float stride = foot("LeftLeg").z - foot("RightLeg").z;
+            const float stride = foot("LeftShin").z - foot("RightShin").z;
             leftAhead = std::max(leftAhead, lead);
             rightAhead = std::max(rightAhead, -lead);
             widest = std::max(widest, std::abs(stride));
@@ -103,7 +103,7 @@ TEST_F(ArmPose, EmptyHandsHangAtTheSidesAndSwingAgainstTheLegsWhileWalking)
     EXPECT_GT(leftUpper.up().y, 0.95f) << "still again when the walk stops";
 }
 
-TEST_F(ArmPose, TheDeathRagdollHasLimbsJoinedAtHipsShouldersAndElbowsAndRevivingPosesThemAgain)
+TEST_F(ArmPose, TheDeathRagdollHasLimbsJoinedAtHipsKneesShouldersAndElbowsAndRevivingPosesThemAgain)
 {
     loadWith(character("Hero", {0, 0, 0}, R"("startWeapon": 1)", gun()));
     run(0.3f);
@@ -112,7 +112,8 @@ TEST_F(ArmPose, TheDeathRagdollHasLimbsJoinedAtHipsShouldersAndElbowsAndReviving
     run(0.5f, [&] { c.inputZoom(); }); // shot dead with the gun up
     sendMessage(object("/Hero"), ON_DEAD_MESSAGE);
     ASSERT_TRUE(c.isRagdoll());
-    for (const char* name : {"LeftLeg", "RightLeg", "LeftUpperArm", "LeftForearm", "RightUpperArm", "RightForearm"})
+    for (const char* name : {"LeftThigh", "LeftShin", "RightThigh", "RightShin", "LeftUpperArm", "LeftForearm",
+                             "RightUpperArm", "RightForearm"})
     {
         const SceneObject& part = object(std::string("/Hero/Figure/") + name);
         EXPECT_NE(part.getComponent<RigidBody>(), nullptr) << name;
