@@ -6,7 +6,9 @@ same keys), under a fixed camera. For the pictures of the figure's poses in docs
     python3 docs/shots/figure-poses.py /tmp/poses-content
     blocktown --content-dir /tmp/poses-content --scene figurePoses --screenshot aim.png \\
         --frames 60 --input-script docs/shots/figure-aim.txt
-(figure-carry.txt, figure-walk.txt and figure-crouch-aim.txt take the other poses.)
+(figure-carry.txt, figure-walk.txt and figure-crouch-aim.txt take the other poses.) With a third
+argument `ragdoll` a weak figure stands ahead of the player, the camera looks at it, and
+figure-ragdoll.txt (frames 150) shoots it down.
 """
 import json
 import shutil
@@ -36,6 +38,12 @@ scene = {"objects": [
     {"template": "player", "name": "Soldier", "position": [-1.6, 0, 1.2],
      "overrides": {":CombatCharacter": SOLDIER_PARTS}},
 ]}
+if len(sys.argv) > 2 and sys.argv[2] == "ragdoll":
+    scene["objects"].append({"template": "player", "name": "Target", "position": [0.3, 0, 5], "rotation": [0, 180, 0],
+                             "overrides": {":CharacterHealth": {"Health": 20, "MaxHealth": 20},
+                                           ":OnFootController": {"enabled": False}}})
+    camera = next(o for o in scene["objects"] if o["name"] == "Camera")
+    camera["position"], camera["rotation"] = [5.0, 2.2, 3.5], [18, -60, 0]
 (out / "scenes" / "figurePoses.json").write_text(json.dumps(scene, indent=1))
 project = json.loads((out / "project.json").read_text())
 project["scenes"].append("figurePoses")
