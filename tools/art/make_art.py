@@ -204,14 +204,11 @@ OUTFITS = [  # shirt, trousers, shoes
 ]
 
 
-def legs_mesh(trousers, shoes, both=True):
-    """Legs of the figure: 0.4 wide, 0.9 tall, 0.25 deep, feet at the bottom."""
+def leg_mesh(trousers, shoes):
+    """A pedestrian's leg: 0.19 wide, 0.9 tall, 0.25 deep, the foot at the bottom."""
     m = Mesh()
-    for x in ((-0.1, 0.1) if both else (0.0,)):
-        m.frustum(0.1, 0.9, (x - 0.075, -0.08, x + 0.075, 0.08), (x - 0.095, -0.1, x + 0.095, 0.1), hexcol(trousers))
-        m.box((x, 0.05, 0.02), (0.15, 0.1, 0.25), hexcol(shoes))
-    if both:
-        m.box((0, 0.85, 0), (0.38, 0.1, 0.2), hexcol(trousers))  # hips
+    m.frustum(0.1, 0.9, (-0.075, -0.08, 0.075, 0.08), (-0.095, -0.1, 0.095, 0.1), hexcol(trousers))
+    m.box((0, 0.05, 0.02), (0.15, 0.1, 0.25), hexcol(shoes))
     return m.bake_occlusion(0.25)
 
 
@@ -258,8 +255,9 @@ def forearm_mesh(sleeve, hand):
     return m
 
 
-def torso_mesh(shirt, skin, arms=True, vest=None, belt="#2B2420"):
-    """Chest and shoulders (0.55 wide with the arms, 0.65 tall, 0.3 deep), with a neck."""
+def torso_mesh(shirt, skin, vest=None, belt="#2B2420"):
+    """Chest and shoulders (0.4 wide, 0.65 tall, 0.24 deep, more with a vest), with a neck; the arms
+    are parts of their own."""
     m = Mesh()
     m.frustum(0.0, 0.58, (-0.17, -0.1, 0.17, 0.1), (-0.2, -0.12, 0.2, 0.12), hexcol(shirt))
     m.box((0, 0.03, 0), (0.35, 0.06, 0.21), hexcol(belt))
@@ -268,10 +266,6 @@ def torso_mesh(shirt, skin, arms=True, vest=None, belt="#2B2420"):
         m.frustum(0.12, 0.52, (-0.18, -0.125, 0.18, 0.125), (-0.19, -0.135, 0.19, 0.135), hexcol(vest))
         m.box((-0.09, 0.3, 0.14), (0.1, 0.1, 0.03), scale_col(hexcol(vest), 0.8))  # pouches
         m.box((0.09, 0.3, 0.14), (0.1, 0.1, 0.03), scale_col(hexcol(vest), 0.8))
-    if arms:
-        for x in (-0.215, 0.215):
-            a = arm_mesh(shirt, skin).transformed(lambda p, x=x: (p[0] + x, p[1] - 0.09, p[2]))
-            m.merge(a)
     return m.bake_occlusion(0.18)
 
 
@@ -309,13 +303,12 @@ def people(out):
     written = {}
 
     def figure(prefix, shirt, trousers, shoes, skin, hair=None, helmet=None, vest=None, hands=None):
-        written["people/%s_legs" % prefix] = legs_mesh(trousers, shoes).normalized_to_unit_box()
-        written["people/%s_leg" % prefix] = legs_mesh(trousers, shoes, both=False).normalized_to_unit_box()
-        written["people/%s_torso" % prefix] = torso_mesh(shirt, skin, True, vest).normalized_to_unit_box()
-        written["people/%s_chest" % prefix] = torso_mesh(shirt, skin, False, vest).normalized_to_unit_box()
-        written["people/%s_arm" % prefix] = arm_mesh(shirt, skin).normalized_to_unit_box()
+        written["people/%s_chest" % prefix] = torso_mesh(shirt, skin, vest).normalized_to_unit_box()
         written["people/%s_head" % prefix] = head_mesh(skin, hair, helmet).normalized_to_unit_box()
-        if hands:  # combat figures: limbs in two parts that bend at the knee and round a rifle
+        if not hands:  # pedestrians: whole limbs on their ragdoll bones, swung by the walk
+            written["people/%s_leg" % prefix] = leg_mesh(trousers, shoes).normalized_to_unit_box()
+            written["people/%s_arm" % prefix] = arm_mesh(shirt, skin).normalized_to_unit_box()
+        else:  # combat figures: limbs in two parts that bend at the knee and round a rifle
             written["people/%s_thigh" % prefix] = thigh_mesh(trousers).normalized_to_unit_box()
             written["people/%s_shin" % prefix] = shin_mesh(trousers, shoes).normalized_to_unit_box()
             written["people/%s_upperarm" % prefix] = upper_arm_mesh(shirt).normalized_to_unit_box()
