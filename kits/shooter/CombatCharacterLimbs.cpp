@@ -161,7 +161,15 @@ void CombatCharacter::placeArms(const KitGun* held)
     }
     if (SceneObject* head = _builtHead.get())
     {
-        head->transform().setLocalPosition(hips + chest * Vec3(0.0f, HEAD_UP, 0.0f)); // facing ahead
+        // Facing ahead; with the gun up it looks along the sights, up or down.
+        float look = 0.0f;
+        if (held)
+        {
+            const Vec3 along = f->transform().inverseTransformDirection(held->transform().forward());
+            look = -std::asin(std::clamp(along.y, -1.0f, 1.0f)) * math::RAD2DEG * 0.6f * _gunRaise;
+        }
+        head->transform().setLocalRotation(math::angleAxis(look, math::right()));
+        head->transform().setLocalPosition(hips + chest * Vec3(0.0f, HEAD_UP, 0.0f));
     }
     for (const float lr : {-1.0f, 1.0f})
     {

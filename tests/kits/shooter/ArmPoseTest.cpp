@@ -45,6 +45,8 @@ TEST_F(ArmPose, AimingShouldersTheGunWithBothHandsAlongTheAimAndLoweringCarriesI
         EXPECT_LT(glm::length(c.handPosition(true) - g.transform().transformPoint(g.gripPoint)), 0.02f) << k.what;
         EXPECT_LT(glm::length(c.handPosition(false) - g.transform().transformPoint(g.supportPoint)), 0.03f) << k.what;
         EXPECT_GT(c.handPosition(false).y, 1.0f) << k.what << ": raised, not hanging";
+        const float lookUp = object("/Hero/Figure/Head").transform().forward().y;
+        EXPECT_NEAR(lookUp, c.gunDirection().y * 0.6f, 0.1f) << k.what << ": the head looks along the sights";
 
         run(0.5f); // the aim let go
         EXPECT_FALSE(c.isAiming()) << k.what;
