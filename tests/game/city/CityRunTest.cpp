@@ -1,16 +1,11 @@
 // Ten minutes of the city, headless, with the player driving a scripted route through it: the
 // traffic must keep moving, nothing may fall through the ground and no two traffic cars may end
 // up inside each other. The run prints what the population reached.
-#include "engine/app/PointerPresses.h"
-#include "engine/audio/Audio.h"
-#include "engine/content/SceneManager.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/render/Screen.h"
-#include "engine/ui/UiSystem.h"
 #include "game/flow/GameController.h"
 #include "game/population/CityCensus.h"
 #include "game/population/CreateAI.h"
+#include "tests/game/city/CityScene.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -30,31 +25,9 @@ std::string scriptPath(const char* name)
 
 TEST(CityRun, TenMinutesOfDrivingKeepTrafficMovingAndEverythingAboveTheGround)
 {
-    bt::Audio::setSilent(true);
-    bt::Screen::setSize(1280, 720);
     bt::World world;
+    ASSERT_TRUE(test::loadCityWithoutSquads(world));
     bt::Input& input = world.system<bt::Input>();
-    input.setScreenSize(1280, 720);
-    world.system<bt::PointerPresses>();
-    world.system<bt::UiSystem>();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(bt::SceneManager::loadProject(errors));
-    bt::Random::seed(12);
-    ASSERT_TRUE(bt::SceneManager::loadSceneNow(world, "freeRide2"));
-    // The run watches the traffic: the soldiers' squads, who would fight the player, stay out.
-    std::vector<bt::SceneObject*> squads;
-    world.forEachObject(
-        [&](bt::SceneObject& o)
-        {
-            if (o.name().rfind("Squad ", 0) == 0)
-            {
-                squads.push_back(&o);
-            }
-        });
-    for (bt::SceneObject* squad : squads)
-    {
-        world.destroyNow(*squad);
-    }
     std::string error;
     std::optional<bt::InputScript> script = bt::InputScript::load(scriptPath("city-drive.txt"), error);
     ASSERT_TRUE(script) << error;

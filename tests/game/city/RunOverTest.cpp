@@ -1,9 +1,6 @@
 // A pedestrian run over in the city itself: the player gets into the spawned car, drives it down
 // the centre road at town speed into a pedestrian standing on a crossing, and the pedestrian falls
 // as a ragdoll while the car carries on. Real templates, real contacts, no synthetic collision.
-#include "engine/app/PointerPresses.h"
-#include "engine/audio/Audio.h"
-#include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavAgent.h"
@@ -15,6 +12,7 @@
 #include "game/population/AICharacterControl.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleController.h"
+#include "tests/game/city/CityScene.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -30,34 +28,13 @@ const bt::Vec3 CROSSING(2.45f, 0.0f, 88.0f); // on the far crossing, before the 
 
 TEST(RunOver, ACarAtTownSpeedTurnsAStandingPedestrianIntoARagdollAndDrivesOn)
 {
-    bt::Audio::setSilent(true);
-    bt::Screen::setSize(1280, 720);
     bt::World world;
-    world.system<bt::Input>().setScreenSize(1280, 720);
-    world.system<bt::PointerPresses>();
-    world.system<bt::UiSystem>();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(bt::SceneManager::loadProject(errors));
-    bt::Random::seed(12);
-    ASSERT_TRUE(bt::SceneManager::loadSceneNow(world, "freeRide2"));
-    // The car is spawned in the lane, the player beside it; the squads stay out of this street.
+    ASSERT_TRUE(test::loadCityWithoutSquads(world));
+    // The car is spawned in the lane, the player beside it.
     world.findPath("/SpawnPoint")->transform().setPosition(LANE_START);
     bt::SceneObject* player = world.findPath("/Player");
     ASSERT_NE(player, nullptr);
     player->transform().setPosition(BESIDE_CAR);
-    std::vector<bt::SceneObject*> squads;
-    world.forEachObject(
-        [&](bt::SceneObject& o)
-        {
-            if (o.name().rfind("Squad ", 0) == 0)
-            {
-                squads.push_back(&o);
-            }
-        });
-    for (bt::SceneObject* squad : squads)
-    {
-        world.destroyNow(*squad);
-    }
     std::string error;
     bt::TemplateRef look = bt::Templates::find("people/walker_0", error);
     ASSERT_TRUE(look) << error;

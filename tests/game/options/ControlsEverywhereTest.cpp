@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/options/Controls.h"
 #include "kits/input/InputKit.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/game/GameProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,9 @@ namespace game
 {
 namespace
 {
-class ControlsEverywhereTest : public bt::test::SceneFixture
+class ControlsEverywhereTest : public test::GameProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        bt::SavedSettings::open(":memory:");
-        bt::Screen::setSize(1280, 720);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(bt::SceneManager::loadProject(errors)) << (errors.empty() ? "" : errors.front());
-        bt::Templates::clearCache();
-    }
-    void TearDown() override
-    {
-        world.reset();
-        bt::SavedSettings::close();
-    }
-    void press(const std::string& path) { component<bt::Button>(path).press(); }
-    std::string label(const std::string& button) { return component<bt::Text>(button + "/Label").text; }
     void key(const std::string& name)
     {
         std::string error;

@@ -12,7 +12,7 @@
 #include "game/audio/MusicPlayer.h"
 #include "game/options/GameOptions.h"
 #include "game/options/OptionsMenu.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/game/GameProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +20,15 @@ namespace game
 {
 namespace
 {
-class OptionsEverywhereTest : public bt::test::SceneFixture
+class OptionsEverywhereTest : public test::GameProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        bt::SavedSettings::open(":memory:");
-        bt::Screen::setSize(1280, 720);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(bt::SceneManager::loadProject(errors)) << (errors.empty() ? "" : errors.front());
-        bt::Templates::clearCache();
-    }
     void TearDown() override
     {
-        world.reset();
-        bt::SavedSettings::close();
+        GameProjectFixture::TearDown();
         bt::Audio::setBusVolume(bt::AudioBus::Effects, 1.0f);
         bt::Audio::setBusVolume(bt::AudioBus::Music, 1.0f);
     }
-    void press(const std::string& path) { component<bt::Button>(path).press(); }
-    std::string label(const std::string& button) { return component<bt::Text>(button + "/Label").text; }
     int musicObjects() const
     {
         int n = 0;
