@@ -187,6 +187,8 @@ private:
     Routine fall();
     bool goLimp();
     void stiffen();
+    // A ragdoll part's joints, bodies and colliders go at once, so it stands on the figure again.
+    void dropPhysics(SceneObject& part);
     Routine getUp(float seconds);
 
     // CombatCharacterCover.cpp

@@ -263,18 +263,7 @@ void CombatCharacter::stiffenLimbs()
         {
             continue;
         }
-        for (ConeTwistJoint* j : part->getComponents<ConeTwistJoint>())
-        {
-            world().destroyNow(*j);
-        }
-        for (RigidBody* b : part->getComponents<RigidBody>())
-        {
-            world().destroyNow(*b);
-        }
-        for (Collider* c : part->getComponents<Collider>())
-        {
-            world().destroyNow(*c);
-        }
+        dropPhysics(*part);
     }
     relaxArms();
 }

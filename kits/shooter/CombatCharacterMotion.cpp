@@ -373,6 +373,22 @@ bool CombatCharacter::goLimp()
     return true;
 }
 
+void CombatCharacter::dropPhysics(SceneObject& part)
+{
+    for (ConeTwistJoint* j : part.getComponents<ConeTwistJoint>())
+    {
+        world().destroyNow(*j);
+    }
+    for (RigidBody* b : part.getComponents<RigidBody>())
+    {
+        world().destroyNow(*b);
+    }
+    for (Collider* c : part.getComponents<Collider>())
+    {
+        world().destroyNow(*c);
+    }
+}
+
 void CombatCharacter::stiffen()
 {
     if (!_ragdoll)
@@ -388,18 +404,7 @@ void CombatCharacter::stiffen()
         {
             continue;
         }
-        for (ConeTwistJoint* j : part->getComponents<ConeTwistJoint>())
-        {
-            world().destroyNow(*j);
-        }
-        for (RigidBody* b : part->getComponents<RigidBody>())
-        {
-            world().destroyNow(*b);
-        }
-        for (Collider* c : part->getComponents<Collider>())
-        {
-            world().destroyNow(*c);
-        }
+        dropPhysics(*part);
         part->transform().setLocalRotation(Quat(1, 0, 0, 0));
         part->transform().setLocalScale(shape->size);
         part->transform().setLocalPosition(shape->position);
