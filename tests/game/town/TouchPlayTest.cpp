@@ -21,7 +21,7 @@
 #include "kits/shooter/KitGun.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleDashboard.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/game/GameProjectFixture.h"
 
 #include <fstream>
 #include <functional>
@@ -34,16 +34,13 @@ namespace
 {
 constexpr float W = 1280.0f, H = 720.0f;
 
-class TouchPlayTest : public bt::test::SceneFixture
+class TouchPlayTest : public test::GameProjectFixture
 {
 protected:
     void SetUp() override
     {
-        bt::SavedSettings::open(":memory:");
-        bt::Screen::setSize(1280, 720);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(bt::SceneManager::loadProject(errors)) << (errors.empty() ? "" : errors.front());
-        bt::Templates::clearCache();
+        GameProjectFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         // The town as a phone build has it: the kit's mobile controls (so the mobile camera by default).
         std::ifstream file(bt::Content::directory() + "/scenes/town.json");
         std::stringstream text;
@@ -58,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        bt::SavedSettings::close();
+        GameProjectFixture::TearDown();
         bt::Material::clearShared();
         bt::Layers::reset();
     }
