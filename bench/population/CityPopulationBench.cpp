@@ -107,24 +107,6 @@ void playDrive(bt::World& world, int& frames)
     frames = 36000;
 }
 
-// The soldiers' squads fight the player; the population runs leave them out to measure the city.
-void removeSquads(bt::World& world)
-{
-    std::vector<bt::SceneObject*> squads;
-    world.forEachObject(
-        [&](bt::SceneObject& o)
-        {
-            if (o.name().rfind("Squad ", 0) == 0)
-            {
-                squads.push_back(&o);
-            }
-        });
-    for (bt::SceneObject* squad : squads)
-    {
-        world.destroyNow(*squad);
-    }
-}
-
 void run(const char* label, int scale, bool squads = false)
 {
     bt::Screen::setSize(1280, 720);
@@ -140,7 +122,7 @@ void run(const char* label, int scale, bool squads = false)
     }
     if (!squads)
     {
-        removeSquads(world);
+        game::CityCensus::removeSquads(world);
     }
     world.frame(1.0f / 60.0f); // the spawner starts and makes its containers
     game::CreateAI* spawner = game::CreateAI::CREATE_AI.get();

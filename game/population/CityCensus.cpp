@@ -128,4 +128,20 @@ std::string CityCensus::summary() const
     }
     return out.str();
 }
+void CityCensus::removeSquads(bt::World& world)
+{
+    std::vector<bt::SceneObject*> squads;
+    world.forEachObject(
+        [&](bt::SceneObject& o)
+        {
+            if (o.name().rfind("Squad ", 0) == 0)
+            {
+                squads.push_back(&o);
+            }
+        });
+    for (bt::SceneObject* squad : squads)
+    {
+        world.destroyNow(*squad);
+    }
+}
 } // namespace game

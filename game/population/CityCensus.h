@@ -33,6 +33,9 @@ public:
     // "pedestrians=... traffic=... pools=..." and the fault counts, for the end of a run.
     std::string summary() const;
 
+    // The soldiers' squads fight the player; runs that watch the population take them out first.
+    static void removeSquads(bt::World& world);
+
 private:
     struct Car
     {

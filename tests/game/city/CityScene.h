@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "game/population/CityCensus.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,19 +37,7 @@ inline bool loadCityWithoutSquads(bt::World& world)
         ADD_FAILURE() << "freeRide2 does not load";
         return false;
     }
-    std::vector<bt::SceneObject*> squads;
-    world.forEachObject(
-        [&](bt::SceneObject& o)
-        {
-            if (o.name().rfind("Squad ", 0) == 0)
-            {
-                squads.push_back(&o);
-            }
-        });
-    for (bt::SceneObject* squad : squads)
-    {
-        world.destroyNow(*squad);
-    }
+    CityCensus::removeSquads(world);
     return true;
 }
 } // namespace game::test
