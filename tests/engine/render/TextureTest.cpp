@@ -72,6 +72,19 @@ TEST_F(TextureTest, MissingOrBrokenFilesAreRefusedWithAMessage)
     EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/huge.png", error));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 
+    // A small picture whose second data chunk claims a gigabyte the file does not have.
+    std::string claims(reinterpret_cast<const char*>(huge), 33);
+    claims[18] = 0;
+    claims[19] = 64;
+    claims[22] = 0;
+    claims[23] = 64;
+    claims += std::string("\0\0\0\2IDAT\0\0\0\0\0\0", 14);
+    claims += std::string("\x40\0\0\0IDAT", 8) + std::string(16, '\0');
+    std::ofstream(dir / "ui/claims.png", std::ios::binary) << claims;
+    error.clear();
+    EXPECT_FALSE(AssetLoaders::load(typeid(Texture), "ui/claims.png", error));
+    EXPECT_NE(error.find("IDAT chunk claims 1073741824 bytes"), std::string::npos) << error;
+
     // Pictures of other formats named .png are refused, though the decoder could read them.
     const uint8_t pixel[] = {255, 0, 0, 255};
     ASSERT_TRUE(stbi_write_bmp((dir / "ui/bitmap.png").c_str(), 1, 1, 4, pixel));
