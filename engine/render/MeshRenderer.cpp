@@ -17,6 +17,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t)
     t.field("material", &MeshRenderer::materialName);
     t.field("castShadows", &MeshRenderer::castShadows);
     t.field("hideNearCamera", &MeshRenderer::hideNearCamera);
+    t.field("farDistance", &MeshRenderer::farDistance);
+    t.field("farMeshFile", &MeshRenderer::farMeshFile);
 }
 
 // The material is made on first use rather than at creation, so code that adds a renderer and
@@ -97,6 +99,15 @@ const Mesh& MeshRenderer::meshData() const
         return *Mesh::builtin(MeshKind::Custom);
     }
     return *Mesh::builtin(mesh);
+}
+
+const Mesh* MeshRenderer::farMeshData() const
+{
+    if (_farMesh)
+    {
+        return _farMesh.get();
+    }
+    return farMeshFile ? farMeshFile.data.get() : nullptr;
 }
 
 void MeshRenderer::setMesh(std::shared_ptr<const Mesh> m)

@@ -32,6 +32,11 @@ public:
     // Not drawn by a camera that comes this close to its bounds (metres; 0: always drawn), so a
     // third-person camera pushed against the player's head sees past it. It still casts its shadow.
     float hideNearCamera = 0.0f;
+    // Past this distance from the camera to its bounds (metres; 0: never) the renderer draws its
+    // far mesh instead, or nothing when it has none: detail a few pixels across far away costs a
+    // software rasteriser as much to set up as it does near. Shadows keep the full mesh.
+    float farDistance = 0.0f;
+    Asset<Mesh> farMeshFile; // "farMeshFile": the far mesh from a model file
     // Never moves or changes while enabled (the merged meshes of a StaticBatch): its shadow goes
     // into the kept shadow map at once, where other casters only go after standing still for a
     // while. Not a content field: only code that owns the promise sets it.
@@ -51,6 +56,9 @@ public:
     // Draws a mesh made in code (sets `mesh` to Custom).
     void setMesh(std::shared_ptr<const Mesh> m);
     void setMeshKind(MeshKind kind);
+    // The mesh drawn past `farDistance`: one made in code, else `farMeshFile`; null draws nothing.
+    const Mesh* farMeshData() const;
+    void setFarMesh(std::shared_ptr<const Mesh> m) { _farMesh = std::move(m); }
 
     // World-space bounds of the mesh where it is drawn this frame.
     void worldBounds(Vec3& outMin, Vec3& outMax) const;
@@ -63,6 +71,7 @@ private:
     void ensureShared();
 
     std::shared_ptr<const Mesh> _mesh;
+    std::shared_ptr<const Mesh> _farMesh;
     std::shared_ptr<Material> _shared;
     std::shared_ptr<Material> _instance;
 };

@@ -31,8 +31,15 @@ void StaticBatch::onStart()
     object().getComponentsInChildren(renderers);
     const Mat4 toRoot = transform().worldToLocal();
     const float cell = std::max(cellSize, 1.0f);
-    // (shadow casting, cell x, cell z) -> merged mesh
-    std::map<std::tuple<bool, int, int>, Mesh> meshes;
+    // Renderers that change to a far mesh at some distance merge with others of the same distance,
+    // their far meshes into the cell's far mesh; the cell then changes as a whole, when the camera
+    // is that far from the nearest part of it (a little later than each part would alone).
+    struct Merged
+    {
+        Mesh near, far;
+    };
+    // (shadow casting, far distance, cell x, cell z) -> merged meshes
+    std::map<std::tuple<bool, float, int, int>, Merged> meshes;
     for (MeshRenderer* r : renderers)
     {
         if (!mergeable(*r))
@@ -42,9 +49,17 @@ void StaticBatch::onStart()
         Vec3 mn, mx;
         r->worldBounds(mn, mx);
         const Vec3 centre = (mn + mx) * 0.5f;
-        const auto key = std::make_tuple(r->castShadows, static_cast<int>(std::floor(centre.x / cell)),
+        const float farDistance = std::max(r->farDistance, 0.0f);
+        const auto key = std::make_tuple(r->castShadows, farDistance, static_cast<int>(std::floor(centre.x / cell)),
                                          static_cast<int>(std::floor(centre.z / cell)));
-        meshes[key].append(r->meshData(), toRoot * r->transform().localToWorld(), r->sharedMaterial().drawColor());
+        Merged& m = meshes[key];
+        const Mat4 pose = toRoot * r->transform().localToWorld();
+        const Color colour = r->sharedMaterial().drawColor();
+        m.near.append(r->meshData(), pose, colour);
+        if (const Mesh* far = r->farMeshData(); far && farDistance > 0.0f)
+        {
+            m.far.append(*far, pose, colour);
+        }
         r->setEnabled(false);
         ++_merged;
     }
@@ -54,8 +69,13 @@ void StaticBatch::onStart()
         o.setLayer(object().layer());
         MeshRenderer& r = o.addComponent<MeshRenderer>();
         r.castShadows = std::get<0>(key);
+        r.farDistance = std::get<1>(key);
         r.still = true;
-        r.setMesh(std::make_shared<const Mesh>(std::move(mesh)));
+        r.setMesh(std::make_shared<const Mesh>(std::move(mesh.near)));
+        if (!mesh.far.indices.empty())
+        {
+            r.setFarMesh(std::make_shared<const Mesh>(std::move(mesh.far)));
+        }
         _batches.push_back(o.ref());
     }
 }

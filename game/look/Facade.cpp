@@ -105,8 +105,15 @@ struct Side
     float offset;    // from the centre to the wall
 };
 
+Color mix(Color a, Color b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
+}
+
 // Punched windows, one per bay and floor, each with a frame and a sill: houses and low blocks.
-void punchedWindows(Mesh& m, const Side& s, float height, bool groundFloorToo, Dice& dice, bool pairs)
+// `far` gets each window as one pane, for when the frame is under a pixel wide: a third of the
+// triangles.
+void punchedWindows(Mesh& m, Mesh& far, const Side& s, float height, bool groundFloorToo, Dice& dice, bool pairs)
 {
     const int floors = std::max(1, static_cast<int>(height / FLOOR));
     const int columns = std::max(1, static_cast<int>((s.halfWidth * 2.0f - 1.0f) / WINDOW_PITCH));
@@ -124,8 +131,12 @@ void punchedWindows(Mesh& m, const Side& s, float height, bool groundFloorToo, D
         {
             const float x = -span * 0.5f + WINDOW_PITCH * (static_cast<float>(c) + 0.5f);
             const Vec3 centre = s.normal * (s.offset + 0.02f) + along * x + Vec3(0, y, 0);
+            const Color pane = dice.next() < 0.12f ? LIT : GLASS;
             quad(m, centre, s.normal, w + 0.08f, 0.78f, FRAME);
-            quad(m, centre + s.normal * 0.015f, s.normal, w, 0.7f, dice.next() < 0.12f ? LIT : GLASS);
+            quad(m, centre + s.normal * 0.015f, s.normal, w, 0.7f, pane);
+            // Half the frame's width, lightened a little by the rest: what reads of a frame
+            // under a pixel wide, so the panes keep their size and darkness from afar.
+            quad(far, centre + s.normal * 0.015f, s.normal, w + 0.04f, 0.74f, mix(pane, FRAME, 0.1f));
             // the sill's top: with the sun above, all that reads of it
             const Vec3 sill = centre + s.normal * 0.1f - Vec3(0, 0.8f, 0);
             quadUV(m, sill + Vec3(0, 0.04f, 0), along * (w + 0.15f), s.normal * 0.1f, Vec3(0, 1, 0), FRAME);
@@ -187,7 +198,9 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
     const Color wallC = wall.a > 0.0f ? wall : WALLS[static_cast<size_t>(dice.pick(static_cast<int>(WALLS.size())))];
     const Color trimC = shade(wallC, 0.78f);
     Mesh m; // the shell: walls, ledges and roof, which throw the shadows
-    Mesh d; // what lies flat on the walls: windows, sills, doors, shop windows
+    Mesh d;      // what lies flat on the walls: windows, sills, doors, shop windows
+    Mesh dFar;   // the same seen from afar: plain panes for the punched windows
+    Mesh common; // flat detail drawn the same near and far
     // walls, a darker plinth, and a ledge between the ground floor and the rest
     box(m, Vec3(0, s.y * 0.5f, 0), s, wallC);
     box(m, Vec3(0, 0.25f, 0), Vec3(s.x + 0.1f, 0.5f, s.z + 0.1f), shade(wallC, 0.6f));
@@ -206,11 +219,11 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
     {
         if (s.y > 20.0f)
         {
-            ribbonWindows(d, sides[i], s.y, i != front && !shop, dice, shade(wallC, 0.92f));
+            ribbonWindows(common, sides[i], s.y, i != front && !shop, dice, shade(wallC, 0.92f));
         }
         else
         {
-            punchedWindows(d, sides[i], s.y, i != front && !shop, dice, pairs);
+            punchedWindows(d, dFar, sides[i], s.y, i != front && !shop, dice, pairs);
         }
     }
     // the street side: a door with a step and a lintel, or a shop front with an awning
@@ -220,15 +233,15 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
     if (shop)
     {
         const float half = f.halfWidth - 0.8f;
-        quad(d, wallAt + Vec3(0, 1.5f, 0), f.normal, half, 1.1f, FRAME);
-        quad(d, wallAt + f.normal * 0.01f + Vec3(0, 1.5f, 0), f.normal, half - 0.12f, 1.0f, GLASS);
+        quad(common, wallAt + Vec3(0, 1.5f, 0), f.normal, half, 1.1f, FRAME);
+        quad(common, wallAt + f.normal * 0.01f + Vec3(0, 1.5f, 0), f.normal, half - 0.12f, 1.0f, GLASS);
         const Color awning = AWNINGS[static_cast<size_t>(dice.pick(4))];
         box(m, f.normal * (f.offset + 0.7f) + Vec3(0, 2.85f, 0),
             glm::abs(along) * (half * 2.0f + 0.4f) + glm::abs(f.normal) * 1.4f + Vec3(0, 0.12f, 0), awning);
     }
     const float doorX = shop ? 0.0f : (dice.next() - 0.5f) * std::max(0.0f, f.halfWidth - 2.0f);
-    quad(d, wallAt + f.normal * 0.02f + along * doorX + Vec3(0, 1.1f, 0), f.normal, 0.75f, 1.15f, trimC);
-    quad(d, wallAt + f.normal * 0.03f + along * doorX + Vec3(0, 1.05f, 0), f.normal, 0.6f, 1.05f, DOOR);
+    quad(common, wallAt + f.normal * 0.02f + along * doorX + Vec3(0, 1.1f, 0), f.normal, 0.75f, 1.15f, trimC);
+    quad(common, wallAt + f.normal * 0.03f + along * doorX + Vec3(0, 1.05f, 0), f.normal, 0.6f, 1.05f, DOOR);
     box(m, f.normal * (f.offset + 0.3f) + along * doorX + Vec3(0, 0.08f, 0),
         glm::abs(along) * 1.8f + glm::abs(f.normal) * 0.6f + Vec3(0, 0.16f, 0), shade(wallC, 0.55f));
     // the roof: pitched on low houses now and then, else flat with a parapet and clutter
@@ -277,8 +290,12 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
     }
     m.markChanged();
     m.bakeGroundOcclusion(0.25f);
+    d.append(common, Mat4(1.0f));
+    dFar.append(common, Mat4(1.0f));
     d.markChanged();
-    return {std::make_shared<const Mesh>(std::move(m)), std::make_shared<const Mesh>(std::move(d))};
+    dFar.markChanged();
+    return {std::make_shared<const Mesh>(std::move(m)), std::make_shared<const Mesh>(std::move(d)),
+            std::make_shared<const Mesh>(std::move(dFar))};
 }
 
 void Facade::onCreate()
@@ -295,5 +312,7 @@ void Facade::onCreate()
     MeshRenderer& dr = details.addComponent<MeshRenderer>();
     dr.castShadows = false;
     dr.setMesh(built.details);
+    dr.farDistance = DETAIL_DISTANCE;
+    dr.setFarMesh(built.farDetails);
 }
 } // namespace bt

@@ -25,12 +25,17 @@ public:
     bool shop = false;           // a glazed shop front with an awning on the ground floor
     Color wallColor{0, 0, 0, 0}; // alpha 0: picked from the palette by the seed
 
+    // Past this camera distance (metres) the details are drawn without window frames and sills.
+    static constexpr float DETAIL_DISTANCE = 90.0f;
+
     // The building for these settings: the shell (walls, ledges, roof) on the object's renderer,
-    // and the details flat on the walls on a child "Details" that throws no shadow.
+    // and the details flat on the walls on a child "Details" that throws no shadow, with the
+    // simpler details it shows from afar.
     struct Meshes
     {
         std::shared_ptr<const Mesh> shell;
         std::shared_ptr<const Mesh> details;
+        std::shared_ptr<const Mesh> farDetails;
     };
     static Meshes build(Vec3 size, int seed, int front, bool shop, Color wall);
 

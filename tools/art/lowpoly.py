@@ -139,8 +139,9 @@ class Mesh:
         faces = [ring] + [[ring[i], ring[(i + 1) % segments], apex] for i in range(segments)]
         self.hull(faces, color)
 
-    def blob(self, center, radii, color, seed=0, rough=0.12, colors_by_height=None):
-        """A rough low-poly ball (an octahedron split once, nudged): tree crowns, bushes, heads."""
+    def blob(self, center, radii, color, seed=0, rough=0.12, colors_by_height=None, split=True):
+        """A rough low-poly ball (an octahedron split once, nudged): tree crowns, bushes, heads.
+        Unsplit, the bare octahedron nudged the same way: the ball seen from afar."""
         rnd = random.Random(seed)
         v = [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]
         f = [(0, 2, 4), (4, 2, 1), (1, 2, 5), (5, 2, 0), (0, 4, 3), (4, 1, 3), (1, 5, 3), (5, 0, 3)]
@@ -154,6 +155,9 @@ class Mesh:
             return mid[key]
         faces = []
         for (a, b, c) in f:
+            if not split:
+                faces.append((a, b, c))
+                continue
             ab, bc, ca = midpoint(a, b), midpoint(b, c), midpoint(c, a)
             faces += [(a, ab, ca), (ab, b, bc), (ca, bc, c), (ab, bc, ca)]
         pts = []

@@ -152,6 +152,14 @@ def wheel(s, tyre=RUBBER, rim=RIM, bolts=hexcol("#55575C")):
     return m
 
 
+def far_wheel(s, tyre=RUBBER, rim=RIM):
+    """The wheel seen from afar, where a car is a few dozen pixels long: a tyre and a rim, few sides."""
+    r, w = s["wheel_r"], s["wheel_w"]
+    m = Mesh()
+    m.cylinder("x", (0, 0, 0), r, w, 6, tyre, cap=rim)
+    return m
+
+
 def wrecked(mesh, seed):
     """Blackened and dented: paint burnt to charcoal, glass gone dark, the top pressed in."""
     rnd = random.Random(seed)
@@ -187,11 +195,13 @@ def cars(out):
         written["cars/%s_cabin" % name] = cab
         written["cars/%s_trim" % name] = tr
         written["cars/%s_wheel" % name] = wh
+        written["cars/%s_wheel_far" % name] = far_wheel(s)
         whole = Mesh().merge(lower_body(s, hexcol("#8A3020"))).merge(cabin(s, hexcol("#8A3020"))).merge(trim(s, name))
         if "bed" in s:
             whole.merge(bed(s, hexcol("#8A3020")))
         written["cars/%s_wreck" % name] = wrecked(whole, hash(name) % 1000 if False else len(name) * 7)
         written["cars/%s_wreck_wheel" % name] = wheel(s, hexcol("#141414"), hexcol("#3A3532"), hexcol("#2A2624"))
+        written["cars/%s_wreck_wheel_far" % name] = far_wheel(s, hexcol("#141414"), hexcol("#3A3532"))
     return written
 
 
@@ -335,6 +345,17 @@ def lamp():
     return m
 
 
+def far_lamp():
+    """The lamp from afar: a square pole, its arm and a flat head with the lit glass under it."""
+    m = Mesh()
+    pole = hexcol("#3C4046")
+    m.box((0, 2.4, 0), (0.14, 4.8, 0.14), pole)
+    m.box((0, 4.6, 0.45), (0.08, 0.08, 0.9), pole)
+    m.box((0, 4.52, 0.85), (0.28, 0.2, 0.48), pole)
+    m.box((0, 4.41, 0.85), (0.24, 0.02, 0.42), hexcol("#FFF1C2"))
+    return m
+
+
 def bin_():
     m = Mesh()
     m.cylinder("y", (0, 0.45, 0), 0.28, 0.9, 8, hexcol("#3E6B4A"))
@@ -355,6 +376,21 @@ def bench():
     return m.bake_occlusion(0.25)
 
 
+def far_bin():
+    m = Mesh()
+    m.cylinder("y", (0, 0.48, 0), 0.29, 0.96, 5, hexcol("#3E6B4A"), cap=hexcol("#2E5038"))
+    return m
+
+
+def far_bench():
+    m = Mesh()
+    wood, metal = hexcol("#A8713A"), hexcol("#33363B")
+    m.box((0, 0.22, 0), (1.46, 0.44, 0.4), metal)
+    m.box((0, 0.45, -0.03), (1.7, 0.04, 0.42), wood)
+    m.box((0, 0.7, -0.22), (1.7, 0.3, 0.04), wood)
+    return m
+
+
 def hydrant():
     m = Mesh()
     red = hexcol("#C8372D")
@@ -366,6 +402,14 @@ def hydrant():
     return m
 
 
+def far_hydrant():
+    m = Mesh()
+    red = hexcol("#C8372D")
+    m.cylinder("y", (0, 0.33, 0), 0.13, 0.66, 5, red)
+    m.box((0, 0.42, 0), (0.34, 0.1, 0.1), hexcol("#D9C04A"))
+    return m
+
+
 def cone():
     m = Mesh()
     m.box((0, 0.02, 0), (0.4, 0.04, 0.4), hexcol("#2A2A2A"))
@@ -374,19 +418,25 @@ def cone():
     return m
 
 
-def tree(seed):
+def far_cone():
+    m = Mesh()
+    m.frustum(0.0, 0.7, (-0.15, -0.15, 0.15, 0.15), (-0.03, -0.03, 0.03, 0.03), hexcol("#F07A1E"))
+    return m
+
+
+def tree(seed, far=False):
     rnd = random.Random(seed)
     m = Mesh()
     trunk = hexcol("#7A5334")
     h = 2.0 + rnd.random() * 0.8
-    m.cylinder("y", (0, h / 2, 0), 0.16, h, 6, trunk)
+    m.cylinder("y", (0, h / 2, 0), 0.16, h, 4 if far else 6, trunk)
     greens = [hexcol("#5E9A45"), hexcol("#4C8A3C"), hexcol("#6FA84E")]
     top = h + 1.3
     for k in range(3):
         c = (rnd.uniform(-0.5, 0.5), top + rnd.uniform(-0.5, 0.6), rnd.uniform(-0.5, 0.5))
         r = 1.0 + rnd.random() * 0.5
         base = greens[k % 3]
-        m.blob(c, (r, r * 0.85, r), base, seed * 10 + k, 0.15,
+        m.blob(c, (r, r * 0.85, r), base, seed * 10 + k, 0.15, split=not far,
                colors_by_height=lambda p, base=base, c=c: scale_col(base, 0.8 + 0.35 * max(0.0, min(1.0, (p[1] - c[1] + 1) / 2))))
     return m
 
@@ -401,10 +451,12 @@ def bush(seed):
 
 def furniture(out):
     written = {"props/lamp": lamp(), "props/bin": bin_(), "props/bench": bench(), "props/hydrant": hydrant(),
-               "props/cone": cone()}
+               "props/cone": cone(), "props/lamp_far": far_lamp(), "props/bin_far": far_bin(),
+               "props/bench_far": far_bench(), "props/hydrant_far": far_hydrant(), "props/cone_far": far_cone()}
     for i in range(3):
         written["props/tree%d" % i] = tree(11 + i)
         written["props/bush%d" % i] = bush(21 + i)
+        written["props/tree%d_far" % i] = tree(11 + i, far=True)
     return written
 
 

@@ -72,6 +72,20 @@ def _road(name, centre, size, color, y, height):
     return o
 
 
+# Past these camera distances (metres) a model changes to its few-sided far version ("<model>_far"),
+# drawn while it is a few pixels across; the lamp's bulb is in the far lamp and just goes.
+FAR_PROP = 80.0
+FAR_LAMP = 100.0
+FAR_TREE = 120.0
+FAR_WHEEL = 70.0
+
+
+def art_model(path, far_distance):
+    """A MeshRenderer for a model under content/meshes and its far version."""
+    return {"type": "MeshRenderer", "meshFile": "meshes/%s.btm" % path, "farDistance": far_distance,
+            "farMeshFile": "meshes/%s_far.btm" % path}
+
+
 def no_shadow(o):
     for c in o.get("components", []):
         if c["type"] == "MeshRenderer":
@@ -94,6 +108,12 @@ def streets():
     return obj("Streets", components=[{"type": "StaticBatch", "cellSize": 128}], children=out)
 
 
+def marking(name, centre, size, color):
+    """Paint on the road: one upward face (the built-in plane is 10 m a side), as only its top is ever seen."""
+    return obj(name, (centre[0], 0.025, centre[1]), scale=(size[0] / 10.0, 1.0, size[1] / 10.0),
+               components=[{"type": "MeshRenderer", "mesh": "Plane", "color": color}])
+
+
 def street_segment(axis, across, lo, hi, tag):
     """A road between two crossroads along `axis`, with a crossing at both ends."""
     def at(along, off=0.0):
@@ -109,17 +129,14 @@ def street_segment(axis, across, lo, hi, tag):
         parts.append(crossing)
         for s in range(4):
             off = -ROAD / 2 + 1.5 + s * 3.0
-            stripe = obj("Stripe", (at(centre, off)[0], 0.025, at(centre, off)[1]),
-                         scale=(CROSSING - 0.6, 0.01, 1.4) if axis == "z" else (1.4, 0.01, CROSSING - 0.6),
-                         components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#E8E6DE"}])
+            stripe = marking("Stripe", at(centre, off), (CROSSING - 0.6, 1.4) if axis == "z" else (1.4, CROSSING - 0.6),
+                             "#E8E6DE")
             parts.append(no_shadow(stripe))
     # Centre-line dashes so speed reads on screen.
     n = int((hi - lo - 2 * CROSSING) // 10)
     for d in range(n):
         along = lo + CROSSING + 5 + d * 10
-        dash = obj("Dash", (at(along)[0], 0.025, at(along)[1]),
-                   scale=(3.0, 0.01, 0.25) if axis == "x" else (0.25, 0.01, 3.0),
-                   components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#E8E2C8"}])
+        dash = marking("Dash", at(along), (3.0, 0.25) if axis == "x" else (0.25, 3.0), "#E8E2C8")
         parts.append(no_shadow(dash))
     return parts
 
@@ -243,11 +260,12 @@ def lamps(rng, i, j):
                 p, yaw = (x0 + 0.8, z0 + BLOCK * t), 270
             broken = rng.random() < 0.15
             bulb = no_shadow(obj("Bulb", (0, 0, 0), scale=(0.22, 0.05, 0.4),
-                                 components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#FFF1B0"}]))
+                                 components=[{"type": "MeshRenderer", "mesh": "Box", "color": "#FFF1B0",
+                                              "farDistance": FAR_LAMP}]))
             head = obj("Head", (0, 4.38, 0.85), components=[{"type": "BrokenLamp"}] if broken else None,
                        children=[bulb])
             lamp = obj("%sLamp %d %d %d" % ("Broken" if broken else "", i, j, k), (p[0], 0.15, p[1]), (0, yaw, 0),
-                       components=[{"type": "MeshRenderer", "meshFile": "meshes/props/lamp.btm"},
+                       components=[art_model("props/lamp", FAR_LAMP),
                                    {"type": "BoxCollider", "center": [0, 2.4, 0], "size": [0.2, 4.8, 0.2]},
                                    {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 2.4, 0],
                                     "size": [0.3, 4.8, 0.3]}],
@@ -267,10 +285,10 @@ PROPS = {
 
 
 def prop(kind, at, yaw, name):
-    model, (sx, sy, sz) = PROPS[kind]
+    art, (sx, sy, sz) = PROPS[kind]
     centre = [0, sy / 2, 0]
     return obj(name, (at[0], 0.15, at[1]), (0, yaw, 0), components=[
-        {"type": "MeshRenderer", "meshFile": "meshes/props/%s.btm" % model},
+        art_model("props/" + art, FAR_PROP),
         {"type": "BoxCollider", "center": centre, "size": [sx, sy, sz]},
         # A little larger than the prop, so a car or the player loosens it before hitting it.
         {"type": "BoxCollider", "isTrigger": True, "center": centre, "size": [sx + 0.6, sy + 0.3, sz + 0.6]},
@@ -334,7 +352,7 @@ def park(rng, i, j):
         if abs(tx - cx) < 18 and abs(tz - cz) < 18:
             continue  # the clearing with the cover group
         trees.append(obj("Tree %d" % n, (tx, 0.15, tz), (0, rng.uniform(0, 360), 0), components=[
-            {"type": "MeshRenderer", "meshFile": "meshes/props/tree%d.btm" % (n % 3)},
+            art_model("props/tree%d" % (n % 3), FAR_TREE),
             {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [0.5, 3.0, 0.5]},
             {"type": "NavigationInput", "area": "NotWalkable", "center": [0, 1.5, 0], "size": [0.6, 3.0, 0.6]}]))
     benches = [prop("Bench", (cx + dx, cz + dz), yaw, "Park Bench %d" % n)
@@ -486,8 +504,7 @@ def wreck_template(model, base):
     for w in ("FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"):
         wheel = copy.deepcopy(child(base, w))
         wheel["name"] = w.replace("Wheel", "Rim")
-        wheel["children"] = [obj("Tyre", components=[
-            {"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck_wheel.btm" % art}])]
+        wheel["children"] = [obj("Tyre", components=[art_model("cars/%s_wreck_wheel" % art, FAR_WHEEL)])]
         wheel["position"][1] -= 0.1  # the tyres burnt away
         wheels.append(wheel)
     # a burst of fire as it appears, then flames licking out of the cabin under a column of smoke

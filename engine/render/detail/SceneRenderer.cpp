@@ -22,6 +22,26 @@ namespace bt::detail
 {
 namespace
 {
+// On a software rasteriser the thread that sets triangles up hands them to the pixel threads
+// only when the frame's commands are flushed; flushing every so many triangles lets those
+// threads shade the nearer runs while the farther ones are still being set up. (A tiled phone
+// GPU would pay for a flush mid-frame, so only software GL gets them.)
+constexpr int FLUSH_TRIANGLES = 12000;
+
+bool softwareGl()
+{
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+    {
+        if (renderer.find(software) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Kept close to GLSL ES 3.0 so a phone port only changes the version line. One source, built into
 // a program per combination of the features below (the defines), each made on first use: a
 // software rasteriser runs both sides of every branch, so whatever a draw does not need is left
@@ -190,6 +210,7 @@ SceneRenderer::SceneRenderer()
     {
         return;
     }
+    _softwareGl = softwareGl();
     glGenBuffers(1, &_instanceBuffer);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);
@@ -342,9 +363,16 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
         first = last;
     }
     std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    int unflushed = 0;
     for (const Run& run : _runs)
     {
         drawRun(_opaque, run.first, run.last, stats);
+        unflushed += static_cast<int>(_opaque[run.first].mesh->indices.size() / 3 * (run.last - run.first));
+        if (_softwareGl && unflushed >= FLUSH_TRIANGLES)
+        {
+            glFlush();
+            unflushed = 0;
+        }
     }
     _sky->draw(_viewProj);
     glEnable(GL_CULL_FACE);
@@ -572,9 +600,19 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
             ++stats.meshesCulled;
             continue;
         }
-        if (r->hideNearCamera > 0.0f && nearestDistance(eye, mn, mx) < r->hideNearCamera)
+        const float nearest = nearestDistance(eye, mn, mx);
+        if (r->hideNearCamera > 0.0f && nearest < r->hideNearCamera)
         {
             continue; // the camera is in it or just beside it: it would fill the view
+        }
+        const Mesh* drawn = &mesh;
+        if (r->farDistance > 0.0f && nearest >= r->farDistance)
+        {
+            drawn = r->farMeshData();
+            if (!drawn || drawn->indices.empty())
+            {
+                continue;
+            }
         }
         const Mat4 model = r->transform().drawnLocalToWorld();
         const glm::mat3 linear(model);
@@ -590,9 +628,9 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         // size, so things standing on the ground are drawn before the ground they hide.
         const bool seeThrough = c.a < 0.999f;
         const float distance = seeThrough ? glm::length((mn + mx) * 0.5f - eye)
-                                          : nearestDistance(eye, mn, mx) + 0.25f * glm::length(mx - mn);
+                                          : nearest + 0.25f * glm::length(mx - mn);
         Item item{
-            &mesh, texture ? texture : _whiteTexture, det < 0.0f, featuresFor(texture != 0, eye, mn, mx), distance, {}};
+            drawn, texture ? texture : _whiteTexture, det < 0.0f, featuresFor(texture != 0, eye, mn, mx), distance, {}};
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
@@ -681,3 +719,4 @@ void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t
     stats.triangles += static_cast<int>(f.mesh->indices.size() / 3 * _batch.size());
 }
 } // namespace bt::detail
+

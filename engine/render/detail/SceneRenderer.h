@@ -103,6 +103,7 @@ private:
     std::unique_ptr<SkyPass> _sky;
     std::unique_ptr<ParticlePass> _particles;
     bool _shadowsOn = false; // this frame's map is ready to sample
+    bool _softwareGl = false; // flushes mid-frame so its pixel threads start early
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
     std::vector<Item> _casters;      // moving casters, drawn into the map each frame

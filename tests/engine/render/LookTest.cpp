@@ -130,6 +130,45 @@ TEST_F(LookTest, MergedSceneryDrawsInOneCallWithEveryPieceInItsPlaceAndColour)
     EXPECT_TRUE(pieces[0]->object().activeInHierarchy()) << "the object (its colliders, its behaviour) stays";
 }
 
+TEST_F(LookTest, PastItsFarDistanceARendererDrawsItsFarMeshOrNothingAndMergedCellsChangeTogether)
+{
+    const std::shared_ptr<const Mesh> plane = Mesh::builtin(MeshKind::Plane);
+    MeshRenderer& sign = box("Sign", {-1, 1, 10}, Color::white());
+    sign.farDistance = 20.0f;
+    sign.setFarMesh(plane);
+    MeshRenderer& bolt = box("Bolt", {1, 1, 10}, Color::white());
+    bolt.farDistance = 20.0f; // no far mesh: gone past it
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(display->stats().triangles, 24) << "both boxes, near";
+    sign.transform().setPosition({-1, 1, 40});
+    bolt.transform().setPosition({1, 1, 40});
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(display->stats().triangles, 2) << "the sign's far plane, and no bolt";
+    EXPECT_EQ(display->stats().drawCalls, 1);
+    world.destroyNow(sign.object());
+    world.destroyNow(bolt.object());
+
+    // Merged: pieces with a far mesh go into their cell's far mesh; the others stay as they are.
+    SceneObject& street = world.createObject("Street");
+    for (int i = 0; i < 3; ++i)
+    {
+        MeshRenderer& r = box("Piece", {static_cast<float>(i) * 2.0f + 1.0f, 1, 10}, Color::white(), &street);
+        r.farDistance = 20.0f;
+        if (i < 2)
+        {
+            r.setFarMesh(plane);
+        }
+    }
+    box("Wall", {3, 3, 10}, Color::white(), &street);
+    street.addComponent<StaticBatch>();
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(street.getComponent<StaticBatch>()->batchCount(), 2) << "the changing pieces apart from the wall";
+    EXPECT_EQ(display->stats().triangles, 48);
+    camera->transform().setPosition({0, 1, -30});
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(display->stats().triangles, 12 + 2 * 2) << "the wall, and the two far planes";
+}
+
 TEST_F(LookTest, AMuzzleFlashGlowsOverWhatIsBehindItAndParticlesDrawInOneCall)
 {
     box("Wall", {0, 1, 8}, {0.1f, 0.1f, 0.1f, 1}).object().transform().setLocalScale({6, 6, 1});

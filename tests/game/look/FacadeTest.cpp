@@ -15,7 +15,7 @@ bool sameMesh(const Mesh& a, const Mesh& b)
 
 bool sameHouse(const Facade::Meshes& a, const Facade::Meshes& b)
 {
-    return sameMesh(*a.shell, *b.shell) && sameMesh(*a.details, *b.details);
+    return sameMesh(*a.shell, *b.shell) && sameMesh(*a.details, *b.details) && sameMesh(*a.farDetails, *b.farDetails);
 }
 
 TEST(Facade, TheSameSeedBuildsTheSameHouseAndOtherSeedsVaryIt)
@@ -51,7 +51,7 @@ TEST(Facade, AHouseStandsOnItsBaseWithinItsFootprintPlusTrimAndIsWholeTriangles)
         // ledges, sills, steps and awnings reach at most 1.5 m past the walls
         EXPECT_LE(m->boundsMax().x, c.size.x * 0.5f + 1.5f);
         EXPECT_LE(m->boundsMax().z, c.size.z * 0.5f + 1.5f);
-        for (const Mesh* part : {house.shell.get(), house.details.get()})
+        for (const Mesh* part : {house.shell.get(), house.details.get(), house.farDetails.get()})
         {
             EXPECT_EQ(part->indices.size() % 3, 0u);
             EXPECT_EQ(part->colors.size(), part->positions.size());
@@ -60,6 +60,17 @@ TEST(Facade, AHouseStandsOnItsBaseWithinItsFootprintPlusTrimAndIsWholeTriangles)
         EXPECT_LE(house.details->boundsMax().x, c.size.x * 0.5f + 0.3f) << "details lie on the walls";
         EXPECT_LT((house.shell->indices.size() + house.details->indices.size()) / 3, 4000u)
             << "low-poly: a city holds hundreds of these";
+        // From afar: the same walls covered; punched windows (low houses) in at most half the
+        // triangles, the ribbon windows of towers as they are.
+        if (c.size.y <= 20.0f)
+        {
+            EXPECT_LE(house.farDetails->indices.size() * 2, house.details->indices.size() + 60u);
+        }
+        for (int axis : {0, 2})
+        {
+            EXPECT_LE(house.farDetails->boundsMax()[axis], house.details->boundsMax()[axis]);
+            EXPECT_GE(house.farDetails->boundsMin()[axis], house.details->boundsMin()[axis]);
+        }
     }
 }
 
@@ -76,7 +87,11 @@ TEST(Facade, TheComponentGivesItsObjectTheBuildingsRenderer)
     const SceneObject* details =
         house.transform().find("Details") ? &house.transform().find("Details")->object() : nullptr;
     ASSERT_NE(details, nullptr);
-    EXPECT_FALSE(details->getComponent<MeshRenderer>()->castShadows);
+    const MeshRenderer& dr = *details->getComponent<MeshRenderer>();
+    EXPECT_FALSE(dr.castShadows);
+    EXPECT_GT(dr.farDistance, 0.0f);
+    ASSERT_NE(dr.farMeshData(), nullptr);
+    EXPECT_LT(dr.farMeshData()->indices.size(), dr.meshData().indices.size());
 }
 } // namespace
 } // namespace bt
