@@ -236,6 +236,45 @@ void Mesh::markChanged()
     }
 }
 
+bool Mesh::facesUp() const
+{
+    if (_facesUpVersion == _version)
+    {
+        return _facesUp;
+    }
+    float up = 0.0f, seen = 0.0f;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (std::max({a, b, c}) >= positions.size())
+        {
+            continue;
+        }
+        const float area = 0.5f * glm::length(glm::cross(positions[b] - positions[a], positions[c] - positions[a]));
+        Vec3 n(0.0f);
+        for (const uint32_t k : {a, b, c})
+        {
+            n += k < normals.size() ? normals[k] : Vec3(0.0f);
+        }
+        const float y = glm::length(n) > 0.0f ? glm::normalize(n).y : 0.0f;
+        if (y < -0.9f)
+        {
+            continue; // faces down: never seen from above
+        }
+        seen += area;
+        up += y > 0.9f ? area : 0.0f;
+    }
+    _facesUp = up > 0.0f && up >= 0.9f * seen;
+    _facesUpVersion = _version;
+    return _facesUp;
+}
+
+bool Mesh::facesUp(const glm::mat3& normalMatrix) const
+{
+    const Vec3 up = normalMatrix * Vec3(0, 1, 0);
+    return up.y > 0.99f * glm::length(up) && facesUp();
+}
+
 void Mesh::recalculateNormals()
 {
     normals.assign(positions.size(), Vec3(0.0f));

@@ -54,6 +54,11 @@ public:
     Vec3 boundsMin() const { return _boundsMin; }
     Vec3 boundsMax() const { return _boundsMax; }
     uint64_t version() const { return _version; }
+    // Whether nearly all of what can be seen of it from above faces up (ground, road, a slab):
+    // at least nine tenths of the area of the faces that do not face down. Kept until it changes.
+    bool facesUp() const;
+    // The same for the mesh drawn with this normal matrix (its pose must keep up pointing up).
+    bool facesUp(const glm::mat3& normalMatrix) const;
 
     // A shared, immutable built-in shape (Custom gives an empty mesh).
     static const std::shared_ptr<const Mesh>& builtin(MeshKind kind);
@@ -83,5 +88,7 @@ private:
     Vec3 _boundsMax{0.0f};
     uint64_t _version = 1;
     mutable Gpu _gpu;
+    mutable uint64_t _facesUpVersion = 0;
+    mutable bool _facesUp = false;
 };
 } // namespace bt

@@ -38,8 +38,9 @@ void StaticBatch::onStart()
     {
         Mesh near, far;
     };
-    // (shadow casting, far distance, cell x, cell z) -> merged meshes
-    std::map<std::tuple<bool, float, int, int>, Merged> meshes;
+    // (shadow casting, far distance, ground, cell x, cell z) -> merged meshes. The ground (what
+    // faces up, as drawn) merges apart from the rest, so it keeps the cheaper shadows it gets alone.
+    std::map<std::tuple<bool, float, bool, int, int>, Merged> meshes;
     for (MeshRenderer* r : renderers)
     {
         if (!mergeable(*r))
@@ -50,10 +51,12 @@ void StaticBatch::onStart()
         r->worldBounds(mn, mx);
         const Vec3 centre = (mn + mx) * 0.5f;
         const float farDistance = std::max(r->farDistance, 0.0f);
-        const auto key = std::make_tuple(r->castShadows, farDistance, static_cast<int>(std::floor(centre.x / cell)),
+        const Mat4 pose = toRoot * r->transform().localToWorld();
+        const bool ground = r->meshData().facesUp(glm::transpose(glm::inverse(glm::mat3(pose))));
+        const auto key = std::make_tuple(r->castShadows, farDistance, ground,
+                                         static_cast<int>(std::floor(centre.x / cell)),
                                          static_cast<int>(std::floor(centre.z / cell)));
         Merged& m = meshes[key];
-        const Mat4 pose = toRoot * r->transform().localToWorld();
         const Color colour = r->sharedMaterial().drawColor();
         m.near.append(r->meshData(), pose, colour);
         if (const Mesh* far = r->farMeshData(); far && farDistance > 0.0f)

@@ -134,10 +134,17 @@ float sunlight(float d)
     }
     vec2 h = 0.5 / vec2(textureSize(u_shadowMap, 0));
     float z = p.z - u_shadowTexel.y;
+#ifdef GROUND_SHADOW
+    // Ground under a high sun: the map's texels fall on it nearly square, and two taps across the
+    // diagonal give the same soft edge for half the work.
+    float sum = 2.0 * (texture(u_shadowMap, vec3(p.x - h.x, p.y - h.y, z)) +
+                       texture(u_shadowMap, vec3(p.x + h.x, p.y + h.y, z)));
+#else
     float sum = texture(u_shadowMap, vec3(p.x - h.x, p.y - h.y, z));
     sum += texture(u_shadowMap, vec3(p.x + h.x, p.y - h.y, z));
     sum += texture(u_shadowMap, vec3(p.x - h.x, p.y + h.y, z));
     sum += texture(u_shadowMap, vec3(p.x + h.x, p.y + h.y, z));
+#endif
     return mix(sum * 0.25, 1.0, smoothstep(u_shadowFade.x, u_shadowFade.y, d));
 }
 #endif
@@ -258,7 +265,8 @@ SceneRenderer::Program& SceneRenderer::program(unsigned features)
     p.tried = true;
     std::string defines = "#version 330 core\n";
     const std::pair<unsigned, const char*> names[] = {
-        {TEXTURED, "TEXTURED"}, {LIT, "LIT"}, {SHADOWED, "SHADOWED"}, {FOGGED, "FOGGED"}, {FOG_ONLY, "FOG_ONLY"}};
+        {TEXTURED, "TEXTURED"}, {LIT, "LIT"}, {SHADOWED, "SHADOWED"}, {FOGGED, "FOGGED"}, {FOG_ONLY, "FOG_ONLY"},
+        {GROUND_SHADOW, "GROUND_SHADOW"}};
     for (const auto& [bit, name] : names)
     {
         if (features & bit)
@@ -550,7 +558,7 @@ void SceneRenderer::collectCasters(World& world)
               [](const StillKey& a, const StillKey& b) { return a.renderer < b.renderer; });
 }
 
-unsigned SceneRenderer::featuresFor(bool textured, const Vec3& eye, const Vec3& mn, const Vec3& mx) const
+unsigned SceneRenderer::featuresFor(bool textured, bool ground, const Vec3& eye, const Vec3& mn, const Vec3& mx) const
 {
     unsigned features = textured ? TEXTURED : 0u;
     const float nearest = nearestDistance(eye, mn, mx);
@@ -571,6 +579,14 @@ unsigned SceneRenderer::featuresFor(bool textured, const Vec3& eye, const Vec3& 
         if (_shadowsOn && nearest < ShadowMap::DISTANCE)
         {
             features |= SHADOWED;
+            // Where the sun grazes a surface (walls), the map's texels stretch into steps that
+            // only the full four taps smooth; the ground under a sun higher than 30 degrees is
+            // spared half of them.
+            const Vec3 sun = math::normalized(Light::active()->direction());
+            if (ground && sun.y < -0.5f)
+            {
+                features |= GROUND_SHADOW;
+            }
         }
     }
     return features;
@@ -629,9 +645,13 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         const bool seeThrough = c.a < 0.999f;
         const float distance = seeThrough ? glm::length((mn + mx) * 0.5f - eye)
                                           : nearest + 0.25f * glm::length(mx - mn);
-        Item item{
-            drawn, texture ? texture : _whiteTexture, det < 0.0f, featuresFor(texture != 0, eye, mn, mx), distance, {}};
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        Item item{drawn,
+                  texture ? texture : _whiteTexture,
+                  det < 0.0f,
+                  featuresFor(texture != 0, drawn->facesUp(normalMatrix), eye, mn, mx),
+                  distance,
+                  {}};
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
         item.instance.color[0] = c.r;

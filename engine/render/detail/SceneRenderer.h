@@ -49,8 +49,9 @@ private:
         LIT = 2,
         SHADOWED = 4, // only with LIT
         FOGGED = 8,
-        FOG_ONLY = 16, // instead of LIT, SHADOWED and FOGGED
-        FEATURES = 32,
+        FOG_ONLY = 16,      // instead of LIT, SHADOWED and FOGGED
+        GROUND_SHADOW = 32, // with SHADOWED: the ground's lighter shadow filter
+        FEATURES = 64,
     };
     struct Program
     {
@@ -87,7 +88,7 @@ private:
     Program& program(unsigned features);
     // Binds the program and, once a frame, gives it the frame's uniforms.
     void useProgram(Program& p);
-    unsigned featuresFor(bool textured, const Vec3& eye, const Vec3& mn, const Vec3& mx) const;
+    unsigned featuresFor(bool textured, bool ground, const Vec3& eye, const Vec3& mn, const Vec3& mx) const;
     // Whether some camera of the world sees a renderer near enough to receive shadows.
     bool shadowsSeen(World& world) const;
     // Draws items [first, last) that share mesh, texture and winding in one instanced call.

@@ -75,5 +75,29 @@ TEST(Mesh, ACodeMadeMeshOfBoxesGetsBoundsNormalsAndANewVersionOnChange)
     tri.recalculateNormals();
     EXPECT_NEAR(tri.normals[0].z, -1.0f, 1e-5f); // cross(b - a, c - a)
 }
+TEST(Mesh, OnlyWhatIsSeenFromAboveAsAnUpwardFaceCountsAsFacingUp)
+{
+    struct Case
+    {
+        const char* what;
+        Mesh mesh;
+        bool up;
+    };
+    Mesh slabAndWall = Mesh::box({20, 0.2f, 20});
+    slabAndWall.appendBox({20, 6, 0.3f}, {0, 3, 0});
+    Case cases[] = {{"a road slab: its thin sides hardly count", Mesh::box({12, 0.02f, 40}), true},
+                    {"the ground plane", *Mesh::builtin(MeshKind::Plane), true},
+                    {"a cube", Mesh::box({1, 1, 1}), false},
+                    {"a slab with a wall on it", slabAndWall, false},
+                    {"nothing", Mesh(), false}};
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(c.mesh.facesUp(), c.up) << c.what;
+    }
+    Mesh grows = Mesh::box({12, 0.02f, 40});
+    ASSERT_TRUE(grows.facesUp());
+    grows.appendBox({12, 8, 1}, {0, 4, 0}); // a wall along it
+    EXPECT_FALSE(grows.facesUp()) << "asked again after a change";
+}
 } // namespace
 } // namespace bt
