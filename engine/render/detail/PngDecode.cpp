@@ -34,7 +34,9 @@ bool chunksFit(std::string_view bytes, std::string& why)
         }
         at += static_cast<size_t>(length) + 12;
         if (type == "IEND")
+        {
             break;
+        }
     }
     return true;
 }
@@ -53,7 +55,9 @@ bool decodePng(std::string_view bytes, int& width, int& height, std::vector<uint
         return false;
     }
     if (!chunksFit(bytes, why))
+    {
         return false;
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -5,7 +5,9 @@
 //
 // Each draw uses the smallest program that gives its pixels their exact colour: shadow lookups
 // only for what comes nearer than the shadows reach, fog only for what reaches into the fog, a
-// plain fog colour for what lies wholly past its end, a texture lookup only for textured materials.
+// plain fog colour for what lies wholly past its end, a texture lookup only for textured materials,
+// and half the shadow taps for the ground under a high sun. Past its far distance a renderer
+// draws its far mesh (or nothing).
 #pragma once
 
 #include "engine/core/Math.h"
