@@ -116,6 +116,10 @@ float deltaAngle(float current, float target)
 Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, clamp01(t)); }
 Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
 float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+Color lerp(const Color& a, const Color& b, float t)
+{
+    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+}
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta)

@@ -58,6 +58,7 @@ float deltaAngle(float current, float target);
 Quat slerp(const Quat& a, const Quat& b, float t);
 Vec3 lerp(const Vec3& a, const Vec3& b, float t);
 float lerp(float a, float b, float t);
+Color lerp(const Color& a, const Color& b, float t);
 float clamp01(float v);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);

@@ -10,15 +10,7 @@ namespace bt
 {
 BT_REGISTER_COMPONENT(ParticleEmitter)
 
-namespace
-{
-Color lerp(const Color& a, const Color& b, float t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-} // namespace
-
-Color Particle::color() const { return lerp(startColor, endColor, std::clamp(progress(), 0.0f, 1.0f)); }
+Color Particle::color() const { return math::lerp(startColor, endColor, progress()); }
 
 float Particle::size() const { return startSize + (endSize - startSize) * std::clamp(progress(), 0.0f, 1.0f); }
 

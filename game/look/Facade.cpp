@@ -105,11 +105,6 @@ struct Side
     float offset;    // from the centre to the wall
 };
 
-Color mix(Color a, Color b, float t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-}
-
 // Punched windows, one per bay and floor, each with a frame and a sill: houses and low blocks.
 // `far` gets each window as one pane, for when the frame is under a pixel wide: a third of the
 // triangles.
@@ -136,7 +131,7 @@ void punchedWindows(Mesh& m, Mesh& far, const Side& s, float height, bool ground
             quad(m, centre + s.normal * 0.015f, s.normal, w, 0.7f, pane);
             // Half the frame's width, lightened a little by the rest: what reads of a frame
             // under a pixel wide, so the panes keep their size and darkness from afar.
-            quad(far, centre + s.normal * 0.015f, s.normal, w + 0.04f, 0.74f, mix(pane, FRAME, 0.1f));
+            quad(far, centre + s.normal * 0.015f, s.normal, w + 0.04f, 0.74f, math::lerp(pane, FRAME, 0.1f));
             // the sill's top: with the sun above, all that reads of it
             const Vec3 sill = centre + s.normal * 0.1f - Vec3(0, 0.8f, 0);
             quadUV(m, sill + Vec3(0, 0.04f, 0), along * (w + 0.15f), s.normal * 0.1f, Vec3(0, 1, 0), FRAME);

@@ -32,11 +32,6 @@ std::optional<float> numberField(const Component& c, const FieldInfo* f)
     const Value v = f->write(static_cast<const void*>(&c));
     return v.isNumber() ? std::optional<float>(static_cast<float>(v.asNumber())) : std::nullopt;
 }
-
-Color mix(const Color& a, const Color& b, float t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 } // namespace
 
 std::optional<float> HealthBarWidget::fraction() const
@@ -85,7 +80,7 @@ void HealthBarWidget::onOverlay()
     const Rect fill{r.x + inset, r.y + inset, (r.width - 2.0f * inset) * *f, r.height - 2.0f * inset};
     if (fill.width > 0.0f)
     {
-        Overlay::rect(fill, mix(empty, full, *f));
+        Overlay::rect(fill, math::lerp(empty, full, *f));
     }
 }
 } // namespace bt

@@ -579,11 +579,7 @@ unsigned SceneRenderer::featuresFor(bool textured, bool ground, const Vec3& eye,
         if (_shadowsOn && nearest < ShadowMap::DISTANCE)
         {
             features |= SHADOWED;
-            // Where the sun grazes a surface (walls), the map's texels stretch into steps that
-            // only the full four taps smooth; the ground under a sun higher than 30 degrees is
-            // spared half of them.
-            const Vec3 sun = math::normalized(Light::active()->direction());
-            if (ground && sun.y < -0.5f)
+            if (ground && _highSun)
             {
                 features |= GROUND_SHADOW;
             }
@@ -596,6 +592,9 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
 {
     const Planes planes = frustumPlanes(camera.glProjectionMatrix() * camera.glViewMatrix());
     const Vec3 eye = camera.transform().drawnPosition();
+    // Where the sun grazes a surface (walls), the map's texels stretch into steps that only the
+    // full four taps smooth; the ground under a sun higher than 30 degrees is spared half of them.
+    _highSun = Light::active() && math::normalized(Light::active()->direction()).y < -0.5f;
     _opaque.clear();
     _transparent.clear();
     for (MeshRenderer* r : rendererList().items())
@@ -739,4 +738,3 @@ void SceneRenderer::drawRun(const std::vector<Item>& items, size_t first, size_t
     stats.triangles += static_cast<int>(f.mesh->indices.size() / 3 * _batch.size());
 }
 } // namespace bt::detail
-

@@ -107,6 +107,7 @@ private:
     std::unique_ptr<ParticlePass> _particles;
     bool _shadowsOn = false; // this frame's map is ready to sample
     bool _softwareGl = false; // flushes mid-frame so its pixel threads start early
+    bool _highSun = false;    // this view's ground takes the lighter shadow filter
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
     std::vector<Item> _casters;      // moving casters, drawn into the map each frame
