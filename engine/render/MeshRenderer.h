@@ -34,7 +34,8 @@ public:
     float hideNearCamera = 0.0f;
     // Past this distance from the camera to its bounds (metres; 0: never) the renderer draws its
     // far mesh instead, or nothing when it has none: detail a few pixels across far away costs a
-    // software rasteriser as much to set up as it does near. Shadows keep the full mesh.
+    // software rasteriser as much to set up as it does near. The shadow always comes from the far
+    // mesh when there is one, else from the full mesh.
     float farDistance = 0.0f;
     Asset<Mesh> farMeshFile; // "farMeshFile": the far mesh from a model file
     // Never moves or changes while enabled (the merged meshes of a StaticBatch): its shadow goes

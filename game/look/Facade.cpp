@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Occluder.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@ BT_REGISTER_COMPONENT(Facade)
 namespace
 {
 constexpr float FLOOR = 3.2f;
+const Vec3 MIN_SIZE{2.0f, 3.0f, 2.0f}; // smaller settings are raised to this
 constexpr float WINDOW_PITCH = 2.8f;
 
 const std::array<Color, 8> WALLS = {{{0.85f, 0.72f, 0.58f, 1},
@@ -189,7 +191,7 @@ Facade::Meshes Facade::build(Vec3 size, int seed, int front, bool shop, Color wa
 {
     Dice dice{static_cast<uint32_t>(seed) * 2654435761u + 12345u};
     dice.next();
-    const Vec3 s = glm::max(size, Vec3(2.0f, 3.0f, 2.0f));
+    const Vec3 s = glm::max(size, MIN_SIZE);
     const Color wallC = wall.a > 0.0f ? wall : WALLS[static_cast<size_t>(dice.pick(static_cast<int>(WALLS.size())))];
     const Color trimC = shade(wallC, 0.78f);
     Mesh m; // the shell: walls, ledges and roof, which throw the shadows
@@ -309,5 +311,11 @@ void Facade::onCreate()
     dr.setMesh(built.details);
     dr.farDistance = DETAIL_DISTANCE;
     dr.setFarMesh(built.farDetails);
+    // The walls are a solid box: whatever stands wholly behind the building is left undrawn.
+    Occluder& solid = object().getComponent<Occluder>() ? *object().getComponent<Occluder>()
+                                                        : object().addComponent<Occluder>();
+    const Vec3 s = glm::max(size, MIN_SIZE);
+    solid.center = Vec3(0.0f, s.y * 0.5f, 0.0f);
+    solid.size = s;
 }
 } // namespace bt

@@ -1,6 +1,7 @@
 #include "engine/render/detail/Registry.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Occluder.h"
 
 namespace bt::detail
 {
@@ -31,6 +32,12 @@ EnableOrder<Fog>& fogList()
 EnableOrder<Sky>& skyList()
 {
     static EnableOrder<Sky> list;
+    return list;
+}
+
+EnableOrder<Occluder>& occluderList()
+{
+    static EnableOrder<Occluder> list;
     return list;
 }
 

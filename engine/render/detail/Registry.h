@@ -1,4 +1,4 @@
-// Lists of the live cameras, lights, fogs, skies and renderers, so the renderer never scans every
+// Lists of the live cameras, lights, fogs, skies, occluders and renderers, so the renderer never scans every
 // component of the world. Components join in onEnable and leave in onDisable.
 #pragma once
 
@@ -14,6 +14,7 @@ class Light;
 class Fog;
 class Sky;
 class MeshRenderer;
+class Occluder;
 class World;
 
 namespace detail
@@ -41,6 +42,7 @@ EnableOrder<Camera>& cameraList();
 EnableOrder<Light>& lightList();
 EnableOrder<Fog>& fogList();
 EnableOrder<Sky>& skyList();
+EnableOrder<Occluder>& occluderList();
 
 // Renderers, in no particular order; removal swaps the last one in.
 class RendererList

@@ -6,6 +6,7 @@
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Occluder.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/Gl.h"
 #include "engine/render/detail/Registry.h"
@@ -517,7 +518,10 @@ void SceneRenderer::collectCasters(World& world)
         {
             continue;
         }
-        const Mesh& mesh = r->meshData();
+        // A shadow is a blur of texels a hand wide: the few-sided far version of a wheel, a lamp or
+        // a tree throws the same one as the full mesh, for a fraction of the triangles.
+        const Mesh* far = r->farDistance > 0.0f ? r->farMeshData() : nullptr;
+        const Mesh& mesh = far && !far->indices.empty() ? *far : r->meshData();
         if (mesh.indices.empty())
         {
             continue;
@@ -597,6 +601,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
     _highSun = Light::active() && math::normalized(Light::active()->direction()).y < -0.5f;
     _opaque.clear();
     _transparent.clear();
+    drawOccluders(world, camera, planes);
     for (MeshRenderer* r : rendererList().items())
     {
         if (&r->world() != &world || !r->isActiveAndEnabled())
@@ -610,7 +615,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         }
         Vec3 mn, mx;
         r->worldBounds(mn, mx);
-        if (boxOutside(planes, mn, mx))
+        if (boxOutside(planes, mn, mx) || _occlusion.hidden(mn, mx))
         {
             ++stats.meshesCulled;
             continue;
@@ -666,6 +671,31 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
               });
     std::sort(_transparent.begin(), _transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::drawOccluders(World& world, const Camera& camera, const Planes& planes)
+{
+    _occlusion.begin(camera.glViewMatrix(), camera.glProjectionMatrix(), camera.nearClipPlane);
+    for (const Ref<Occluder>& ref : occluderList().items())
+    {
+        const Occluder* o = ref.get();
+        if (!o || &o->world() != &world || !o->isActiveAndEnabled())
+        {
+            continue;
+        }
+        const Mat4 box = o->boxToWorld();
+        Vec3 mn(box[3]), mx(box[3]);
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vec3 half = Vec3(box[i]) * 0.5f;
+            mn -= glm::abs(half);
+            mx += glm::abs(half);
+        }
+        if (!boxOutside(planes, mn, mx))
+        {
+            _occlusion.addBox(box);
+        }
+    }
 }
 
 void SceneRenderer::useProgram(Program& p)

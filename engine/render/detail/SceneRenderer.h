@@ -12,10 +12,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/detail/Gl.h"
+#include "engine/render/detail/OcclusionBuffer.h"
 #include "engine/render/detail/ParticlePass.h"
 #include "engine/render/detail/ShadowMap.h"
 #include "engine/render/detail/SkyPass.h"
 
+#include <array>
 #include <epoxy/gl.h>
 #include <memory>
 #include <unordered_map>
@@ -83,6 +85,8 @@ private:
     };
     void drawCamera(World& world, const Camera& camera, int width, int height, RenderStats& stats);
     void collect(World& world, const Camera& camera, RenderStats& stats);
+    // Draws the world's occluders that the camera sees into the occlusion buffer.
+    void drawOccluders(World& world, const Camera& camera, const std::array<Vec4, 6>& planes);
     // Draws the shadow casters into the shadow map; false when this frame has no shadows.
     bool drawShadows(World& world, RenderStats& stats);
     void collectCasters(World& world);
@@ -108,6 +112,7 @@ private:
     bool _shadowsOn = false; // this frame's map is ready to sample
     bool _softwareGl = false; // flushes mid-frame so its pixel threads start early
     bool _highSun = false;    // this view's ground takes the lighter shadow filter
+    OcclusionBuffer _occlusion; // the camera's solid boxes, to leave out what they hide
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
     std::vector<Item> _casters;      // moving casters, drawn into the map each frame

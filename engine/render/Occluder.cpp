@@ -1,0 +1,25 @@
+#include "engine/render/Occluder.h"
+
+#include "engine/render/detail/Registry.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace bt
+{
+BT_REGISTER_COMPONENT(Occluder)
+
+void Occluder::describe(TypeBuilder<Occluder>& t)
+{
+    t.field("center", &Occluder::center);
+    t.field("size", &Occluder::size);
+}
+
+Mat4 Occluder::boxToWorld() const
+{
+    return transform().localToWorld() * glm::translate(Mat4(1.0f), center) * glm::scale(Mat4(1.0f), size);
+}
+
+void Occluder::onEnable() { detail::occluderList().add(*this); }
+
+void Occluder::onDisable() { detail::occluderList().remove(*this); }
+} // namespace bt
