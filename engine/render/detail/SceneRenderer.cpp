@@ -549,6 +549,10 @@ void SceneRenderer::collectCasters(World& world)
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         const bool kept = track.stillFrames >= SETTLE_FRAMES;
         (kept ? _stillCasters : _casters).push_back(item);
+        if (!kept)
+        {
+            _shadowMap->markMoving(model, mesh.boundsMin(), mesh.boundsMax());
+        }
         if (kept)
         {
             _stillKeys.push_back({r, &mesh, mesh.version()});

@@ -108,6 +108,7 @@ ShadowMap::~ShadowMap()
 
 void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
 {
+    _marked.fill(false);
     const Vec3 z = math::normalized(lightDir);
     const Vec3 up = std::fabs(z.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Vec3 x = math::normalized(glm::cross(up, z));
@@ -189,30 +190,105 @@ void ShadowMap::beginStill()
 {
     bind(_still);
     glClear(GL_DEPTH_BUFFER_BIT);
+    _movingMatches = false;
+}
+
+void ShadowMap::markMoving(const Mat4& model, const Vec3& localMin, const Vec3& localMax)
+{
+    const Mat4 toMap = _viewProj * model;
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vec3 corner((i & 1) ? localMax.x : localMin.x, (i & 2) ? localMax.y : localMin.y,
+                          (i & 4) ? localMax.z : localMin.z);
+        const Vec4 p = toMap * Vec4(corner, 1.0f);
+        for (int a = 0; a < 2; ++a)
+        {
+            const float texel = (p[a] * 0.5f + 0.5f) * static_cast<float>(SIZE);
+            lo[a] = std::min(lo[a], texel);
+            hi[a] = std::max(hi[a], texel);
+        }
+    }
+    // A texel of margin for rounding at the outline's edge.
+    int first[2], last[2];
+    for (int a = 0; a < 2; ++a)
+    {
+        first[a] = std::clamp(static_cast<int>(std::floor((lo[a] - 1.0f) / BLOCK)), 0, BLOCKS - 1);
+        last[a] = std::clamp(static_cast<int>(std::floor((hi[a] + 1.0f) / BLOCK)), 0, BLOCKS - 1);
+        if (hi[a] + 1.0f < 0.0f || lo[a] - 1.0f >= static_cast<float>(SIZE))
+        {
+            return; // beside the map: drawn nowhere in it
+        }
+    }
+    for (int y = first[1]; y <= last[1]; ++y)
+    {
+        for (int x = first[0]; x <= last[0]; ++x)
+        {
+            _marked[static_cast<size_t>(y * BLOCKS + x)] = true;
+        }
+    }
+}
+
+void ShadowMap::restore(bool all)
+{
+    const auto copy = [&](int x, int y, int w, int h)
+    {
+        if (_copyImage)
+        {
+            // A plain copy of the texels (a memory copy on software GL).
+            glCopyImageSubData(_still.texture, GL_TEXTURE_2D, 0, x, y, 0, _moving.texture, GL_TEXTURE_2D, 0, x, y, 0, w,
+                               h, 1);
+        }
+        else
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _still.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _moving.fbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+    };
+    if (all)
+    {
+        copy(0, 0, SIZE, SIZE);
+        return;
+    }
+    // Each row of blocks in runs of neighbours, one copy per run.
+    for (int y = 0; y < BLOCKS; ++y)
+    {
+        for (int x = 0; x < BLOCKS;)
+        {
+            if (!_drawn[static_cast<size_t>(y * BLOCKS + x)])
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < BLOCKS && _drawn[static_cast<size_t>(y * BLOCKS + end)])
+            {
+                ++end;
+            }
+            copy(x * BLOCK, y * BLOCK, (end - x) * BLOCK, BLOCK);
+            x = end;
+        }
+    }
 }
 
 void ShadowMap::beginMoving(bool overStill)
 {
     _sampled = _moving.texture;
-    if (overStill && _copyImage)
+    if (overStill)
     {
-        // A plain copy of the texels (a memory copy on software GL).
-        glCopyImageSubData(_still.texture, GL_TEXTURE_2D, 0, 0, 0, 0, _moving.texture, GL_TEXTURE_2D, 0, 0, 0, 0, SIZE,
-                           SIZE, 1);
-        bind(_moving);
-    }
-    else if (overStill)
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _still.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _moving.fbo);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, SIZE, SIZE, 0, 0, SIZE, SIZE, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        restore(!_movingMatches);
+        _movingMatches = true;
+        _drawn = _marked;
         bind(_moving);
     }
     else
     {
         bind(_moving);
         glClear(GL_DEPTH_BUFFER_BIT);
+        _movingMatches = false;
     }
+    _marked.fill(false);
 }
 } // namespace bt::detail

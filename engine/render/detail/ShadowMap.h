@@ -5,13 +5,14 @@
 //
 // Two maps: the casters that stand still are drawn into one that is kept while the map stays in
 // place (it moves in steps of STEP_TEXELS, so a walking or driving camera keeps it for many
-// frames) and they stay still, and each frame that one is copied into the other, where only the
-// moving casters are drawn. On software GL that turns a full redraw of the city's shadows into a
-// copy.
+// frames) and they stay still, and each frame the blocks of the other where the last frame's
+// moving casters were drawn are copied back from it before the moving casters are drawn again. On
+// software GL that turns a full redraw of the city's shadows into a few small copies.
 #pragma once
 
 #include "engine/core/Math.h"
 
+#include <array>
 #include <epoxy/gl.h>
 
 namespace bt
@@ -43,8 +44,12 @@ public:
     // Binds the still map's framebuffer and program and clears its depth; the caller draws the
     // still casters.
     void beginStill();
-    // Binds the map that is sampled this frame and the program: a copy of the still map when
-    // `overStill`, else cleared; the caller draws the moving casters.
+    // Notes where a moving caster (a mesh's local bounds placed by `model`) lands in the map this
+    // frame, before beginMoving: only those parts of the moving map are restored next frame.
+    void markMoving(const Mat4& model, const Vec3& localMin, const Vec3& localMax);
+    // Binds the map that is sampled this frame and the program: the still map's texels when
+    // `overStill` (restored only where last frame's moving casters were drawn, while the still map
+    // stays as it was), else cleared; the caller draws the moving casters.
     void beginMoving(bool overStill);
     // After beginStill without beginMoving the still map itself is sampled.
     void useStill() { _sampled = _still.texture; }
@@ -65,6 +70,17 @@ private:
     static bool make(Target& target);
     static void release(Target& target);
     void bind(const Target& target);
+
+    // Restores the still map's texels into the moving map over the marked blocks (all: every one).
+    void restore(bool all);
+
+    // The moving map is kept in blocks: those where moving casters were drawn differ from the
+    // still map, the rest match it while `_movingMatches`.
+    static constexpr int BLOCK = 64;
+    static constexpr int BLOCKS = SIZE / BLOCK;
+    std::array<bool, BLOCKS * BLOCKS> _drawn{};  // blocks the moving casters were drawn into
+    std::array<bool, BLOCKS * BLOCKS> _marked{}; // blocks this frame's casters will be drawn into
+    bool _movingMatches = false;
 
     Target _still;
     Target _moving;
