@@ -16,7 +16,7 @@ void Occluder::describe(TypeBuilder<Occluder>& t)
 
 Mat4 Occluder::boxToWorld() const
 {
-    return transform().localToWorld() * glm::translate(Mat4(1.0f), center) * glm::scale(Mat4(1.0f), size);
+    return transform().drawnLocalToWorld() * glm::translate(Mat4(1.0f), center) * glm::scale(Mat4(1.0f), size);
 }
 
 void Occluder::onEnable() { detail::occluderList().add(*this); }

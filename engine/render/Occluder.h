@@ -17,7 +17,7 @@ public:
     Vec3 center{0.0f}; // the box in the object's own space
     Vec3 size{1.0f};
 
-    // The unit cube (-0.5..0.5 on each axis) placed onto the box in the world.
+    // The unit cube (-0.5..0.5 on each axis) placed onto the box where the object is drawn.
     Mat4 boxToWorld() const;
 
     void onEnable() override;

@@ -1,6 +1,7 @@
 #include "game/look/Facade.h"
 #include "engine/core/Core.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Occluder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,12 +75,11 @@ TEST(Facade, AHouseStandsOnItsBaseWithinItsFootprintPlusTrimAndIsWholeTriangles)
     }
 }
 
-TEST(Facade, TheComponentGivesItsObjectTheBuildingsRenderer)
+TEST(Facade, TheComponentGivesItsObjectTheBuildingsRendererAndItsWallsAsAnOccluder)
 {
     World world;
     SceneObject& house = world.createObject("House");
-    Facade& f = house.addComponent<Facade>();
-    (void)f;
+    const Facade& f = house.addComponent<Facade>();
     const MeshRenderer* r = house.getComponent<MeshRenderer>();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->castShadows);
@@ -92,6 +92,18 @@ TEST(Facade, TheComponentGivesItsObjectTheBuildingsRenderer)
     EXPECT_GT(dr.farDistance, 0.0f);
     ASSERT_NE(dr.farMeshData(), nullptr);
     EXPECT_LT(dr.farMeshData()->indices.size(), dr.meshData().indices.size());
+    // The occluder is the walls' box: never bigger than what is drawn, or things behind the
+    // house's outline would vanish.
+    const Occluder* solid = house.getComponent<Occluder>();
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->size, f.size);
+    EXPECT_EQ(solid->center, Vec3(0, f.size.y * 0.5f, 0));
+    const Vec3 lo = solid->center - solid->size * 0.5f, hi = solid->center + solid->size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_GE(lo[axis], r->meshData().boundsMin()[axis]);
+        EXPECT_LE(hi[axis], r->meshData().boundsMax()[axis]);
+    }
 }
 } // namespace
 } // namespace bt
