@@ -20,6 +20,8 @@ constexpr uint32_t VERSION = 1;
 constexpr uint32_t BYTE_ORDER_MARK = 0x01020304u;
 constexpr uint64_t MAX_FILE_BYTES = 1ull << 30;
 constexpr int MAX_COUNT = 1 << 22;
+// Metres from the origin no level reaches; past it squared distances lose all precision.
+constexpr float MAX_COORDINATE = 1.0e6f;
 
 uint64_t checksum(const unsigned char* data, size_t size)
 {
@@ -157,7 +159,8 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
     }
     for (int i = 0; i < 3; ++i)
     {
-        if (!std::isfinite(h.bmin[i]) || !std::isfinite(h.bmax[i]) || h.bmin[i] > h.bmax[i])
+        if (!std::isfinite(h.bmin[i]) || !std::isfinite(h.bmax[i]) || h.bmin[i] > h.bmax[i] ||
+            std::fabs(h.bmin[i]) > MAX_COORDINATE || std::fabs(h.bmax[i]) > MAX_COORDINATE)
         {
             why = "a tile has broken bounds";
             return false;
@@ -184,13 +187,24 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
     }
     const unsigned char* p = data + header;
     const auto* v = reinterpret_cast<const float*>(p);
-    for (int i = 0; i < h.vertCount * 3; ++i)
+    // Detour squares distances between vertices: finite but huge ones overflow to infinity, and
+    // then its nearest-edge search finds no edge at all and reads through a null pointer.
+    const auto brokenVertices = [](const float* xyz, int count)
     {
-        if (!std::isfinite(v[i]))
+        for (int i = 0; i < count * 3; ++i)
         {
-            why = "a tile has a broken vertex";
-            return false;
+            if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > MAX_COORDINATE)
+            {
+                return true;
+            }
         }
+        return false;
+    };
+    if (brokenVertices(v, h.vertCount) ||
+        brokenVertices(reinterpret_cast<const float*>(p + verts + polys + links + details), h.detailVertCount))
+    {
+        why = "a tile has a broken vertex";
+        return false;
     }
     const auto* poly = reinterpret_cast<const dtPoly*>(p + verts);
     const auto* detail = reinterpret_cast<const dtPolyDetail*>(p + verts + polys + links);
@@ -219,6 +233,13 @@ bool validTileData(const unsigned char* data, int size, std::string& why)
             static_cast<int64_t>(d.triBase) + d.triCount > h.detailTriCount)
         {
             why = "a polygon's detail refers past its tile";
+            return false;
+        }
+        // Detour finds heights and nearest points on a polygon's detail triangles, and reads
+        // through a null pointer when it has none.
+        if (d.triCount < 1)
+        {
+            why = "a polygon has no detail triangles";
             return false;
         }
         for (int t = 0; t < d.triCount; ++t)

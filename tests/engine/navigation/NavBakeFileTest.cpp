@@ -149,6 +149,19 @@ TEST_F(NavBakeFile, TileChecksCatchSizesAndIndicesThatLeaveTheTile)
     EXPECT_FALSE(detail::validTileData(bad.data(), static_cast<int>(bad.size()), why));
     EXPECT_EQ(why, "a polygon refers past its tile");
 
+    // A vertex far beyond the level, and a polygon without detail triangles: Detour's nearest-point
+    // search reads through a null pointer on either.
+    const size_t details = polys + static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * tile->header->polyCount) +
+                                                       dtAlign4(static_cast<int>(sizeof(dtLink)) * tile->header->maxLinkCount));
+    bad = good;
+    reinterpret_cast<float*>(bad.data() + polys - 12)[1] = 3e37f;
+    EXPECT_FALSE(detail::validTileData(bad.data(), static_cast<int>(bad.size()), why));
+    EXPECT_EQ(why, "a tile has a broken vertex");
+    bad = good;
+    reinterpret_cast<dtPolyDetail*>(bad.data() + details)->triCount = 0;
+    EXPECT_FALSE(detail::validTileData(bad.data(), static_cast<int>(bad.size()), why));
+    EXPECT_EQ(why, "a polygon has no detail triangles");
+
     // Header values Detour divides by or quantises with, and the tree's skip indices.
     ASSERT_GT(tile->header->bvNodeCount, 1);
     const size_t tree = static_cast<size_t>(tile->dataSize) -
@@ -168,6 +181,8 @@ TEST_F(NavBakeFile, TileChecksCatchSizesAndIndicesThatLeaveTheTile)
          "a bounding volume refers past its tile"},
         {"the most negative index", [](dtMeshHeader&, dtBVNode* n) { n[0].i = INT_MIN; },
          "a bounding volume refers past its tile"},
+        {"bounds beyond any level", [](dtMeshHeader& h, dtBVNode*) { h.bmax[1] = 3e37f; },
+         "a tile has broken bounds"},
     };
     for (const Spoil& s : spoils)
     {
