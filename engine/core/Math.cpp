@@ -122,6 +122,20 @@ Color lerp(const Color& a, const Color& b, float t)
 }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+void transformBounds(const Mat4& m, const Vec3& mn, const Vec3& mx, Vec3& outMin, Vec3& outMax)
+{
+    const Vec3 centre = (mn + mx) * 0.5f;
+    const Vec3 extent = (mx - mn) * 0.5f;
+    const Vec3 c = Vec3(m * Vec4(centre, 1.0f));
+    Vec3 e;
+    for (int i = 0; i < 3; ++i)
+    {
+        e[i] = std::fabs(m[0][i]) * extent.x + std::fabs(m[1][i]) * extent.y + std::fabs(m[2][i]) * extent.z;
+    }
+    outMin = c - e;
+    outMax = c + e;
+}
+
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta)
 {
     const Vec3 d = target - current;

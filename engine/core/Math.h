@@ -61,6 +61,8 @@ float lerp(float a, float b, float t);
 Color lerp(const Color& a, const Color& b, float t);
 float clamp01(float v);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
+// The axis-aligned bounds of the box (mn, mx) once `m` has moved it (turned, scaled, placed).
+void transformBounds(const Mat4& m, const Vec3& mn, const Vec3& mx, Vec3& outMin, Vec3& outMax);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Length of a vector, and the vector scaled to length 1 (zero stays zero).
 float length(const Vec3& v);

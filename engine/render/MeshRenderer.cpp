@@ -129,17 +129,7 @@ void MeshRenderer::setMeshKind(MeshKind kind)
 void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
 {
     const Mesh& m = meshData();
-    const Mat4 w = transform().drawnLocalToWorld();
-    const Vec3 centre = (m.boundsMin() + m.boundsMax()) * 0.5f;
-    const Vec3 extent = (m.boundsMax() - m.boundsMin()) * 0.5f;
-    const Vec3 c = Vec3(w * Vec4(centre, 1.0f));
-    Vec3 e;
-    for (int i = 0; i < 3; ++i)
-    {
-        e[i] = std::fabs(w[0][i]) * extent.x + std::fabs(w[1][i]) * extent.y + std::fabs(w[2][i]) * extent.z;
-    }
-    outMin = c - e;
-    outMax = c + e;
+    math::transformBounds(transform().drawnLocalToWorld(), m.boundsMin(), m.boundsMax(), outMin, outMax);
 }
 
 // A renderer never outlives its place in the draw list, whatever path destroyed it.

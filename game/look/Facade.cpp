@@ -312,10 +312,13 @@ void Facade::onCreate()
     dr.farDistance = DETAIL_DISTANCE;
     dr.setFarMesh(built.farDetails);
     // The walls are a solid box: whatever stands wholly behind the building is left undrawn.
-    Occluder& solid = object().getComponent<Occluder>() ? *object().getComponent<Occluder>()
-                                                        : object().addComponent<Occluder>();
+    Occluder* solid = getComponent<Occluder>();
+    if (!solid)
+    {
+        solid = &object().addComponent<Occluder>();
+    }
     const Vec3 s = glm::max(size, MIN_SIZE);
-    solid.center = Vec3(0.0f, s.y * 0.5f, 0.0f);
-    solid.size = s;
+    solid->center = Vec3(0.0f, s.y * 0.5f, 0.0f);
+    solid->size = s;
 }
 } // namespace bt

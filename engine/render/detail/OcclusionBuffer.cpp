@@ -11,10 +11,7 @@ namespace
 {
 constexpr float FAR_AWAY = std::numeric_limits<float>::infinity();
 
-struct Point
-{
-    double x, y;
-};
+using Point = OcclusionBuffer::Point;
 
 double cross(const Point& o, const Point& a, const Point& b)
 {
@@ -119,8 +116,8 @@ void OcclusionBuffer::addBox(const Mat4& model)
     }
     // The part of the box in front of the near plane is convex, so its outline on screen is the
     // hull of its corners there and of the points where its edges cross the plane.
-    std::vector<Point> points;
-    points.reserve(20);
+    std::vector<Point>& points = _points;
+    points.clear();
     for (const Vec3& c : v)
     {
         if (-c.z >= _near)
@@ -143,7 +140,7 @@ void OcclusionBuffer::addBox(const Mat4& model)
     {
         return;
     }
-    std::vector<Point> poly;
+    std::vector<Point>& poly = _outline;
     hull(points, poly);
     if (poly.size() < 3)
     {

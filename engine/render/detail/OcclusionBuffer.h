@@ -19,6 +19,10 @@ class OcclusionBuffer
 public:
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 180;
+    struct Point // on the picture, in cells
+    {
+        double x, y;
+    };
 
     // Starts a picture for a camera's view and projection; `nearPlane` is the camera's near clip
     // distance. Clears what the last camera drew.
@@ -43,6 +47,6 @@ private:
     float _near = 0.1f;
     int _boxes = 0;
     std::vector<float> _depth; // per cell: the farthest depth of the nearest box covering it wholly
-    std::vector<Vec2> _outline; // scratch
+    std::vector<Point> _points, _outline; // a box's outline on screen, kept to save allocations
 };
 } // namespace bt::detail

@@ -1,5 +1,5 @@
-// Lists of the live cameras, lights, fogs, skies, occluders and renderers, so the renderer never scans every
-// component of the world. Components join in onEnable and leave in onDisable.
+// Lists of the live cameras, lights, fogs, skies, occluders and renderers, so the renderer never
+// scans every component of the world. Components join in onEnable and leave in onDisable.
 #pragma once
 
 #include "engine/core/Handle.h"

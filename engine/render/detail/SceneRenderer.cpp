@@ -688,13 +688,8 @@ void SceneRenderer::drawOccluders(World& world, const Camera& camera, const Plan
             continue;
         }
         const Mat4 box = o->boxToWorld();
-        Vec3 mn(box[3]), mx(box[3]);
-        for (int i = 0; i < 3; ++i)
-        {
-            const Vec3 half = Vec3(box[i]) * 0.5f;
-            mn -= glm::abs(half);
-            mx += glm::abs(half);
-        }
+        Vec3 mn, mx;
+        math::transformBounds(box, Vec3(-0.5f), Vec3(0.5f), mn, mx);
         if (!boxOutside(planes, mn, mx))
         {
             _occlusion.addBox(box);

@@ -159,16 +159,13 @@ void ShadowMap::fit(const Camera& camera, const Vec3& lightDir)
 
 bool ShadowMap::touches(const Vec3& mn, const Vec3& mx) const
 {
-    const Vec3 centre = (mn + mx) * 0.5f;
-    const Vec3 extent = (mx - mn) * 0.5f;
-    const Vec3 c = Vec3(_lightView * Vec4(centre, 1.0f));
+    Vec3 boxLo, boxHi; // in light space
+    math::transformBounds(_lightView, mn, mx, boxLo, boxHi);
     for (int i = 0; i < 3; ++i)
     {
-        const float e = std::fabs(_lightView[0][i]) * extent.x + std::fabs(_lightView[1][i]) * extent.y +
-                        std::fabs(_lightView[2][i]) * extent.z;
         const float lo = i == 2 ? _near : _centre[i] - _radius;
         const float hi = i == 2 ? _far : _centre[i] + _radius;
-        if (c[i] + e < lo || c[i] - e > hi)
+        if (boxHi[i] < lo || boxLo[i] > hi)
         {
             return false;
         }
