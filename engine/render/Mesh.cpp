@@ -236,26 +236,29 @@ void Mesh::markChanged()
     }
 }
 
-bool Mesh::facesUp() const
+namespace
 {
-    if (_facesUpVersion == _version)
-    {
-        return _facesUp;
-    }
+// Whether nine tenths of the area that can be seen from above faces up, with the mesh drawn with
+// `linear` as the linear part of its pose (areas and normals as drawn).
+bool upwardArea(const Mesh& m, const glm::mat3& linear)
+{
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     float up = 0.0f, seen = 0.0f;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
     {
-        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (std::max({a, b, c}) >= positions.size())
+        const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        if (std::max({a, b, c}) >= m.positions.size())
         {
             continue;
         }
-        const float area = 0.5f * glm::length(glm::cross(positions[b] - positions[a], positions[c] - positions[a]));
+        const Vec3 pa = linear * m.positions[a];
+        const float area = 0.5f * glm::length(glm::cross(linear * m.positions[b] - pa, linear * m.positions[c] - pa));
         Vec3 n(0.0f);
         for (const uint32_t k : {a, b, c})
         {
-            n += k < normals.size() ? normals[k] : Vec3(0.0f);
+            n += k < m.normals.size() ? m.normals[k] : Vec3(0.0f);
         }
+        n = normalMatrix * n;
         const float y = glm::length(n) > 0.0f ? glm::normalize(n).y : 0.0f;
         if (y < -0.9f)
         {
@@ -264,15 +267,47 @@ bool Mesh::facesUp() const
         seen += area;
         up += y > 0.9f ? area : 0.0f;
     }
-    _facesUp = up > 0.0f && up >= 0.9f * seen;
-    _facesUpVersion = _version;
+    return up > 0.0f && up >= 0.9f * seen;
+}
+
+// A pose that only turns and scales evenly keeps the proportions of the faces' areas.
+bool even(const glm::mat3& linear)
+{
+    const float xx = glm::dot(linear[0], linear[0]), yy = glm::dot(linear[1], linear[1]);
+    const float zz = glm::dot(linear[2], linear[2]);
+    const float tolerance = 1e-4f * std::max({xx, yy, zz});
+    return std::fabs(xx - yy) <= tolerance && std::fabs(xx - zz) <= tolerance &&
+           std::fabs(glm::dot(linear[0], linear[1])) <= tolerance &&
+           std::fabs(glm::dot(linear[0], linear[2])) <= tolerance &&
+           std::fabs(glm::dot(linear[1], linear[2])) <= tolerance;
+}
+} // namespace
+
+bool Mesh::facesUp() const
+{
+    if (_facesUpVersion != _version)
+    {
+        _facesUp = upwardArea(*this, glm::mat3(1.0f));
+        _facesUpVersion = _version;
+    }
     return _facesUp;
 }
 
-bool Mesh::facesUp(const glm::mat3& normalMatrix) const
+bool Mesh::facesUp(const glm::mat3& linear) const
 {
-    const Vec3 up = normalMatrix * Vec3(0, 1, 0);
-    return up.y > 0.99f * glm::length(up) && facesUp();
+    if (even(linear))
+    {
+        const Vec3 up = glm::transpose(glm::inverse(linear)) * Vec3(0, 1, 0);
+        return up.y > 0.99f * glm::length(up) && facesUp();
+    }
+    // Stretched unevenly (a unit box drawn as a slab of ground): the faces' areas as drawn decide.
+    if (_posedVersion != _version || _posedLinear != linear)
+    {
+        _posedFacesUp = upwardArea(*this, linear);
+        _posedLinear = linear;
+        _posedVersion = _version;
+    }
+    return _posedFacesUp;
 }
 
 void Mesh::recalculateNormals()

@@ -57,8 +57,9 @@ public:
     // Whether nearly all of what can be seen of it from above faces up (ground, road, a slab):
     // at least nine tenths of the area of the faces that do not face down. Kept until it changes.
     bool facesUp() const;
-    // The same for the mesh drawn with this normal matrix (its pose must keep up pointing up).
-    bool facesUp(const glm::mat3& normalMatrix) const;
+    // The same for the mesh drawn with `linear` as the linear part of its pose: the faces' areas
+    // and directions as drawn (a unit box stretched into a wide slab faces up).
+    bool facesUp(const glm::mat3& linear) const;
 
     // A shared, immutable built-in shape (Custom gives an empty mesh).
     static const std::shared_ptr<const Mesh>& builtin(MeshKind kind);
@@ -90,5 +91,9 @@ private:
     mutable Gpu _gpu;
     mutable uint64_t _facesUpVersion = 0;
     mutable bool _facesUp = false;
+    // The last uneven pose asked about, and its answer.
+    mutable uint64_t _posedVersion = 0;
+    mutable glm::mat3 _posedLinear{1.0f};
+    mutable bool _posedFacesUp = false;
 };
 } // namespace bt

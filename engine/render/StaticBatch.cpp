@@ -52,7 +52,7 @@ void StaticBatch::onStart()
         const Vec3 centre = (mn + mx) * 0.5f;
         const float farDistance = std::max(r->farDistance, 0.0f);
         const Mat4 pose = toRoot * r->transform().localToWorld();
-        const bool ground = r->meshData().facesUp(glm::transpose(glm::inverse(glm::mat3(pose))));
+        const bool ground = r->meshData().facesUp(glm::mat3(pose));
         const auto key = std::make_tuple(r->castShadows, farDistance, ground,
                                          static_cast<int>(std::floor(centre.x / cell)),
                                          static_cast<int>(std::floor(centre.z / cell)));

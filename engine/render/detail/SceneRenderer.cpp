@@ -354,8 +354,8 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Runs nearest first: a software rasteriser then skips most hidden pixels at the depth test
-    // instead of lighting them and painting over them later.
+    // Runs nearest first, the upward layers last (below): a software rasteriser then skips most
+    // hidden pixels at the depth test instead of lighting them and painting over them later.
     _runs.clear();
     for (size_t first = 0; first < _opaque.size();)
     {
@@ -363,15 +363,27 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
         const Item& f = _opaque[first];
         float nearest = f.distance;
         while (last < _opaque.size() && _opaque[last].mesh == f.mesh && _opaque[last].texture == f.texture &&
-               _opaque[last].mirrored == f.mirrored && _opaque[last].features == f.features)
+               _opaque[last].mirrored == f.mirrored && _opaque[last].features == f.features &&
+               _opaque[last].layer == f.layer)
         {
             nearest = std::min(nearest, _opaque[last].distance);
             ++last;
         }
-        _runs.push_back({first, last, nearest});
+        _runs.push_back({first, last, nearest, f.layer});
         first = last;
     }
-    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    // The ground drawn first would be lit wherever the buildings, cars and people standing on it
+    // are drawn later, and a road over the plain ground would light the same pixels twice.
+    std::sort(_runs.begin(), _runs.end(),
+              [](const Run& a, const Run& b)
+              {
+                  const bool aUp = a.layer >= 0, bUp = b.layer >= 0;
+                  if (aUp != bUp)
+                  {
+                      return bUp;
+                  }
+                  return aUp && a.layer != b.layer ? a.layer > b.layer : a.nearest < b.nearest;
+              });
     int unflushed = 0;
     for (const Run& run : _runs)
     {
@@ -545,7 +557,7 @@ void SceneRenderer::collectCasters(World& world)
             track = {&mesh, mesh.version(), model, r->still ? SETTLE_FRAMES : 0, 0};
         }
         track.seen = _casterFrame;
-        Item item{&mesh, _whiteTexture, false, 0, 0.0f, {}};
+        Item item{&mesh, _whiteTexture, false, 0, 0.0f, -1, {}};
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         const bool kept = track.stillFrames >= SETTLE_FRAMES;
         (kept ? _stillCasters : _casters).push_back(item);
@@ -654,11 +666,13 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         const float distance = seeThrough ? glm::length((mn + mx) * 0.5f - eye)
                                           : nearest + 0.25f * glm::length(mx - mn);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        const bool upward = drawn->facesUp(linear);
         Item item{drawn,
                   texture ? texture : _whiteTexture,
                   det < 0.0f,
-                  featuresFor(texture != 0, drawn->facesUp(normalMatrix), eye, mn, mx),
+                  featuresFor(texture != 0, upward, eye, mn, mx),
                   distance,
+                  upward && !seeThrough ? static_cast<int>(std::lround(mx.y * 100.0f)) : -1,
                   {}};
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
         std::copy_n(glm::value_ptr(normalMatrix), 9, item.instance.normal);
@@ -670,8 +684,8 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
     }
     std::sort(_opaque.begin(), _opaque.end(),
               [](const Item& a, const Item& b) {
-                  return std::tie(a.mesh, a.texture, a.mirrored, a.features) <
-                         std::tie(b.mesh, b.texture, b.mirrored, b.features);
+                  return std::tie(a.mesh, a.texture, a.mirrored, a.features, a.layer) <
+                         std::tie(b.mesh, b.texture, b.mirrored, b.features, b.layer);
               });
     std::sort(_transparent.begin(), _transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });

@@ -73,6 +73,9 @@ private:
         bool mirrored; // negative scale turns its triangles around
         unsigned features;
         float distance;
+        // Upward surfaces (ground, roads, pavements, roofs) are drawn after everything else, the
+        // highest first: each one only hides what lies below it. -1 for the rest, else its top in cm.
+        int layer;
         InstanceData instance;
     };
     // A caster in the kept shadow map, to tell when the map must be drawn again.
@@ -137,6 +140,7 @@ private:
     {
         size_t first, last;
         float nearest;
+        int layer;
     };
     std::vector<Run> _runs;
 };

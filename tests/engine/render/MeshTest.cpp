@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <gtest/gtest.h>
 
 namespace bt
@@ -98,6 +100,32 @@ TEST(Mesh, OnlyWhatIsSeenFromAboveAsAnUpwardFaceCountsAsFacingUp)
     ASSERT_TRUE(grows.facesUp());
     grows.appendBox({12, 8, 1}, {0, 4, 0}); // a wall along it
     EXPECT_FALSE(grows.facesUp()) << "asked again after a change";
+}
+TEST(Mesh, WhetherItFacesUpAsDrawnWeighsTheFacesAtTheSizeTheyAreDrawn)
+{
+    const Mesh& cube = *Mesh::builtin(MeshKind::Box);
+    const glm::mat3 tipped = glm::mat3(glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0)));
+    const glm::mat3 turned = glm::mat3(glm::rotate(Mat4(1.0f), glm::radians(35.0f), Vec3(0, 1, 0)));
+    const glm::mat3 slab = glm::mat3(glm::scale(Mat4(1.0f), Vec3(640, 0.2f, 640)));
+    struct Case
+    {
+        const char* what;
+        glm::mat3 linear;
+        bool up;
+    };
+    const Case cases[] = {{"a unit cube stretched into a wide slab of ground", slab, true},
+                          {"the slab turned about the vertical", turned * slab, true},
+                          {"the slab stood on its edge", tipped * slab, false},
+                          {"the cube stretched into a wall", glm::mat3(glm::scale(Mat4(1.0f), Vec3(20, 6, 0.3f))), false},
+                          {"the cube as it is, turned", turned, false},
+                          {"the slab again, after other poses", slab, true}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(cube.facesUp(c.linear), c.up) << c.what;
+    }
+    const Mesh road = Mesh::box({12, 0.02f, 40});
+    EXPECT_TRUE(road.facesUp(turned * 2.0f)) << "an even scale keeps the mesh's own answer";
+    EXPECT_FALSE(road.facesUp(tipped)) << "an upward mesh turned on its side";
 }
 } // namespace
 } // namespace bt
