@@ -299,6 +299,7 @@ SceneRenderer::Program& SceneRenderer::program(unsigned features)
 void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats)
 {
     _camera = nullptr; // the shadow map's casters keep its own program
+    poseRenderers(world);
     _shadowsOn = ok() && drawShadows(world, stats);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -423,15 +424,9 @@ bool SceneRenderer::shadowsSeen(World& world) const
         }
         const Planes planes = frustumPlanes(camera->glProjectionMatrix() * camera->glViewMatrix());
         const Vec3 eye = camera->transform().drawnPosition();
-        for (MeshRenderer* r : rendererList().items())
+        for (const Posed& p : _posed)
         {
-            if (&r->world() != &world || !r->isActiveAndEnabled())
-            {
-                continue;
-            }
-            Vec3 mn, mx;
-            r->worldBounds(mn, mx);
-            if (nearestDistance(eye, mn, mx) < ShadowMap::DISTANCE && !boxOutside(planes, mn, mx))
+            if (nearestDistance(eye, p.min, p.max) < ShadowMap::DISTANCE && !boxOutside(planes, p.min, p.max))
             {
                 return true;
             }
@@ -465,7 +460,7 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
         return false; // nothing on screen is near enough for a shadow to show on it
     }
     _shadowMap->fit(*viewer, math::normalized(light->direction()));
-    collectCasters(world);
+    collectCasters();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0); // the maps are not sampled while they are drawn
     glActiveTexture(GL_TEXTURE0);
@@ -518,15 +513,33 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
     return true;
 }
 
-void SceneRenderer::collectCasters(World& world)
+void SceneRenderer::poseRenderers(World& world)
+{
+    _posed.clear();
+    for (MeshRenderer* r : rendererList().items())
+    {
+        if (&r->world() != &world || !r->isActiveAndEnabled())
+        {
+            continue;
+        }
+        Posed& p = _posed.emplace_back();
+        p.renderer = r;
+        p.model = r->transform().drawnLocalToWorld();
+        const Mesh& mesh = r->meshData();
+        math::transformBounds(p.model, mesh.boundsMin(), mesh.boundsMax(), p.min, p.max);
+    }
+}
+
+void SceneRenderer::collectCasters()
 {
     ++_casterFrame;
     _casters.clear();
     _stillCasters.clear();
     _stillKeys.clear();
-    for (MeshRenderer* r : rendererList().items())
+    for (const Posed& p : _posed)
     {
-        if (!r->castShadows || &r->world() != &world || !r->isActiveAndEnabled())
+        MeshRenderer* r = p.renderer;
+        if (!r->castShadows)
         {
             continue;
         }
@@ -538,13 +551,11 @@ void SceneRenderer::collectCasters(World& world)
         {
             continue;
         }
-        Vec3 mn, mx;
-        r->worldBounds(mn, mx);
-        if (!_shadowMap->touches(mn, mx) || r->sharedMaterial().drawColor().a < 0.999f)
+        if (!_shadowMap->touches(p.min, p.max) || r->sharedMaterial().drawColor().a < 0.999f)
         {
             continue; // out of the map's reach, or see-through (glass throws no shadow)
         }
-        const Mat4 model = r->transform().drawnLocalToWorld();
+        const Mat4& model = p.model;
         // A caster whose pose and mesh have not changed for a while goes into the kept map; one
         // that moves again leaves it (and the kept map is redrawn without it).
         Track& track = _tracks[r];
@@ -618,19 +629,16 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
     _opaque.clear();
     _transparent.clear();
     drawOccluders(world, camera, planes);
-    for (MeshRenderer* r : rendererList().items())
+    for (const Posed& p : _posed)
     {
-        if (&r->world() != &world || !r->isActiveAndEnabled())
-        {
-            continue;
-        }
+        MeshRenderer* r = p.renderer;
         const Mesh& mesh = r->meshData();
         if (mesh.indices.empty())
         {
             continue;
         }
-        Vec3 mn, mx;
-        r->worldBounds(mn, mx);
+        const Vec3& mn = p.min;
+        const Vec3& mx = p.max;
         if (boxOutside(planes, mn, mx) || _occlusion.hidden(mn, mx))
         {
             ++stats.meshesCulled;
@@ -650,7 +658,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
                 continue;
             }
         }
-        const Mat4 model = r->transform().drawnLocalToWorld();
+        const Mat4& model = p.model;
         const glm::mat3 linear(model);
         const float det = glm::determinant(linear);
         if (std::fabs(det) < 1e-12f)

@@ -92,7 +92,10 @@ private:
     void drawOccluders(World& world, const Camera& camera, const std::array<Vec4, 6>& planes);
     // Draws the shadow casters into the shadow map; false when this frame has no shadows.
     bool drawShadows(World& world, RenderStats& stats);
-    void collectCasters(World& world);
+    void collectCasters();
+    // Works out, once a frame, where each of the world's renderers is drawn and its bounds there:
+    // the shadow map and every camera read them.
+    void poseRenderers(World& world);
     // The program with these features, made on first use (0 when it does not build).
     Program& program(unsigned features);
     // Binds the program and, once a frame, gives it the frame's uniforms.
@@ -116,6 +119,13 @@ private:
     bool _softwareGl = false; // flushes mid-frame so its pixel threads start early
     bool _highSun = false;    // this view's ground takes the lighter shadow filter
     OcclusionBuffer _occlusion; // the camera's solid boxes, to leave out what they hide
+    struct Posed
+    {
+        MeshRenderer* renderer;
+        Mat4 model; // its drawn pose
+        Vec3 min, max; // its mesh's bounds there
+    };
+    std::vector<Posed> _posed; // this frame's active renderers of the world being drawn
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
     std::vector<Item> _casters;      // moving casters, drawn into the map each frame
