@@ -293,6 +293,33 @@ bool Mesh::facesUp() const
     return _facesUp;
 }
 
+Color Mesh::meanColor() const
+{
+    if (_meanColorVersion == _version)
+    {
+        return _meanColor;
+    }
+    glm::vec4 sum(0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i + 2 < indices.size() && colors.size() == positions.size(); i += 3)
+    {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (std::max({a, b, c}) >= positions.size())
+        {
+            continue;
+        }
+        const float area = 0.5f * glm::length(glm::cross(positions[b] - positions[a], positions[c] - positions[a]));
+        for (const uint32_t k : {a, b, c})
+        {
+            sum += glm::vec4(colors[k].r, colors[k].g, colors[k].b, colors[k].a) * (area / 3.0f);
+        }
+        total += area;
+    }
+    _meanColor = total > 0.0f ? Color{sum.x / total, sum.y / total, sum.z / total, sum.w / total} : Color::white();
+    _meanColorVersion = _version;
+    return _meanColor;
+}
+
 bool Mesh::facesUp(const glm::mat3& linear) const
 {
     if (even(linear))

@@ -60,6 +60,9 @@ public:
     // The same for the mesh drawn with `linear` as the linear part of its pose: the faces' areas
     // and directions as drawn (a unit box stretched into a wide slab faces up).
     bool facesUp(const glm::mat3& linear) const;
+    // The mean of its vertex colours over its faces, weighed by their areas (white without
+    // colours). Kept until it changes.
+    Color meanColor() const;
 
     // A shared, immutable built-in shape (Custom gives an empty mesh).
     static const std::shared_ptr<const Mesh>& builtin(MeshKind kind);
@@ -91,6 +94,8 @@ private:
     mutable Gpu _gpu;
     mutable uint64_t _facesUpVersion = 0;
     mutable bool _facesUp = false;
+    mutable uint64_t _meanColorVersion = 0;
+    mutable Color _meanColor;
     // The last uneven pose asked about, and its answer.
     mutable uint64_t _posedVersion = 0;
     mutable glm::mat3 _posedLinear{1.0f};

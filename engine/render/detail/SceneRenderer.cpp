@@ -206,6 +206,15 @@ float nearestDistance(const Vec3& eye, const Vec3& mn, const Vec3& mx)
     return glm::length(glm::clamp(eye, mn, mx) - eye);
 }
 
+// The ground's two-tap shadow filter leaves steps along the shadow's edge where the texels run
+// nearly along it; on dark asphalt they hardly show, on a pale pavement they do.
+bool dark(const Color& material, const Color& mean)
+{
+    constexpr float DARK_GROUND = 0.4f; // luma, 0..1; the city's asphalt is 0.24, its pavement 0.7
+    return 0.2126f * material.r * mean.r + 0.7152f * material.g * mean.g + 0.0722f * material.b * mean.b <
+           DARK_GROUND;
+}
+
 float farthestDistance(const Vec3& eye, const Vec3& mn, const Vec3& mx)
 {
     return glm::length(glm::max(glm::abs(mn - eye), glm::abs(mx - eye)));
@@ -624,7 +633,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
     const Planes planes = frustumPlanes(camera.glProjectionMatrix() * camera.glViewMatrix());
     const Vec3 eye = camera.transform().drawnPosition();
     // Where the sun grazes a surface (walls), the map's texels stretch into steps that only the
-    // full four taps smooth; the ground under a sun higher than 30 degrees is spared half of them.
+    // full four taps smooth; dark ground under a sun higher than 30 degrees is spared half of them.
     _highSun = Light::active() && math::normalized(Light::active()->direction()).y < -0.5f;
     _opaque.clear();
     _transparent.clear();
@@ -678,7 +687,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
         Item item{drawn,
                   texture ? texture : _whiteTexture,
                   det < 0.0f,
-                  featuresFor(texture != 0, upward, eye, mn, mx),
+                  featuresFor(texture != 0, upward && dark(c, drawn->meanColor()), eye, mn, mx),
                   distance,
                   upward && !seeThrough ? static_cast<int>(std::lround(mx.y * 100.0f)) : -1,
                   {}};

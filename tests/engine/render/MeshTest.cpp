@@ -127,5 +127,20 @@ TEST(Mesh, WhetherItFacesUpAsDrawnWeighsTheFacesAtTheSizeTheyAreDrawn)
     EXPECT_TRUE(road.facesUp(turned * 2.0f)) << "an even scale keeps the mesh's own answer";
     EXPECT_FALSE(road.facesUp(tipped)) << "an upward mesh turned on its side";
 }
+TEST(Mesh, ItsMeanColourWeighsTheFacesByTheirArea)
+{
+    Mesh m = Mesh::box({4, 0.1f, 4}); // a dark slab, 16 m2 up and down
+    m.colors.assign(m.positions.size(), Color{0.2f, 0.2f, 0.2f, 1});
+    Mesh paint = Mesh::box({1, 0.1f, 1}, {0, 1, 0}); // a white stripe, 1 m2 up and down
+    m.append(paint, Mat4(1.0f));
+    const Color mean = m.meanColor();
+    const float slab = 2 * 16 + 4 * 4 * 0.1f, stripe = 2 * 1 + 4 * 0.1f;
+    EXPECT_NEAR(mean.r, (0.2f * slab + stripe) / (slab + stripe), 1e-4f);
+    EXPECT_FLOAT_EQ(mean.a, 1.0f);
+    EXPECT_FLOAT_EQ(Mesh::box({1, 1, 1}).meanColor().g, 1.0f) << "no colours count as white";
+    m.colors.assign(m.positions.size(), Color{0.5f, 0.5f, 0.5f, 1});
+    m.markChanged();
+    EXPECT_NEAR(m.meanColor().r, 0.5f, 1e-5f) << "asked again after a change";
+}
 } // namespace
 } // namespace bt
