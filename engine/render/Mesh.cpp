@@ -324,7 +324,9 @@ bool Mesh::facesUp(const glm::mat3& linear) const
 {
     if (even(linear))
     {
-        const Vec3 up = glm::transpose(glm::inverse(linear)) * Vec3(0, 1, 0);
+        // Turned and evenly scaled, a normal turns like any other direction: the mesh's up must
+        // stay up.
+        const Vec3 up = linear[1];
         return up.y > 0.99f * glm::length(up) && facesUp();
     }
     // Stretched unevenly (a unit box drawn as a slab of ground): the faces' areas as drawn decide.

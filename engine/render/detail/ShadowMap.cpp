@@ -192,19 +192,14 @@ void ShadowMap::beginStill()
 
 void ShadowMap::markMoving(const Mat4& model, const Vec3& localMin, const Vec3& localMax)
 {
-    const Mat4 toMap = _viewProj * model;
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (int i = 0; i < 8; ++i)
+    // The light's projection is orthographic: the box's bounds in the map move like any placed box.
+    Vec3 mapMin, mapMax;
+    math::transformBounds(_viewProj * model, localMin, localMax, mapMin, mapMax);
+    float lo[2], hi[2];
+    for (int a = 0; a < 2; ++a)
     {
-        const Vec3 corner((i & 1) ? localMax.x : localMin.x, (i & 2) ? localMax.y : localMin.y,
-                          (i & 4) ? localMax.z : localMin.z);
-        const Vec4 p = toMap * Vec4(corner, 1.0f);
-        for (int a = 0; a < 2; ++a)
-        {
-            const float texel = (p[a] * 0.5f + 0.5f) * static_cast<float>(SIZE);
-            lo[a] = std::min(lo[a], texel);
-            hi[a] = std::max(hi[a], texel);
-        }
+        lo[a] = (mapMin[a] * 0.5f + 0.5f) * static_cast<float>(SIZE);
+        hi[a] = (mapMax[a] * 0.5f + 0.5f) * static_cast<float>(SIZE);
     }
     // A texel of margin for rounding at the outline's edge.
     int first[2], last[2];
