@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,7 +142,8 @@ void Input::handleEvent(const SDL_Event& e)
         }
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) // fingers arrive as fingers
+        // Fingers arrive as fingers: SDL's copies of them, and a browser's, are not the mouse.
+        if (e.motion.which != SDL_TOUCH_MOUSEID && !_touchEcho.dropMotion(e.motion.timestamp))
         {
             const Vec2 before = toScreen(0.0f, 0.0f, e.motion.windowID);
             const Vec2 moved =
@@ -149,7 +154,9 @@ void Input::handleEvent(const SDL_Event& e)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID)
+        if (e.button.which != SDL_TOUCH_MOUSEID &&
+            !_touchEcho.dropButton(mouseButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                                   e.button.timestamp))
         {
             _deviceMouse = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), e.button.windowID);
             _mouse.deviceEvent(mouseButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
@@ -167,15 +174,7 @@ void Input::handleEvent(const SDL_Event& e)
     case SDL_FINGERUP:
         if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) // the mouse acts as a finger by our own rule
         {
-            detail::TouchEvent t;
-            t.type = e.type == SDL_FINGERDOWN ? detail::TouchEvent::Type::Down
-                     : e.type == SDL_FINGERUP ? detail::TouchEvent::Type::Up
-                                              : detail::TouchEvent::Type::Move;
-            t.source = {static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId)};
-            _fingerSeen = true;
-            t.position = Vec2(std::clamp(e.tfinger.x, 0.0f, 1.0f) * _screenSize.x,
-                              (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * _screenSize.y);
-            _touchTracker.push(t);
+            fingerEvent(e);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -218,11 +217,26 @@ void Input::handleEvent(const SDL_Event& e)
     }
 }
 
+void Input::fingerEvent(const SDL_Event& e)
+{
+    detail::TouchEvent t;
+    t.type = e.type == SDL_FINGERDOWN ? detail::TouchEvent::Type::Down
+             : e.type == SDL_FINGERUP ? detail::TouchEvent::Type::Up
+                                      : detail::TouchEvent::Type::Move;
+    t.source = {static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId)};
+    t.position = Vec2(std::clamp(e.tfinger.x, 0.0f, 1.0f) * _screenSize.x,
+                      (1.0f - std::clamp(e.tfinger.y, 0.0f, 1.0f)) * _screenSize.y);
+    _fingerSeen = true;
+    _touchEcho.finger(t.type, t.source, e.tfinger.timestamp);
+    _touchTracker.push(t);
+}
+
 void Input::releaseAll()
 {
     _keys.releaseAllDevice();
     _mouse.releaseAllDevice();
     _touchTracker.push({detail::TouchEvent::Type::CancelAll, {}, Vec2(0.0f)});
+    _touchEcho.liftAll();
 }
 
 Input::Pad* Input::findPad(int instanceId, bool create)
@@ -326,6 +340,7 @@ void Input::reset()
     _mouse.reset();
     _padButtons.reset();
     _touchTracker.reset();
+    _touchEcho.liftAll();
     for (Pad& p : _pads)
     {
         p.buttons.fill(false);
@@ -529,7 +544,27 @@ bool Input::fingerSeen()
     return in && in->_fingerSeen;
 }
 
-bool Input::touchScreenPresent() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0; }
+namespace
+{
+bool& touchScreenHint()
+{
+    static bool hint = false;
+    return hint;
+}
+} // namespace
+
+void Input::setTouchScreenHint(bool touchScreen) { touchScreenHint() = touchScreen; }
+
+bool Input::touchScreenPresent()
+{
+#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+    return true; // phones and tablets are touch screens, whatever SDL found so far
+#else
+    return touchScreenHint() || (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0);
+#endif
+}
+
+bool Input::touchFirst() { return touchScreenPresent() || fingerSeen(); }
 
 int Input::touchCount()
 {

@@ -18,6 +18,7 @@
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
 #include "engine/input/detail/ButtonBank.h"
+#include "engine/input/detail/TouchEcho.h"
 #include "engine/input/detail/TouchTracker.h"
 
 #include <array>
@@ -51,8 +52,12 @@ public:
     // The screen in pixels, to turn window coordinates into screen points (y up). Window size
     // events update it too; 1280 x 720 until told.
     void setScreenSize(int width, int height);
-    // Desktop: the left mouse button also acts as a finger (on by default).
+    // Desktop: the left mouse button also acts as a finger (on by default). Mouse events that only
+    // repeat a touch (a browser's copies of a tap) are dropped, so a tap is one finger, never two.
     void setMouseAsTouch(bool on) { _mouseAsTouch = on; }
+    // The platform's word that the screen is a touch screen (the web page says so when the browser
+    // reports touch points). Holds for the whole process, every world.
+    static void setTouchScreenHint(bool touchScreen);
     // Plays a script from the next frame on (frame 1), replacing any script playing.
     void play(InputScript script);
     void stopScript();
@@ -87,8 +92,12 @@ public:
     // A finger (not the mouse acting as one) has touched the screen since this world began; input
     // scripts' fingers count too.
     static bool fingerSeen();
-    // The device has a touch screen.
+    // The device has a touch screen: a phone build, a touch device SDL found, or the platform's hint.
     static bool touchScreenPresent();
+    // The game is played by touch: the device has a touch screen or a finger (not the mouse acting
+    // as one) has touched it since this world began. The one answer on-screen controls, get-in
+    // buttons and the choice of camera follow; once true it stays true.
+    static bool touchFirst();
     // Touch i of this frame, in the order the fingers came down; out of range gives an empty touch.
     static const Touch& touch(int index);
     static const std::vector<Touch>& touches();
@@ -132,11 +141,13 @@ private:
     void releaseAll();
     void keyNameUnknown(std::string_view name);
     std::vector<detail::TouchEvent> syntheticTouches();
+    void fingerEvent(const SDL_Event& e);
 
     detail::ButtonBank _keys{KEY_COUNT};
     detail::ButtonBank _mouse{MOUSE_BUTTON_COUNT};
     detail::ButtonBank _padButtons{GAMEPAD_BUTTON_COUNT};
     detail::TouchTracker _touchTracker;
+    detail::TouchEcho _touchEcho;
     std::vector<Pad> _pads;
     std::array<float, GAMEPAD_AXIS_COUNT> _padAxes{};
 

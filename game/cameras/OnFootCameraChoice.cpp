@@ -1,15 +1,12 @@
 #include "game/cameras/OnFootCameraChoice.h"
 
+#include "engine/input/Input.h"
 #include "game/cameras/MobileCamera.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/TouchController.h"
 #include "kits/vehicle/VehicleKitSettings.h"
-
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
 
 namespace game
 {
@@ -27,14 +24,7 @@ void setActive(const bt::ObjectRef& ref, bool active)
 
 BT_REGISTER_COMPONENT(OnFootCameraChoice)
 
-bool isTouchDevice()
-{
-#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
-    return true;
-#else
-    return bt::VehicleKitSettings::get().isMobile();
-#endif
-}
+bool isTouchDevice() { return bt::Input::touchFirst() || bt::VehicleKitSettings::get().isMobile(); }
 
 void OnFootCameraChoice::describe(bt::TypeBuilder<OnFootCameraChoice>& t)
 {
@@ -87,8 +77,18 @@ EnterExitPlayer* OnFootCameraChoice::findPlayer()
 
 void OnFootCameraChoice::onCreate() { apply(); }
 
+void OnFootCameraChoice::onUpdate()
+{
+    // The first finger on a desktop makes it a touch device: the default camera changes at once.
+    if (isTouchDevice() != _appliedForTouch)
+    {
+        apply();
+    }
+}
+
 void OnFootCameraChoice::apply()
 {
+    _appliedForTouch = isTouchDevice();
     const bool mobile = current() == OnFootCamera::Mobile;
     const bt::ObjectRef& chosen = mobile ? mobileCamera : thirdPersonCamera;
     const bt::ObjectRef& other = mobile ? thirdPersonCamera : mobileCamera;

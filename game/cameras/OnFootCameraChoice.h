@@ -1,8 +1,8 @@
 // Picks the camera that follows the player on foot: the third-person camera or the mobile camera.
 // The player's saved option decides; without one, the scene's default (by device: the mobile camera
-// where the game is played by touch). The pick is handed to the player's EnterExitPlayer, which
-// switches that camera back on at every get-out, and exactly one of the two is ever switched on, so
-// there is one main camera at a time.
+// where the game is played by touch, switched to at the first finger on a desktop). The pick is
+// handed to the player's EnterExitPlayer, which switches that camera back on at every get-out, and
+// exactly one of the two is ever switched on, so there is one main camera at a time.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -38,12 +38,16 @@ public:
     void apply();
 
     void onCreate() override;
+    void onUpdate() override;
 
 private:
     EnterExitPlayer* findPlayer();
+
+    bool _appliedForTouch = false; // isTouchDevice() when the choice was last applied
 };
 
-// The game is played by touch here: a phone build, or a scene whose kit settings ask for mobile controls.
+// The game is played by touch here: a touch screen or a finger on it (bt::Input::touchFirst()), or
+// a scene whose kit settings ask for mobile controls.
 bool isTouchDevice();
 } // namespace game
 

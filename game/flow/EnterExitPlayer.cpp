@@ -63,6 +63,12 @@ void EnterExitPlayer::setOnFootMode(bool onFoot)
     {
         setActive(controller->tpsControls, onFoot);
         setActive(controller->carControls, !onFoot);
+        if (!onFoot)
+        {
+            // The driving panel has its own get-out button; on foot, the next frame shows this one
+            // again beside a car.
+            setActive(controller->buttonGetInOutCar, false);
+        }
     }
 }
 

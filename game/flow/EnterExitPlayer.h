@@ -1,5 +1,6 @@
 // On the on-foot player's body object: looks for an enterable car straight ahead, shows the get-in
-// prompt (keyboard) or the on-screen get-in button (mobile), and asks the car to take the player in.
+// prompt (keyboard) or the on-screen get-in button (mobile, which includes keyboard scenes played by
+// touch), and asks the car to take the player in.
 // Being switched on and off is how play changes mode: on, the third-person camera and the on-foot
 // panel are on; off (the body hidden while driving), the driving panel takes over.
 #pragma once

@@ -140,19 +140,22 @@ PlayerHud::Readout PlayerHud::readout()
 PlayerHud::Layout PlayerHud::layout(float width, float height) const
 {
     Layout l;
+    // The top left corner of the safe area: a notch or a rounded corner never hides the health.
+    const bt::Rect safe = bt::Screen::safeArea(width, height);
     const float margin = UiScale::px(MARGIN, width, height);
+    const float left = safe.x + margin, top = safe.y + margin;
     const float map = showMinimap ? UiScale::px(minimapSize, width, height) : 0.0f;
-    l.minimap = bt::Rect{margin, margin, map, map};
+    l.minimap = bt::Rect{left, top, map, map};
     l.primaryFont = UiScale::font(30.0f, width, height);
     l.labelFont = UiScale::font(20.0f, width, height);
-    const float panelX = margin + (showMinimap ? map + margin : 0.0f);
+    const float panelX = left + (showMinimap ? map + margin : 0.0f);
     const float pad = UiScale::px(10.0f, width, height);
     const float barWidth = UiScale::px(220.0f, width, height);
     const float barHeight = UiScale::px(18.0f, width, height);
-    l.healthBar = bt::Rect{panelX + pad, margin + pad, barWidth, barHeight};
+    l.healthBar = bt::Rect{panelX + pad, top + pad, barWidth, barHeight};
     l.primaryText = bt::Rect{panelX + pad, l.healthBar.y + barHeight + pad, barWidth, l.primaryFont * 1.2f};
-    l.panel = bt::Rect{panelX, margin, barWidth + 2.0f * pad,
-                       l.primaryText.y + l.primaryText.height + pad + l.labelFont * 1.2f - margin};
+    l.panel = bt::Rect{panelX, top, barWidth + 2.0f * pad,
+                       l.primaryText.y + l.primaryText.height + pad + l.labelFont * 1.2f - top};
     return l;
 }
 

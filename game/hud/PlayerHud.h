@@ -38,7 +38,7 @@ public:
     };
     Readout readout();
 
-    // Where the parts go on a screen of this size (overlay pixels, y down).
+    // Where the parts go on a screen of this size (overlay pixels, y down), inside the safe area.
     struct Layout
     {
         bt::Rect panel; // backing of the status readout

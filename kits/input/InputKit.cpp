@@ -98,7 +98,7 @@ bool gameInputBlocked()
 bool controlsShown()
 {
     const InputKitSystem* k = World::exists() ? World::current().findSystem<InputKitSystem>() : nullptr;
-    return (k && k->controlsAlwaysShown()) || Input::touchScreenPresent() || Input::fingerSeen();
+    return (k && k->controlsAlwaysShown()) || Input::touchFirst();
 }
 
 void setControlsAlwaysShown(bool on)

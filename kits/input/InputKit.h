@@ -53,8 +53,9 @@ void setButton(std::string_view name, bool held);
 void blockGameInput(const void* owner, bool blocked);
 bool gameInputBlocked();
 
-// The on-screen controls are drawn on touch devices, and on a desktop from the first finger on (the
-// mouse acting as a finger still works them unseen). Tests and pictures can force them on.
+// The on-screen controls are drawn where play is by touch (Input::touchFirst(): a touch screen, or
+// on a desktop from the first finger on; the mouse acting as a finger still works them unseen).
+// Tests and pictures can force them on.
 bool controlsShown();
 void setControlsAlwaysShown(bool on);
 } // namespace InputKit

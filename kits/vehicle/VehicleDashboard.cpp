@@ -26,13 +26,14 @@ void VehicleDashboard::describe(TypeBuilder<VehicleDashboard>& t)
         .field("iconBrake", &VehicleDashboard::iconBrake)
         .field("iconThrottle", &VehicleDashboard::iconThrottle)
         .field("iconHandbrake", &VehicleDashboard::iconHandbrake)
+        .field("iconGetOut", &VehicleDashboard::iconGetOut)
         .method("Show", &VehicleDashboard::show)
         .method("Hide", &VehicleDashboard::hide);
 }
 
 namespace
 {
-constexpr const char* CONTROL_LABELS[] = {"<", ">", "BRAKE", "GAS", "HAND"};
+constexpr const char* CONTROL_LABELS[] = {"<", ">", "BRAKE", "GAS", "HAND", "OUT"};
 } // namespace
 
 bool VehicleDashboard::touchControlsShown() const
@@ -57,6 +58,10 @@ VehicleDashboard::Placement VehicleDashboard::defaultPlacement(Control c)
         return {{-first, margin + size * 0.65f}, {size, size * 1.3f}};
     case HANDBRAKE:
         return {{-second, margin * 2 + size * 1.4f}, {size, size * 0.8f}};
+    case GET_OUT:
+        // Where the on-foot get-in button stands (the right edge, just above the middle), well
+        // above the pedals so a thumb on the gas never reaches it.
+        return {{-100.0f, 420.0f}, {120.0f, 120.0f}};
     default:
         return {};
     }
@@ -64,7 +69,7 @@ VehicleDashboard::Placement VehicleDashboard::defaultPlacement(Control c)
 
 const char* VehicleDashboard::controlName(Control c)
 {
-    constexpr const char* names[] = {"SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake"};
+    constexpr const char* names[] = {"SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake", "GetOut"};
     return c >= 0 && c < CONTROL_COUNT ? names[c] : "";
 }
 
@@ -79,8 +84,9 @@ void VehicleDashboard::resetPlacements()
 Rect VehicleDashboard::rectOf(Control c, const Placement& p, float w, float h)
 {
     const float s = ScreenScale::factor(w, h);
-    const float cornerX = keepsToRightCorner(c) ? w : 0.0f;
-    const Vec2 centre(cornerX + p.offset.x * s, h - p.offset.y * s); // overlay pixels are y down
+    const Rect safe = Screen::safeArea(w, h);
+    const float cornerX = keepsToRightCorner(c) ? safe.xMax() : safe.x;
+    const Vec2 centre(cornerX + p.offset.x * s, safe.yMax() - p.offset.y * s); // overlay pixels are y down
     const Vec2 size = p.size * s;
     return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
 }
@@ -113,27 +119,51 @@ void VehicleDashboard::onUpdate()
     }
     if (touchControlsShown())
     {
-        const float w = static_cast<float>(Screen::width());
-        const float h = static_cast<float>(Screen::height());
-        for (const Touch& t : Input::touches())
-        {
-            if (!t.isDown())
-            {
-                continue;
-            }
-            const Vec2 p(t.position.x, h - t.position.y); // touches are y up, the layout y down
-            for (int c = 0; c < CONTROL_COUNT; ++c)
-            {
-                _held[c] = _held[c] || placedRect(static_cast<Control>(c), w, h).contains(p);
-            }
-        }
+        readTouches();
+    }
+    else
+    {
+        _getOutFinger = -1;
     }
     const float vertical = (_held[THROTTLE] ? 1.0f : 0.0f) - (_held[BRAKE] ? 1.0f : 0.0f);
     const float horizontal = (_held[STEER_RIGHT] ? 1.0f : 0.0f) - (_held[STEER_LEFT] ? 1.0f : 0.0f);
-    feedInput(vertical, horizontal, _held[HANDBRAKE]);
+    feedInput(vertical, horizontal, _held[HANDBRAKE], _held[GET_OUT]);
 }
 
-void VehicleDashboard::feedInput(float vertical, float horizontal, bool handbrake)
+void VehicleDashboard::readTouches()
+{
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    bool getOutFingerDown = false;
+    for (const Touch& t : Input::touches())
+    {
+        if (!t.isDown())
+        {
+            continue;
+        }
+        const Vec2 p(t.position.x, h - t.position.y); // touches are y up, the layout y down
+        // Only a finger that comes down on the get-out button works it: a thumb sliding off the
+        // gas never throws the player out of a moving car.
+        if (t.phase == TouchPhase::Began && _getOutFinger < 0 && placedRect(GET_OUT, w, h).contains(p))
+        {
+            _getOutFinger = t.fingerId;
+        }
+        if (t.fingerId == _getOutFinger)
+        {
+            getOutFingerDown = true;
+            continue;
+        }
+        // Pedals and steering answer any finger over them, so a thumb can slide from one to another.
+        for (int c = 0; c < GET_OUT; ++c)
+        {
+            _held[c] = _held[c] || placedRect(static_cast<Control>(c), w, h).contains(p);
+        }
+    }
+    _getOutFinger = getOutFingerDown ? _getOutFinger : -1;
+    _held[GET_OUT] = getOutFingerDown;
+}
+
+void VehicleDashboard::feedInput(float vertical, float horizontal, bool handbrake, bool getOut)
 {
     // Only changes are passed on: the kit keeps a set value until it is set again.
     if (vertical != _vertical)
@@ -151,6 +181,11 @@ void VehicleDashboard::feedInput(float vertical, float horizontal, bool handbrak
         InputKit::setButton("Handbrake", handbrake);
         _handbrake = handbrake;
     }
+    if (getOut != _getOut)
+    {
+        InputKit::setButton("InOutCar", getOut); // the get-in/get-out press, as the key gives it
+        _getOut = getOut;
+    }
 }
 
 void VehicleDashboard::onDisable()
@@ -159,7 +194,8 @@ void VehicleDashboard::onDisable()
     {
         h = false;
     }
-    feedInput(0.0f, 0.0f, false);
+    _getOutFinger = -1;
+    feedInput(0.0f, 0.0f, false, false);
 }
 
 void VehicleDashboard::onOverlay()
@@ -167,7 +203,8 @@ void VehicleDashboard::onOverlay()
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     const float s = ScreenScale::factor(w, h);
-    const Rect speed{w * 0.5f - 110.0f * s, h - 96.0f * s, 220.0f * s, 72.0f * s};
+    const Rect safe = Screen::safeArea(w, h);
+    const Rect speed{safe.center().x - 110.0f * s, safe.yMax() - 96.0f * s, 220.0f * s, 72.0f * s};
     Overlay::rect(speed, panelColor);
     LabelStyle big;
     big.fontSize = 30.0f * s;
@@ -191,7 +228,8 @@ void VehicleDashboard::drawTouchControls(float w, float h) const
     for (int c = 0; c < CONTROL_COUNT; ++c)
     {
         const Rect r = placedRect(static_cast<Control>(c), w, h);
-        const Asset<Texture>* icons[] = {&iconSteerLeft, &iconSteerRight, &iconBrake, &iconThrottle, &iconHandbrake};
+        const Asset<Texture>* icons[] = {&iconSteerLeft, &iconSteerRight, &iconBrake,
+                                         &iconThrottle,  &iconHandbrake,  &iconGetOut};
         const Asset<Texture>& icon = *icons[c];
         if (!buttonTexture || !icon)
         {

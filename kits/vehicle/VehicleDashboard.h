@@ -1,9 +1,11 @@
 // The on-screen driving panel: the speed and gear of the car it is bound to, and, for the mobile
 // controls, touch pedals and steering buttons that feed InputKit's "Vertical", "Horizontal" and
-// "Handbrake" like a keyboard or gamepad would. Shown and hidden with its object; hiding it lets
-// go of every control it held, so a car never keeps a phantom throttle.
+// "Handbrake" like a keyboard or gamepad would, and a get-out button that holds "InOutCar" (the
+// get-in/get-out button, as the key does). Shown and hidden with its object; hiding it lets go of
+// every control it held, so a car never keeps a phantom throttle.
 //
-// Drawn in the overlay pass, laid out for the screen size (pixels from the top left).
+// Drawn in the overlay pass, laid out for the screen size (pixels from the top left) inside the
+// screen's safe area.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -26,6 +28,7 @@ public:
         BRAKE,
         THROTTLE,
         HANDBRAKE,
+        GET_OUT,
         CONTROL_COUNT
     };
 
@@ -37,7 +40,7 @@ public:
     Color heldColor{1.0f, 0.8f, 0.2f, 0.7f};
     // Round faces and icons for the touch controls; without them, plain panels with text.
     Asset<Texture> buttonTexture;
-    Asset<Texture> iconSteerLeft, iconSteerRight, iconBrake, iconThrottle, iconHandbrake;
+    Asset<Texture> iconSteerLeft, iconSteerRight, iconBrake, iconThrottle, iconHandbrake, iconGetOut;
 
     static void describe(TypeBuilder<VehicleDashboard>& t);
 
@@ -47,17 +50,17 @@ public:
     void bind(Ref<VehicleController> c) { controller = c; }
 
     // Where a touch control sits, in reference pixels of the screens' one scale rule: the offset of
-    // its centre from the screen corner it keeps to (the lower left for steering, the lower right
-    // for the pedals and handbrake; y up), and its size. A player's own layout replaces the
-    // designed one control by control.
+    // its centre from the safe area's corner it keeps to (the lower left for steering, the lower
+    // right for the pedals, handbrake and get-out; y up), and its size. A player's own layout
+    // replaces the designed one control by control.
     struct Placement
     {
         Vec2 offset{0.0f};
         Vec2 size{0.0f};
     };
     static Placement defaultPlacement(Control c);
-    static bool keepsToRightCorner(Control c) { return c == BRAKE || c == THROTTLE || c == HANDBRAKE; }
-    // A name for each control ("SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake").
+    static bool keepsToRightCorner(Control c) { return c != STEER_LEFT && c != STEER_RIGHT; }
+    // A name for each control ("SteerLeft", "SteerRight", "Brake", "Throttle", "Handbrake", "GetOut").
     static const char* controlName(Control c);
     Placement placement(Control c) const { return _placements[c]; }
     void setPlacement(Control c, Placement p) { _placements[c] = p; }
@@ -82,14 +85,17 @@ public:
     void onDisable() override;
 
 private:
-    void feedInput(float vertical, float horizontal, bool handbrake);
+    void readTouches();
+    void feedInput(float vertical, float horizontal, bool handbrake, bool getOut);
 
     Placement _placements[CONTROL_COUNT] = {defaultPlacement(STEER_LEFT), defaultPlacement(STEER_RIGHT),
-                                            defaultPlacement(BRAKE), defaultPlacement(THROTTLE),
-                                            defaultPlacement(HANDBRAKE)};
+                                            defaultPlacement(BRAKE),      defaultPlacement(THROTTLE),
+                                            defaultPlacement(HANDBRAKE),  defaultPlacement(GET_OUT)};
     bool _held[CONTROL_COUNT] = {};
     float _vertical = 0.0f;
     float _horizontal = 0.0f;
     bool _handbrake = false;
+    bool _getOut = false;
+    int _getOutFinger = -1; // the finger that came down on the get-out button, while it stays down
 };
 } // namespace bt

@@ -1,5 +1,7 @@
 #include "kits/vehicle/VehicleKitSettings.h"
 
+#include "engine/input/Input.h"
+
 namespace bt
 {
 BT_REGISTER_COMPONENT(VehicleKitSettings)
@@ -33,6 +35,13 @@ void VehicleKitSettings::onCreate()
                    " is not 0 (keyboard), 1 (mobile) or 2 (custom); keyboard is used");
         controllerType = KEYBOARD;
     }
+}
+
+bool VehicleKitSettings::isKeyboard() const { return controllerType == KEYBOARD && !Input::touchFirst(); }
+
+bool VehicleKitSettings::isMobile() const
+{
+    return controllerType == MOBILE || (controllerType == KEYBOARD && Input::touchFirst());
 }
 
 Ref<VehicleKitSettings> VehicleKitSettings::instance() { return current(); }

@@ -2,6 +2,10 @@
 // of controls shown (keyboard prompts, the mobile on-screen panel, or the game's own), and whether
 // a car's engine keeps running when its driver leaves. One per scene, set in content; the last one
 // created wins. Without one in the scene, get() answers with the built-in defaults.
+//
+// The keyboard type is what a scene plays with on a desktop: where the game is played by touch
+// (Input::touchFirst(), a touch screen or the first finger) it counts as the mobile type at run
+// time, at once, while controllerType keeps what content set.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -31,8 +35,9 @@ public:
     static Ref<VehicleKitSettings> instance();
 
     Key enterExitKeyCode() const { return keyFromName(enterExitKey); }
-    bool isKeyboard() const { return controllerType == KEYBOARD; }
-    bool isMobile() const { return controllerType == MOBILE; }
+    // The controls in use now: the keyboard type turns mobile once play is by touch.
+    bool isKeyboard() const;
+    bool isMobile() const;
 
     void onCreate() override;
 };

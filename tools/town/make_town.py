@@ -286,7 +286,10 @@ def ui():
 
     # Sizes are reference pixels of a 1280x720 screen (the UI root scales them). The stick appears
     # where the thumb lands in the lower left; the buttons sit under the right thumb.
-    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0])], children=[
+    # Touch controls and the pause button keep inside the screen's safe area (a phone's notch and
+    # rounded corners): SafeAreaFit moves them in by the insets the platform reports.
+    safe = {"type": "SafeAreaFit"}
+    tps = obj("TpsControls", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), safe], children=[
         obj("Look", components=[rect([0.4, 0], [1, 1], [0, 0], [0, 0]), {"type": "TouchPad"}]),
         obj("MoveStick", components=[rect([0, 0], [0.4, 0.6], [0, 0], [0, 0]), {
             "type": "OnScreenStick", "dynamic": True, "baseSize": 220,
@@ -303,10 +306,10 @@ def ui():
         "type": "VehicleDashboard", "buttonTexture": "textures/touch/button.png",
         "iconSteerLeft": "textures/touch/icon_left.png", "iconSteerRight": "textures/touch/icon_right.png",
         "iconBrake": "textures/touch/icon_brake.png", "iconThrottle": "textures/touch/icon_gas.png",
-        "iconHandbrake": "textures/touch/icon_handbrake.png"}])
+        "iconHandbrake": "textures/touch/icon_handbrake.png", "iconGetOut": "textures/touch/icon_car.png"}])
     getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-100, 60], [120, 120]), {
         "type": "OnScreenButton", "buttonName": "InOutCar", "texture": "textures/touch/button.png",
-        "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/icon_car.png"}])
+        "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/icon_car.png"}, safe])
     crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])
     # Health bars over aware soldiers on screen, edge arrows toward those off it: copies of the
     # two prototypes below, which stay switched off themselves.
@@ -321,8 +324,12 @@ def ui():
          "ArrowPrototype": "/UI/EnemyDisplay/ArrowPrototype", "Player": "/Player"}], children=[bar, arrow])
     hud = obj("Hud", components=[{"type": "PlayerHud", "player": "/Player"}])
     # The layout editor sits on the UI root: it works while driving too, when the on-foot controls are hidden.
+    menus = game_menus.game_ui()
+    for o in menus:
+        if o["name"] == "PauseButton":
+            o["components"].append(safe)
     return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}, game_menus.options_menu.touch_layout()],
-               children=[tps, car, getin, crosshair, enemies, hud] + game_menus.game_ui())
+               children=[tps, car, getin, crosshair, enemies, hud] + menus)
 
 
 def scene():
