@@ -1,5 +1,6 @@
 #include "engine/app/SettingsCommand.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/core/SavedSettings.h"
 
 #include <charconv>
@@ -15,9 +16,7 @@ const char* const USAGE = "usage: blocktown settings list | get KEY | set KEY in
 // Floats print in their shortest form that reads back as the same float.
 std::string formatFloat(float v)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
+    return shortestFloatText(v);
 }
 
 std::string formatValue(const SavedSettings::Entry& e)
@@ -35,13 +34,14 @@ std::string formatValue(const SavedSettings::Entry& e)
 }
 
 // The whole text must be the number; a 32-bit overflow or trailing text is refused.
-template <class T>
-bool parseNumber(const std::string& text, T& out)
+bool parseNumber(const std::string& text, int32_t& out)
 {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, out);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
+
+bool parseNumber(const std::string& text, float& out) { return parseFloatText(text, out); }
 
 bool storeUsable(std::ostream& err)
 {

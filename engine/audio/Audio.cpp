@@ -58,6 +58,10 @@ bool Audio::silent() { return detail::AudioDevice::state() != detail::AudioDevic
 
 void Audio::setSilent(bool silent) { detail::AudioDevice::preferSilent(silent); }
 
+void Audio::setPaused(bool paused) { detail::AudioDevice::setPaused(paused); }
+
+bool Audio::paused() { return detail::AudioDevice::paused(); }
+
 void Audio::shutdown() { detail::AudioDevice::close(); }
 
 void Audio::setVolume(float volume) { shared().volume = std::clamp(volume, 0.0f, 1.0f); }

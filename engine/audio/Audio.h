@@ -44,6 +44,9 @@ public:
     static bool silent();
     // Headless runs: use the silent driver and never touch the player's speakers.
     static void setSilent(bool silent);
+    // Holds every playing sound where it is (the page or window is hidden) and lets them go on.
+    static void setPaused(bool paused);
+    static bool paused();
     // Stops everything and closes the device (before SDL_Quit at exit).
     static void shutdown();
 

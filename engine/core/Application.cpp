@@ -30,6 +30,18 @@ std::optional<std::string> option(const std::string& name)
 
 void clearOptions() { options().clear(); }
 
+namespace
+{
+std::map<std::string, std::string>& readoutMap()
+{
+    static std::map<std::string, std::string> r;
+    return r;
+}
+} // namespace
+
+void setReadout(const std::string& name, const std::string& json) { readoutMap()[name] = json; }
+const std::map<std::string, std::string>& readouts() { return readoutMap(); }
+
 void quit()
 {
     if (!requested())

@@ -2,6 +2,7 @@
 // run (windowed, screenshot, headless), after the frame that asked for it has finished.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,5 +20,10 @@ void clearQuit();
 void setOption(const std::string& name, const std::string& value);
 std::optional<std::string> option(const std::string& name);
 void clearOptions();
+
+// Read-outs of the running game for tools that watch it from outside (the browser page's status):
+// a name and a JSON value, e.g. setReadout("driving", "true"). Last write wins.
+void setReadout(const std::string& name, const std::string& json);
+const std::map<std::string, std::string>& readouts();
 } // namespace Application
 } // namespace bt

@@ -7,7 +7,22 @@
 // object is deactivated, or when it is stopped.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace bt::co
+{
+using std::coroutine_handle;
+using std::suspend_always;
+} // namespace bt::co
+#else
+// The web build's libc++ still keeps coroutines under their pre-standard name.
+#include <experimental/coroutine>
+namespace bt::co
+{
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+} // namespace bt::co
+#endif
 #include <functional>
 #include <memory>
 
@@ -36,9 +51,9 @@ public:
         std::function<bool()> predicate;
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept
         {
             waitKind = WaitKind::Done;
             *done = true;
@@ -47,7 +62,7 @@ public:
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : _h(h) {}

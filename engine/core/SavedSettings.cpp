@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/detail/SettingsDatabase.h"
+#include "engine/core/detail/StorePersistence.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@ struct StoreState
     std::string dataDir;         // set by the app's --data-dir; empty: the environment decides
     bool open = false;           // db (or the memory fallback) is in use
     bool persistent = false;
+    std::string notice; // what the player is told when changes will not be kept
 };
 
 StoreState& state()
@@ -51,6 +53,20 @@ bool openStore(const std::string& path)
 {
     StoreState& s = state();
     s.open = true;
+    s.notice.clear();
+    std::error_code ec;
+    if (path != ":memory:" && detail::persistence::heldElsewhere())
+    {
+        // Two games writing one save would undo each other's coins; the first one keeps it.
+        Log::error("saved settings: " + path + " is in use by the game in another tab; this one writes nothing");
+        s.notice = "Blocktown is open in another tab: nothing you do here is saved.";
+        if (!(std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path)))
+        {
+            s.db.open(":memory:");
+        }
+        s.persistent = false;
+        return false;
+    }
     const bool opened = s.db.open(path);
     s.persistent = opened && path != ":memory:";
     if (opened)
@@ -58,7 +74,7 @@ bool openStore(const std::string& path)
         return true;
     }
     const std::string why = s.db.failure();
-    std::error_code ec;
+    s.notice = "Your progress cannot be saved on this device.";
     if (std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path))
     {
         // One line for the whole session: the values are there, the changes will not be.
@@ -96,6 +112,7 @@ void write(std::string_view key, SavedSettings::Type type, Fill fill)
     e.type = type;
     fill(e);
     db().write(e);
+    detail::persistence::storeChanged();
 }
 
 bool readAs(std::string_view key, SavedSettings::Type type, SavedSettings::Entry& out)
@@ -151,7 +168,11 @@ void SavedSettings::setString(std::string_view key, std::string_view value)
     write(key, Type::Text, [&](Entry& e) { e.textValue.assign(value); });
 }
 
-void SavedSettings::setEntries(const std::vector<Entry>& entries) { db().writeAll(entries); }
+void SavedSettings::setEntries(const std::vector<Entry>& entries)
+{
+    db().writeAll(entries);
+    detail::persistence::storeChanged();
+}
 
 SavedSettings::Entry SavedSettings::intEntry(std::string_view key, int value)
 {
@@ -188,9 +209,17 @@ bool SavedSettings::hasKey(std::string_view key)
     return db().read(key, e);
 }
 
-void SavedSettings::deleteKey(std::string_view key) { db().remove(key); }
+void SavedSettings::deleteKey(std::string_view key)
+{
+    db().remove(key);
+    detail::persistence::storeChanged();
+}
 
-void SavedSettings::deleteAll() { db().removeAll(); }
+void SavedSettings::deleteAll()
+{
+    db().removeAll();
+    detail::persistence::storeChanged();
+}
 
 std::vector<std::string> SavedSettings::keys()
 {
@@ -222,6 +251,7 @@ void SavedSettings::close()
     s.db.close();
     s.open = false;
     s.persistent = false;
+    s.notice.clear();
 }
 
 std::string SavedSettings::path()
@@ -234,6 +264,12 @@ bool SavedSettings::isPersistent()
 {
     db();
     return state().persistent;
+}
+
+std::string SavedSettings::notice()
+{
+    db();
+    return state().notice;
 }
 
 void SavedSettings::setDataDir(const std::string& dir)

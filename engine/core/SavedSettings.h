@@ -75,6 +75,9 @@ public:
     // The file in use ("" while closed), and whether changes reach it (false on the memory fallback).
     static std::string path();
     static bool isPersistent();
+    // One line for the player when this session's changes will not be kept (the store cannot be
+    // written, or another tab of the game holds it); empty when they will.
+    static std::string notice();
 
     // For crash trials: called inside setEntries after each entry is written and before the
     // commit, so a test can hold the write open and kill the process there. Empty: no hook.

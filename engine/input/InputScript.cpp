@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/Files.h"
+#include "engine/core/NumberText.h"
 #include "engine/input/InputNames.h"
 
 #include <charconv>
@@ -95,8 +96,7 @@ bool parseInt(std::string_view s, int& out)
 
 bool parseFloat(const std::string& s, float& out)
 {
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && std::fabs(out) <= MAX_MAGNITUDE;
+    return parseFloatText(s, out) && std::isfinite(out) && std::fabs(out) <= MAX_MAGNITUDE;
 }
 
 bool parseFrames(const std::string& s, int& first, int& last, std::string& error)

@@ -26,8 +26,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 std::string objectName(const Component& c) { return objectPathOf(&c.object()); }
 } // namespace
 
-NavMesh::NavMesh(World& world)
-    : _world(world), _state(std::make_unique<detail::NavMeshState>()), _crowd(std::make_unique<detail::NavCrowd>(*this))
+NavMesh::NavMesh(World&)
+    : _state(std::make_unique<detail::NavMeshState>()), _crowd(std::make_unique<detail::NavCrowd>(*this))
 {
     _state->applyCosts(_areas);
 }

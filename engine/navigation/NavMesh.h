@@ -108,7 +108,6 @@ private:
     void ensureBuilt();
     void meshReplaced();
 
-    World& _world;
     NavBakeSettings _settings;
     NavAreaTable _areas;
     std::vector<NavigationInput*> _inputs;

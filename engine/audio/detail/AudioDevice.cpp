@@ -20,6 +20,7 @@ struct Device
 {
     State state = State::Closed;
     bool preferSilent = false;
+    bool paused = false;
     bool forcedDummy = false; // we overrode the driver choice and must give it back on closing
     int generation = 0;
     uint64_t nextTicket = 1;
@@ -91,6 +92,10 @@ bool ensureOpen()
             Mix_AllocateChannels(CHANNELS);
             Mix_ReserveChannels(MUSIC_CHANNELS);
             d.owners.assign(CHANNELS, 0);
+            if (d.paused)
+            {
+                Mix_Pause(-1);
+            }
             if (d.state == State::Open && driver && std::string(driver) == "dummy")
             {
                 d.state = State::Dummy;
@@ -99,6 +104,22 @@ bool ensureOpen()
     }
     return d.state == State::Open || d.state == State::Dummy;
 }
+
+void setPaused(bool paused)
+{
+    Device& d = device();
+    if (d.paused == paused)
+    {
+        return;
+    }
+    d.paused = paused;
+    if (d.state == State::Open || d.state == State::Dummy)
+    {
+        paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    }
+}
+
+bool paused() { return device().paused; }
 
 void close()
 {

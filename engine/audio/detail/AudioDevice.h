@@ -22,6 +22,9 @@ State state();
 bool ensureOpen();
 // Goes straight to the silent driver on the next opening (headless runs).
 void preferSilent(bool silent);
+// Pauses every channel (music included) or resumes them; a device opened while paused starts paused.
+void setPaused(bool paused);
+bool paused();
 // Halts every channel and closes the device; the next use opens it again.
 void close();
 // Counts openings, so decoded sounds know when they belong to a closed device.

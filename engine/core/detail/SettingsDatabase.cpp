@@ -1,5 +1,7 @@
 #include "engine/core/detail/SettingsDatabase.h"
 
+#include "engine/core/detail/StorePersistence.h"
+
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
@@ -250,8 +252,10 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
     // at once every time. synchronous=FULL syncs each commit, so a power cut keeps it as well.
     // Should WAL be unavailable (an odd file system), SQLite's rollback journal gives the same
     // all-or-nothing guarantee, only slower.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
-    rc = sqlite3_exec(_db, setup, nullptr, nullptr, nullptr);
+    // In the browser the whole folder is copied between writes instead (StorePersistence.h).
+    const std::string setup =
+        std::string("PRAGMA journal_mode=") + persistence::journalMode() + "; PRAGMA synchronous=FULL;";
+    rc = sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
     {
         rc = sqlite3_exec(_db, SCHEMA, nullptr, nullptr, nullptr);

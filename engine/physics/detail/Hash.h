@@ -1,8 +1,8 @@
 // A small hash over numbers, for noticing when a collider's settings change.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace bt::detail
@@ -18,7 +18,9 @@ inline uint64_t hashFloats(std::initializer_list<float> values, uint64_t seed = 
     uint64_t h = seed;
     for (float f : values)
     {
-        h = mixHash(h, std::bit_cast<uint32_t>(f));
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = mixHash(h, bits);
     }
     return h;
 }

@@ -1,0 +1,26 @@
+# The browser build of the game: WebAssembly and WebGL2, with our own loader page (web/index.html),
+# the content and the font packed into one data file, and the page's platform glue (web/*.js).
+# stb's implementations come from one unit of ours (the desktop links Debian's libstb instead).
+target_sources(engine_render PRIVATE ${CMAKE_SOURCE_DIR}/engine/render/web/StbImplementations.cpp)
+set(BT_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+target_link_options(blocktown PRIVATE
+    -fexceptions
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=512MB
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sFORCE_FILESYSTEM -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS','addRunDependency','removeRunDependency']
+    # SDL's audio calls these runtime helpers; named in a file since make would mangle their "$".
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/platform.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${BT_WEB_FONT}@${BT_WEB_FONT}"
+    "SHELL:--exclude-file *.py"
+)
+target_compile_options(blocktown PRIVATE -fexceptions)
+set_target_properties(blocktown PROPERTIES SUFFIX ".js")
+set_property(TARGET blocktown APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/platform.js)
+# The loader page and its script sit beside the game's files.
+foreach(page index.html loader.js)
+    configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
+endforeach()
