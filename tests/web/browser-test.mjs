@@ -278,7 +278,8 @@ function summary() {
         console.log(`  ${seconds.toFixed(1).padStart(6)} s  ${name}`);
     }
     for (const scene of ['MainMenu', 'freeRide2']) {
-        console.log(`  fps in ${scene}: ${fps.fps(scene).toFixed(1)}`);
+        const seen = fps.fps(scene);
+        console.log(`  fps in ${scene}: ${Number.isNaN(seen) ? 'not seen' : seen.toFixed(1)}`);
     }
 }
 
@@ -309,21 +310,25 @@ for (const signal of ['SIGINT', 'SIGTERM']) {
     });
 }
 
+const started = Date.now();
+let failure = null;
 try {
-    const started = Date.now();
     await run();
-    summary();
-    check(errors.errors.length === 0, `the page reported errors:\n  ${errors.errors.join('\n  ')}`);
-    console.log(`\nPASS in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    await finish(0);
 } catch (e) {
+    failure = e;
     if (game && browser && !browser.closed) {
         await shot('failure.png').catch(() => {});
     }
-    summary();
-    if (errors.errors.length) {
-        console.error(`\npage errors:\n  ${errors.errors.join('\n  ')}`);
-    }
-    console.error(`\nFAIL: ${e.message}\nlast status: ${describe(game?.last)}`);
-    await finish(1);
 }
+summary();
+if (errors.errors.length) {
+    console.error(`\npage errors:\n  ${errors.errors.join('\n  ')}`);
+}
+if (failure) {
+    console.error(`\nFAIL: ${failure.message}\nlast status: ${describe(game?.last)}`);
+} else if (errors.errors.length) {
+    console.error(`\nFAIL: the page reported ${errors.errors.length} errors (listed above)`);
+} else {
+    console.log(`\nPASS in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+}
+await finish(failure || errors.errors.length ? 1 : 0);

@@ -10,7 +10,10 @@ function chunks(png) {
         throw new Error('not a PNG: the signature is missing');
     }
     const found = [];
-    for (let at = 8; at + 12 <= png.length; ) {
+    for (let at = 8; found.at(-1)?.type !== 'IEND'; ) {
+        if (at + 12 > png.length) {
+            throw new Error(`PNG cut short: it ends after ${png.length} bytes, before its IEND chunk`);
+        }
         const length = png.readUInt32BE(at);
         const type = png.toString('latin1', at + 4, at + 8);
         if (at + 12 + length > png.length) {
@@ -18,9 +21,6 @@ function chunks(png) {
         }
         found.push({ type, data: png.subarray(at + 8, at + 8 + length) });
         at += 12 + length;
-        if (type === 'IEND') {
-            break;
-        }
     }
     return found;
 }
