@@ -45,6 +45,7 @@ const char* usageText()
            "  --width W --height H  window size (default: the saved option, else 1280x720)\n"
            "  --fullscreen          fullscreen window (default: the saved option)\n"
            "  --debug-draw          show what the game's code draws for debugging (F3 toggles it)\n"
+           "  --gles                draw through OpenGL ES 3.0 (what the browser and phones have)\n"
            "  --check-content       validate every file under content/ and exit\n"
            "  --list-components     print every component kind with its fields and defaults as JSON\n"
            "  --data-dir DIR        where saved settings live (default: the per-user data folder)\n"
@@ -82,6 +83,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--state-hash") o.stateHash = true;
         else if (a == "--fullscreen") o.fullscreen = o.fullscreenGiven = true;
         else if (a == "--debug-draw") o.debugDraw = true;
+        else if (a == "--gles") o.gles = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--watch") { if (!value(v)) return false; o.watch.push_back(v); }

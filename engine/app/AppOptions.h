@@ -17,6 +17,7 @@ struct AppOptions
     bool fullscreen = false;
     bool showHelp = false;
     bool debugDraw = false;         // start with the debug drawing on (F3 toggles it)
+    bool gles = false;              // draw through OpenGL ES 3.0, as the browser and phones do
     std::string scene;              // empty: the project's start scene
     int frames = 0;                 // 0: run until quit (a headless run needs a count)
     std::optional<float> fixedDt;   // frame time in seconds instead of the clock

@@ -4,12 +4,12 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/detail/Batch2D.h"
+#include "engine/render/detail/Gl.h"
 #include "engine/render/detail/Registry.h"
 #include "engine/render/detail/SceneRenderer.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <string_view>
 #include <vector>
@@ -61,29 +61,40 @@ bool createTarget(int w, int h)
     return ok;
 }
 
-void setContextAttributes()
+// The one place that picks the context: OpenGL 3.3 core, or OpenGL ES 3.0 when asked for and always
+// in the browser. Returns whether it is ES.
+bool setContextAttributes(bool gles)
 {
+    const bool es = gles || gl::ES_ONLY;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the window only receives finished frames
+    // ES blits a frame into the window only when the window has one sample a pixel.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    return es;
 }
 
-bool probeDisplay()
+// Whether the current context is the profile asked for, in a version the renderer runs on.
+bool contextFits(bool es) { return gl::usable() && (gl::profile() == gl::Profile::Es30) == es; }
+
+const char* contextName(bool es) { return es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+
+bool probeDisplay(bool gles)
 {
     const bool inited = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     if (!inited && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return false;
     }
-    setContextAttributes();
+    const bool es = setContextAttributes(gles);
     bool ok = false;
     if (SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN))
     {
         if (SDL_GLContext c = SDL_GL_CreateContext(w))
         {
-            ok = epoxy_gl_version() >= 33;
+            ok = contextFits(es);
             SDL_GL_DeleteContext(c);
         }
         SDL_DestroyWindow(w);
@@ -96,10 +107,15 @@ bool probeDisplay()
 }
 } // namespace
 
-bool displayAvailable()
+bool displayAvailable(bool gles)
 {
-    static const bool available = probeDisplay();
-    return available;
+    if (gles || gl::ES_ONLY)
+    {
+        static const bool es = probeDisplay(true);
+        return es;
+    }
+    static const bool desktop = probeDisplay(false);
+    return desktop;
 }
 
 Display::Display(World& world) : _world(world) {}
@@ -135,7 +151,7 @@ bool Display::open(const DisplayOptions& o)
         }
         _ownsVideo = true;
     }
-    setContextAttributes();
+    const bool es = setContextAttributes(o.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     flags |= o.resizable ? SDL_WINDOW_RESIZABLE : 0;
@@ -146,12 +162,13 @@ bool Display::open(const DisplayOptions& o)
     {
         _context = SDL_GL_CreateContext(_window);
     }
-    if (!_window || !_context || epoxy_gl_version() < 33)
+    if (!_window || !_context || !contextFits(es))
     {
-        Log::error(std::string("display: cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
+        Log::error(std::string("display: cannot make an ") + contextName(es) + " context: " + SDL_GetError());
         close();
         return false;
     }
+    _es = es;
     SDL_GL_MakeCurrent(_window, _context);
     detail::setCurrentGlContext(detail::newGlContextId());
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);

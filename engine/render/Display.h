@@ -30,11 +30,15 @@ struct DisplayOptions
     bool resizable = true;
     bool hidden = false;    // no visible window (screenshots, benchmarks)
     bool offscreen = false; // SDL's offscreen driver: no window system needed at all
+    // OpenGL ES 3.0 instead of desktop 3.3 core, with nothing beyond what WebGL2 has: the browser
+    // and phone path, on the desktop (the browser build draws through ES whatever this says).
+    bool gles = false;
     std::string title = "Blocktown";
 };
 
-// Whether a window with an OpenGL 3.3 core context can be made here (probed once, then cached).
-bool displayAvailable();
+// Whether a window with an OpenGL 3.3 core context (with `gles`, an OpenGL ES 3.0 one) can be made
+// here (probed once per profile, then cached).
+bool displayAvailable(bool gles = false);
 
 struct RenderStats
 {
@@ -56,6 +60,8 @@ public:
     bool open(const DisplayOptions& options);
     void close();
     bool isOpen() const { return _window != nullptr; }
+    // Whether it draws through OpenGL ES (asked for with `gles`, or the browser's WebGL2).
+    bool es() const { return _window && _es; }
     // Fullscreen at the desktop's size, or back to the window; the picture follows at once.
     void setFullscreen(bool fullscreen);
     bool fullscreen() const;
@@ -107,6 +113,7 @@ private:
     bool _quit = false;
     bool _focus = true;
     bool _ownsVideo = false;
+    bool _es = false;
     RenderStats _stats;
 };
 } // namespace bt

@@ -5,6 +5,7 @@
 #include "engine/render/detail/Registry.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace bt::detail
 {
@@ -12,8 +13,29 @@ namespace
 {
 Batch2D* g_active = nullptr;
 
-const char* VERTEX = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
+// A glyph atlas shown as white with the coverage as alpha, so text uses the same shader as images:
+// one byte a texel read through a swizzle where there is one, else four bytes a texel.
+void uploadCoverage(int width, int height, const std::vector<uint8_t>& coverage)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gl::hasSwizzle())
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        return;
+    }
+    std::vector<uint8_t> rgba(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i)
+    {
+        rgba[i * 4 + 3] = coverage[i];
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+const char* VERTEX = R"(layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform vec2 u_screen;
@@ -27,9 +49,7 @@ void main()
 }
 )";
 
-const char* FRAGMENT = R"(#version 330 core
-precision highp float;
-in vec2 v_uv;
+const char* FRAGMENT = R"(in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
@@ -157,11 +177,7 @@ unsigned FontAtlas::glTexture() const
     glContext = context;
     glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
-    // Shown as white with the coverage as alpha, so text uses the same shader as images.
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    uploadCoverage(width, height, coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

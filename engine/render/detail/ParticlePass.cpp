@@ -12,8 +12,7 @@ namespace bt::detail
 {
 namespace
 {
-const char* VERTEX = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* VERTEX = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
@@ -28,9 +27,7 @@ void main()
 )";
 
 // A soft round blob; the output is premultiplied so one blend mode serves glow and smoke.
-const char* FRAGMENT = R"(#version 330 core
-precision highp float;
-in vec2 v_uv;
+const char* FRAGMENT = R"(in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;
 void main()

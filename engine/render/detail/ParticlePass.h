@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/detail/Gl.h"
 
-#include <epoxy/gl.h>
 #include <vector>
 
 namespace bt

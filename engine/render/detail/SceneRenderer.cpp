@@ -43,8 +43,8 @@ bool softwareGl()
     return false;
 }
 
-// Kept close to GLSL ES 3.0 so a phone port only changes the version line. One source, built into
-// a program per combination of the features below (the defines), each made on first use: a
+// GLSL ES 3.0 and 3.30 core alike (the GL layer puts the profile's version line first). One source,
+// built into a program per combination of the features below (the defines), each made on first use: a
 // software rasteriser runs both sides of every branch, so whatever a draw does not need is left
 // out of its program rather than switched off by a uniform.
 const char* VERTEX = R"(
@@ -100,7 +100,6 @@ void main()
 )";
 
 const char* FRAGMENT = R"(
-precision highp float;
 in vec4 v_color;
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -273,7 +272,7 @@ SceneRenderer::Program& SceneRenderer::program(unsigned features)
         return p.id || features == LIT ? p : program(LIT);
     }
     p.tried = true;
-    std::string defines = "#version 330 core\n";
+    std::string defines;
     const std::pair<unsigned, const char*> names[] = {
         {TEXTURED, "TEXTURED"}, {LIT, "LIT"}, {SHADOWED, "SHADOWED"}, {FOGGED, "FOGGED"}, {FOG_ONLY, "FOG_ONLY"},
         {GROUND_SHADOW, "GROUND_SHADOW"}};

@@ -18,7 +18,6 @@
 #include "engine/render/detail/SkyPass.h"
 
 #include <array>
-#include <epoxy/gl.h>
 #include <memory>
 #include <unordered_map>
 #include <vector>

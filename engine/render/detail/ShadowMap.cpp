@@ -12,8 +12,7 @@ namespace bt::detail
 namespace
 {
 // Depth only: the same instanced vertex layout as the scene's shader.
-const char* DEPTH_VERTEX = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* DEPTH_VERTEX = R"(layout(location = 0) in vec3 a_position;
 layout(location = 3) in mat4 a_model;
 uniform mat4 u_viewProj;
 void main()
@@ -22,9 +21,7 @@ void main()
 }
 )";
 
-const char* DEPTH_FRAGMENT = R"(#version 330 core
-precision mediump float;
-void main()
+const char* DEPTH_FRAGMENT = R"(void main()
 {
 }
 )";
@@ -51,7 +48,7 @@ ShadowMap::ShadowMap()
         release(_moving);
     }
     _sampled = _moving.texture;
-    _copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    _copyImage = gl::hasImageCopy();
 }
 
 bool ShadowMap::make(Target& target)
@@ -228,8 +225,7 @@ void ShadowMap::restore(bool all)
         if (_copyImage)
         {
             // A plain copy of the texels (a memory copy on software GL).
-            glCopyImageSubData(_still.texture, GL_TEXTURE_2D, 0, x, y, 0, _moving.texture, GL_TEXTURE_2D, 0, x, y, 0, w,
-                               h, 1);
+            gl::copyImage(_still.texture, _moving.texture, x, y, w, h);
         }
         else
         {

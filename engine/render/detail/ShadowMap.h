@@ -11,9 +11,9 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/detail/Gl.h"
 
 #include <array>
-#include <epoxy/gl.h>
 
 namespace bt
 {

@@ -10,8 +10,7 @@ namespace bt::detail
 namespace
 {
 // One triangle covering the screen, at the far plane; the view ray of each pixel gives its height.
-const char* VERTEX = R"(#version 330 core
-uniform mat4 u_inverse;
+const char* VERTEX = R"(uniform mat4 u_inverse;
 out vec3 v_ray;
 void main()
 {
@@ -23,9 +22,7 @@ void main()
 }
 )";
 
-const char* FRAGMENT = R"(#version 330 core
-precision highp float;
-in vec3 v_ray;
+const char* FRAGMENT = R"(in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
