@@ -3,6 +3,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 
 #include <SDL.h>
 
@@ -57,6 +59,15 @@ EMSCRIPTEN_KEEPALIVE const char* bt_page_saved(const char* key)
            : e->type == bt::SavedSettings::Type::Float ? bt::shortestFloatText(e->floatValue)
                                                        : bt::platform::quoted(e->textValue);
     return json.c_str();
+}
+
+// The page knows the device has a touch screen (navigator.maxTouchPoints) before any finger lands.
+EMSCRIPTEN_KEEPALIVE void bt_page_set_touch_screen(int touchScreen) { bt::Input::setTouchScreenHint(touchScreen != 0); }
+
+// The notch and rounded corners, in drawn pixels, from the page's CSS safe-area insets.
+EMSCRIPTEN_KEEPALIVE void bt_page_set_safe_insets(float left, float top, float right, float bottom)
+{
+    bt::Screen::setSafeInsets({left, top, right, bottom});
 }
 }
 

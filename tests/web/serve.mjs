@@ -3,7 +3,9 @@
 // until the file changes), with the MIME types browsers insist on (application/wasm for streaming
 // compilation) and no caching, so a rebuilt page is always the one loaded.
 //
-//   node tests/web/serve.mjs --dir build/web [--port 8080]    (port 0 or none: any free port)
+//   node tests/web/serve.mjs --dir build/web [--port 8080] [--host 0.0.0.0]
+//
+// Port 0 or none: any free port. Host 127.0.0.1 unless given (0.0.0.0: phones on the network).
 //
 // It prints the URL it serves on. The browser test imports startServer() instead.
 import { createServer } from 'node:http';
@@ -78,7 +80,8 @@ export function startServer({ dir, port = 0, host = '127.0.0.1', log = () => {} 
     async function handle(req, res) {
         const head = req.method === 'HEAD';
         if (req.method !== 'GET' && !head) {
-            return reply(res, 405, { Allow: 'GET, HEAD', 'Content-Type': 'text/plain' }, Buffer.from('GET only\n'), head);
+            const headers = { Allow: 'GET, HEAD', 'Content-Type': 'text/plain' };
+            return reply(res, 405, headers, Buffer.from('GET only\n'), head);
         }
         let file = fileFor(root, req.url || '/');
         if (!file) {
@@ -137,7 +140,7 @@ export function startServer({ dir, port = 0, host = '127.0.0.1', log = () => {} 
 }
 
 function parseArgs(argv) {
-    const options = { dir: '.', port: 0 };
+    const options = { dir: '.', port: 0, host: '127.0.0.1' };
     for (let i = 0; i < argv.length; i++) {
         const [name, value] = [argv[i], argv[i + 1]];
         if (name === '--dir' && value !== undefined) {
@@ -146,8 +149,12 @@ function parseArgs(argv) {
         } else if (name === '--port' && /^\d+$/.test(value || '')) {
             options.port = Number(value);
             i++;
+        } else if (name === '--host' && value !== undefined) {
+            options.host = value; // 0.0.0.0: a phone on the same network can reach it
+            i++;
         } else {
-            throw new Error(`unknown or incomplete option ${name}: use --dir <folder> [--port <number>]`);
+            const usage = '--dir <folder> [--port <number>] [--host <address>]';
+            throw new Error(`unknown or incomplete option ${name}: use ${usage}`);
         }
     }
     return options;
