@@ -99,6 +99,10 @@ void EnterExitPlayer::onUpdate()
     if (showGui && enterExitPressed())
     {
         tryEnter(*hitObject);
+        if (!isActiveAndEnabled())
+        {
+            return; // in the car: the driving panel took over, with its own get-out button
+        }
     }
     if (bt::VehicleKitSettings::get().isMobile())
     {

@@ -243,7 +243,12 @@ export class Page {
 }
 
 // Starts the browser and waits until it answers on the pipe.
-export async function launch({ executable = findBrowser(), width = 960, height = 540, timeoutMs = DEFAULT_TIMEOUT_MS } = {}) {
+export async function launch({
+    executable = findBrowser(),
+    width = 960,
+    height = 540,
+    timeoutMs = DEFAULT_TIMEOUT_MS,
+} = {}) {
     const userDataDir = mkdtempSync(join(tmpdir(), 'bt-chromium-'));
     const child = spawn(executable, browserArgs(userDataDir, { width, height }), {
         stdio: ['ignore', 'pipe', 'pipe', 'pipe', 'pipe'],

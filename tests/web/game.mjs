@@ -94,7 +94,8 @@ export class GamePage {
                 return status;
             }
             if (Date.now() > end) {
-                throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; last status: ${describe(this.last)}`);
+                const last = describe(this.last);
+                throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; last status: ${last}`);
             }
             await sleep(POLL_MS);
         }

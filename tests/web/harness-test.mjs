@@ -28,7 +28,8 @@ for (let i = 0; i < 64 * 48; i++) {
 g.putImageData(img, 0, 0);
 window.touchLog = [];
 for (const type of ['touchstart', 'touchmove', 'touchend'])
-    addEventListener(type, (e) => touchLog.push([type, [...e.touches].map((t) => [t.identifier, t.clientX, t.clientY])]));
+    addEventListener(type, (e) =>
+        touchLog.push([type, [...e.touches].map((t) => [t.identifier, t.clientX, t.clientY])]));
 </script>`;
 
 // Sends the path exactly as written (a URL object would resolve its dot segments first).
@@ -76,7 +77,8 @@ function encodePng(width, height, channels, pixels, filters) {
     ihdr.writeUInt32BE(height, 4);
     ihdr.set([8, channels === 4 ? 6 : 2, 0, 0, 0], 8);
     const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-    return Buffer.concat([signature, chunk('IHDR', ihdr), chunk('IDAT', deflateSync(Buffer.from(raw))), chunk('IEND', Buffer.alloc(0))]);
+    const idat = deflateSync(Buffer.from(raw));
+    return Buffer.concat([signature, chunk('IHDR', ihdr), chunk('IDAT', idat), chunk('IEND', Buffer.alloc(0))]);
 }
 
 let dir, server, browser, page;
@@ -90,7 +92,8 @@ before(async () => {
     page = await browser.newPage();
     await page.send('Page.enable');
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 960, height: 540, deviceScaleFactor: 1, mobile: true });
+    const screen = { width: 960, height: 540, deviceScaleFactor: 1, mobile: true };
+    await page.send('Emulation.setDeviceMetricsOverride', screen);
     const loaded = page.waitForEvent('Page.loadEventFired');
     await page.send('Page.navigate', { url: server.url });
     await loaded;
@@ -160,8 +163,10 @@ describe('the PNG reader', () => {
             });
             const image = decodePng(encodePng(width, height, channels, pixels, [0, 1, 2, 3, 4]));
             for (let p = 0; p < width * height; p++) {
-                const want = [...pixels.slice(p * channels, p * channels + 3), channels === 4 ? pixels[p * 4 + 3] : 255];
-                assert.deepEqual(Array.from(image.data.subarray(p * 4, p * 4 + 4)), want, `pixel ${p}, ${channels} channels`);
+                const rgb = pixels.slice(p * channels, p * channels + 3);
+                const want = [...rgb, channels === 4 ? pixels[p * 4 + 3] : 255];
+                const got = Array.from(image.data.subarray(p * 4, p * 4 + 4));
+                assert.deepEqual(got, want, `pixel ${p}, ${channels} channels`);
             }
         }
     });
@@ -201,7 +206,8 @@ describe('the DevTools client', () => {
         await page.evaluate('touchLog.length = 0');
         const fingers = [{ x: 100, y: 400, id: 0 }, { x: 850, y: 450, id: 1 }];
         await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
-        await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...fingers[0], y: 350 }, fingers[1]] });
+        const moved = [{ ...fingers[0], y: 350 }, fingers[1]];
+        await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: moved });
         await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         const log = await page.evaluate('touchLog');
         assert.deepEqual(log.slice(0, 3), [
