@@ -1,6 +1,7 @@
 #include "game/cameras/OnFootCameraChoice.h"
 
 #include "engine/core/SavedSettings.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "kits/shooter/TouchController.h"
@@ -94,6 +95,27 @@ TEST_F(OnFootCameraChoiceTest, ChoosingInPlaySwitchesAtOnceIsKeptAndComesBackAtE
     object("/Player/Body").setActive(true);
     step();
     expectOnly("/Tps", "after getting out");
+}
+TEST_F(OnFootCameraChoiceTest, TheFirstFingerSwitchesTheDevicesDefaultAtOnceButNeverThePlayersOwnChoice)
+{
+    for (const int saved : {-1, 0})
+    {
+        SCOPED_TRACE(saved == -1 ? "nothing saved" : "third person saved");
+        world.reset();
+        world = std::make_unique<bt::World>();
+        bt::SavedSettings::deleteAll();
+        if (saved != -1)
+        {
+            bt::SavedSettings::setInt(GameOptions::CAMERA_KEY, saved);
+        }
+        load(scene("ByDevice"));
+        step();
+        expectOnly("/Tps", "a desktop before any finger");
+        std::string error;
+        bt::Input::playScript(*bt::InputScript::parse("1 touch 0 640 360", error));
+        step(2);
+        expectOnly(saved == -1 ? "/High" : "/Tps", "after the first finger");
+    }
 }
 } // namespace
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/hud/PlayerHud.h"
 
+#include "engine/render/Screen.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/hud/UiScale.h"
 #include "game/vehicles/CarDamage.h"
@@ -47,6 +48,23 @@ TEST(PlayerHudLayoutTest, TheHudReadsOnPhoneAndLaptopScreensAndStaysInTheTopCorn
         EXPECT_LE(l.panel.x + l.panel.width, s.w * 0.75f) << screen << ": leaves room for the controls";
         EXPECT_LE(l.panel.y + l.panel.height, s.h * 0.45f) << screen;
         EXPECT_LE(l.minimap.y + l.minimap.height, s.h * 0.45f) << screen;
+    }
+}
+
+TEST(PlayerHudLayoutTest, ANotchAndTheStatusBarPushTheHudIntoTheSafeArea)
+{
+    PlayerHud hud;
+    const PlayerHud::Layout plain = hud.layout(2400, 1080);
+    bt::Screen::setSafeInsets({90.0f, 40.0f, 90.0f, 60.0f}); // a landscape phone's notch on the left
+    const PlayerHud::Layout safe = hud.layout(2400, 1080);
+    bt::Screen::setSafeInsets({});
+    const bt::Rect parts[][2] = {{plain.panel, safe.panel},
+                                 {plain.healthBar, safe.healthBar},
+                                 {plain.primaryText, safe.primaryText},
+                                 {plain.minimap, safe.minimap}};
+    for (const auto& p : parts)
+    {
+        EXPECT_EQ(p[1], (bt::Rect{p[0].x + 90.0f, p[0].y + 40.0f, p[0].width, p[0].height}));
     }
 }
 

@@ -1,7 +1,8 @@
-// The town played by touch alone, as on a phone: the stick walks the player to the car, the get-in
-// button seats it, the driving panel's pedals and steering drive, the button lets it out, the aim
-// and fire buttons shoot, the cover button takes cover and the pause button pauses. No key, no
-// mouse, no named input is set.
+// The town played by touch alone, as on a phone: the first finger turns its keyboard controls
+// into the touch ones, the stick walks the player to the car, the get-in button seats it, the
+// driving panel's pedals and steering drive, its get-out button lets it out, the aim and fire
+// buttons shoot, the cover button takes cover and the pause button pauses. No key, no mouse, no
+// named input is set.
 #include "engine/content/Assets.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
@@ -41,16 +42,11 @@ protected:
     {
         GameProjectFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        // The town as a phone build has it: the kit's mobile controls (so the mobile camera by default).
+        // The town as it ships, with the keyboard's controls: the first finger makes it touch play.
         std::ifstream file(bt::Content::directory() + "/scenes/town.json");
         std::stringstream text;
         text << file.rdbuf();
-        std::string json = text.str();
-        const std::string keyboard = R"("controllerType": 0)";
-        const size_t at = json.find(keyboard);
-        ASSERT_NE(at, std::string::npos);
-        json.replace(at, keyboard.size(), R"("controllerType": 1)");
-        load(json);
+        load(text.str());
         step(2);
     }
     void TearDown() override
@@ -101,8 +97,12 @@ protected:
 
 TEST_F(TouchPlayTest, WalkDriveGetOutShootTakeCoverAndPauseByTouchAlone)
 {
-    ASSERT_TRUE(object("/MobileCamera").activeSelf()) << "a touch device plays with the mobile camera";
+    ASSERT_TRUE(object("/TpsCamera").activeSelf()) << "a desktop plays behind the shoulder";
+    ASSERT_FALSE(bt::InputKit::controlsShown());
+    touch("1 touch 0 640 400\n", 2);
+    ASSERT_TRUE(object("/MobileCamera").activeSelf()) << "from the first finger on, the mobile camera";
     ASSERT_FALSE(object("/TpsCamera").activeSelf());
+    ASSERT_TRUE(bt::InputKit::controlsShown());
 
     // Walk: the thumb lands in the stick's zone and pushes up and right (east, seen from the
     // camera's diagonal) until the car is within reach.
@@ -131,8 +131,10 @@ TEST_F(TouchPlayTest, WalkDriveGetOutShootTakeCoverAndPauseByTouchAlone)
     ASSERT_TRUE(touch(finger(0, pedal(bt::VehicleDashboard::BRAKE)), 400, [&] { return controller.speedKmh() < 1.0f; }))
         << "the brake pedal stops the car";
 
-    // Get out with the same button: back on foot behind the mobile camera, the only main camera.
-    touch(finger(0, centre("/UI/GetInOut"), 3), 10);
+    // Get out with the driving panel's button, where the get-in button stood: back on foot behind
+    // the mobile camera, the only main camera.
+    EXPECT_FALSE(object("/UI/GetInOut").activeSelf());
+    touch(finger(0, pedal(bt::VehicleDashboard::GET_OUT), 3), 10);
     ASSERT_FALSE(car().isPlayerIn);
     EXPECT_TRUE(object("/Player/Body").activeSelf());
     EXPECT_EQ(bt::Camera::main().get(), object("/MobileCamera").getComponent<bt::Camera>());
