@@ -24,11 +24,17 @@ const AT = {
     videoClosedOk: { x: 480, y: 350 }, // garage's dialog after the video
     advertClose: { x: 845, y: 59 }, // the stand-in advert's close button, top right
     stick: { x: 150, y: 430 }, // the move stick appears where the finger lands (lower left)
-    stickPush: { dx: -38, dy: -47 }, // up and a little left: from the spawn toward the player's car
+    stickPush: { dx: -58, dy: -10 }, // the city camera looks down on the player; the car is parked to the left
     getInOut: { x: 885, y: 225 }, // right edge, above the middle
     gas: { x: 893, y: 459 }, // lower right corner, tall button
     brake: { x: 778, y: 473 }, // left of gas
     steerRight: { x: 182, y: 473 }, // lower left, second button
+};
+// What the test reads of window.blocktown.status(), everywhere and in the city; advert is null
+// unless a stand-in advert shows.
+const STATUS_FIELDS = {
+    everywhere: ['loaded', 'scene', 'frame', 'hidden', 'silent', 'width', 'height', 'pixelRatio', 'saveShared'],
+    city: ['touchFirst', 'advert', 'onFoot', 'driving', 'speed'],
 };
 const RESIZED = { width: 800, height: 450, deviceScaleFactor: 2 };
 const COINS_FROM_VIDEO = 1000;
@@ -63,6 +69,11 @@ function check(condition, message) {
     if (!condition) {
         throw new Error(message);
     }
+}
+
+function checkFields(status, fields) {
+    const missing = fields.filter((field) => !(field in status));
+    check(missing.length === 0, `window.blocktown.status() lacks ${missing.join(', ')}: ${describe(status)}`);
 }
 
 async function shot(name) {
@@ -175,8 +186,8 @@ async function run() {
         const start = Date.now();
         await game.page.send('Page.navigate', { url: server.url });
         const s = await untilMenuRuns(game);
+        checkFields(s, STATUS_FIELDS.everywhere);
         timings.push({ name: 'navigation to the main menu', seconds: (Date.now() - start) / 1000 });
-        check(s.touchFirst, `a touch screen should make the game touch-first: ${describe(s)}`);
         return `menu after ${((Date.now() - start) / 1000).toFixed(1)} s`;
     });
 
@@ -195,6 +206,8 @@ async function run() {
     });
 
     await step('walk to the car and drive', async () => {
+        checkFields(game.last, STATUS_FIELDS.city);
+        check(game.last.touchFirst, `a touch screen should make the game touch-first: ${describe(game.last)}`);
         check(game.last.onFoot, `the player should start on foot: ${describe(game.last)}`);
         const walked = await walkIntoCar(game);
         const start = await game.frames(1);
