@@ -218,7 +218,11 @@ async function run() {
         const moving = await game.until(rise, what, TIMEOUT.drive);
         const picture = checkCityPicture(await shot('city.png'));
         await game.touch('touchEnd');
-        await holdUntil(game, [{ ...AT.brake, id: 0 }], (s) => s.speed < 2, 'the car to stop', TIMEOUT.drive);
+        await holdUntil(game, [{ ...AT.brake, id: 0 }], (s) => s.speed < 2, 'the car to slow down', TIMEOUT.drive);
+        // Out of a car at rest, as a player would: a press while it still rolls after the brake
+        // is not always taken.
+        await game.until((s) => s.speed < 0.5, 'the car at rest', TIMEOUT.drive);
+        await game.frames(20);
         await closeAdverts(game);
         await game.tap(AT.getInOut);
         await game.until((s) => s.onFoot && !s.driving, 'the player on foot after get-out', TIMEOUT.short);
