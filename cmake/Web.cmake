@@ -9,7 +9,8 @@ target_link_options(blocktown PRIVATE
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=512MB
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sFORCE_FILESYSTEM -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS','addRunDependency','removeRunDependency']
+    -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
+    -sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','FS','addRunDependency','removeRunDependency']
     # SDL's audio calls these runtime helpers; named in a file since make would mangle their "$".
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/platform.js"
@@ -24,3 +25,18 @@ set_property(TARGET blocktown APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/w
 foreach(page index.html loader.js)
     configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
 endforeach()
+
+# The city's headless logic benchmark for the browser, to weigh WebAssembly against the native
+# build on the same machine (scripts/web-bench). Not part of the game's download.
+option(BT_WEB_BENCH "Also build the city's logic benchmark for the browser" OFF)
+if(BT_WEB_BENCH)
+    add_executable(bench_city ${CMAKE_SOURCE_DIR}/bench/city/CityStandIn.cpp)
+    bt_target_warnings(bench_city)
+    target_link_libraries(bench_city PRIVATE ${BT_ALL_MODULES})
+    target_link_options(bench_city PRIVATE -fexceptions -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB
+        -sMAXIMUM_MEMORY=1GB -sEXIT_RUNTIME -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=['callMain']
+        -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--exclude-file *.py")
+    set_target_properties(bench_city PROPERTIES SUFFIX ".js")
+    configure_file(${CMAKE_SOURCE_DIR}/web/bench.html ${CMAKE_BINARY_DIR}/bench.html COPYONLY)
+endif()

@@ -144,9 +144,18 @@
     return s;
   };
   api.saved = function (key) {
-    if (!Module._bt_page_saved) return null;
-    const value = JSON.parse(Module.ccall('bt_page_saved', 'string', ['string'], [key]));
-    return value === null ? null : String(value);
+    // Called straight, not through ccall: while the game's loop waits for the next frame, ccall
+    // would take any call for part of that wait and hand back a promise.
+    if (!Module._bt_page_saved || !Module._malloc) return null;
+    const size = Module.lengthBytesUTF8(String(key)) + 1;
+    const at = Module._malloc(size);
+    try {
+      Module.stringToUTF8(String(key), at, size);
+      const value = JSON.parse(Module.UTF8ToString(Module._bt_page_saved(at)));
+      return value === null ? null : String(value);
+    } finally {
+      Module._free(at);
+    }
   };
 
   // ---- phone life

@@ -328,6 +328,7 @@ void publishStatus(const Display& display, const Visibility& visibility)
     s.width = display.width();
     s.height = display.height();
     s.saveShared = !SavedSettings::notice().empty();
+    s.touchFirst = Input::touchFirst();
     platform::publishStatus(s);
 }
 

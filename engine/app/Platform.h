@@ -30,6 +30,7 @@ struct Status
     int width = 0;  // drawn pixels
     int height = 0;
     bool saveShared = false; // another tab holds the save: this one writes nothing
+    bool touchFirst = false; // played by touch: on-screen controls and the mobile camera
 };
 // What the page's status read-out shows (with the game's read-outs, Application::readouts()).
 void publishStatus(const Status& status);

@@ -1,5 +1,7 @@
 #include "game/flow/EnterExitPlayer.h"
 
+#include "engine/core/Application.h"
+
 #include "engine/physics/Physics.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
@@ -58,6 +60,9 @@ void EnterExitPlayer::onDisable() { setOnFootMode(false); }
 
 void EnterExitPlayer::setOnFootMode(bool onFoot)
 {
+    // For tools watching from outside (the browser page's status): walking or driving.
+    bt::Application::setReadout("onFoot", onFoot ? "true" : "false");
+    bt::Application::setReadout("driving", onFoot ? "false" : "true");
     setActive(TPSCamera, onFoot);
     if (GameController* controller = GameController::current(world()))
     {

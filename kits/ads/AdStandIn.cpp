@@ -10,6 +10,7 @@
 #include "kits/input/InputKit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -72,6 +73,20 @@ public:
     }
     int order() const override { return 1200; } // the overlay after the widgets'
 
+    // Tools watching the game (the browser page's status) see the advert on screen and its countdown.
+    static void publishAdvert(const State& s)
+    {
+        std::string json = "null";
+        if (s.shown)
+        {
+            char left[32];
+            std::snprintf(left, sizeof left, "%.2f", static_cast<double>(s.shown->secondsLeft));
+            json = std::string("{\"kind\":\"") + (s.shown->kind == AdKind::Interstitial ? "interstitial" : "video") +
+                   "\",\"secondsLeft\":" + left + "}";
+        }
+        Application::setReadout("advert", json);
+    }
+
     void beginFrame(World& world) override
     {
         State& s = state();
@@ -83,6 +98,7 @@ public:
                 AdStandIn::close();
             }
         }
+        publishAdvert(s);
         const uint64_t now = world.time().frameCount;
         std::vector<Pending> due;
         std::erase_if(s.pending, [&](Pending& p) {

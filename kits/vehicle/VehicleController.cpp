@@ -1,5 +1,7 @@
 #include "kits/vehicle/VehicleController.h"
 
+#include "engine/core/Application.h"
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "kits/vehicle/detail/DriverInput.h"
@@ -495,6 +497,11 @@ void VehicleController::onUpdate()
     if (_vehicle && _chassis->isActive())
     {
         placeWheels(); // asleep, the wheels stay where they were put last
+    }
+    if (canControl)
+    {
+        // Tools watching the game from outside (the browser page's status) read the driven car's speed.
+        Application::setReadout("speed", std::to_string(static_cast<int>(std::lround(speedKmh()))));
     }
 }
 
