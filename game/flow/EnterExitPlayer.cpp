@@ -63,6 +63,10 @@ void EnterExitPlayer::setOnFootMode(bool onFoot)
     // For tools watching from outside (the browser page's status): walking or driving.
     bt::Application::setReadout("onFoot", onFoot ? "true" : "false");
     bt::Application::setReadout("driving", onFoot ? "false" : "true");
+    if (onFoot)
+    {
+        bt::Application::setReadout("speed", "0"); // the driven car reports it while driving
+    }
     setActive(TPSCamera, onFoot);
     if (GameController* controller = GameController::current(world()))
     {

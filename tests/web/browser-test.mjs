@@ -259,7 +259,7 @@ async function run() {
     await step('earn coins in the garage', async () => {
         await game.page.send('Page.reload');
         await untilMenuRuns(game);
-        const before = Number((await game.saved('Money')) ?? 0);
+        const before = Number((await game.saved('money')) ?? 0);
         await game.tap(AT.garage);
         await game.until((s) => s.scene === 'garage' && s.loaded, 'the garage', TIMEOUT.scene);
         await game.frames(3);
@@ -270,12 +270,12 @@ async function run() {
         await closeAdverts(game);
         await game.frames(3);
         await game.tap(AT.videoClosedOk);
-        const paid = async () => Number((await game.saved('Money')) ?? 0) >= before + COINS_FROM_VIDEO;
+        const paid = async () => Number((await game.saved('money')) ?? 0) >= before + COINS_FROM_VIDEO;
         for (const end = Date.now() + TIMEOUT.short; !(await paid()); await game.frames(2)) {
-            const now = await game.saved('Money');
+            const now = await game.saved('money');
             check(Date.now() < end, `no ${COINS_FROM_VIDEO} coins saved after the video: Money ${now}`);
         }
-        money = await game.saved('Money');
+        money = await game.saved('money');
         return `Money ${before} -> ${money}`;
     });
 
@@ -284,7 +284,7 @@ async function run() {
         await sleep(1000);
         await game.page.send('Page.reload');
         await untilMenuRuns(game);
-        const again = await game.saved('Money');
+        const again = await game.saved('money');
         check(again === money, `Money was ${money} before the reload and is ${again} after it`);
         return `Money ${again}`;
     });
