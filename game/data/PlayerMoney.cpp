@@ -1,5 +1,7 @@
 #include "game/data/PlayerMoney.h"
 
+#include "engine/core/Application.h"
+
 #include "engine/core/SavedSettings.h"
 #include "game/data/Constants.h"
 #include "game/data/Utilities.h"
@@ -108,11 +110,17 @@ void PlayerMoney::LoadMoney()
     {
         stored = bt::SavedSettings::getString(Utilities::moneyVerifyField);
     }
-    if (hash && stored != hash)
+    const int found = money;
+    const bool valid = !hash || stored == hash;
+    if (!valid)
     {
         money = 0;
         SaveMoney();
     }
+    // Tools watching from outside (the browser test of saves cut off by a closed tab) see what
+    // the wallet found and whether its check held.
+    bt::Application::setReadout("walletLoaded", "{\"stored\":" + std::to_string(found) +
+                                                    ",\"valid\":" + (valid ? "true" : "false") + "}");
     show();
 }
 

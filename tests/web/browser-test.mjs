@@ -38,6 +38,7 @@ const STATUS_FIELDS = {
 };
 const RESIZED = { width: 800, height: 450, deviceScaleFactor: 2 };
 const COINS_FROM_VIDEO = 1000;
+const SAVE_SYNC_MS = 400; // web/loader.js gathers a moment's writes before copying them to IndexedDB
 const SPEED_RISE = 5; // the car's speed (status().speed) must rise by this much under gas
 const TIMEOUT = { load: 90000, scene: 90000, walk: 60000, drive: 45000, short: 15000 };
 
@@ -82,8 +83,16 @@ async function shot(name) {
     return decodePng(png);
 }
 
-async function setScreen({ width, height, deviceScaleFactor }) {
-    await game.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: true });
+async function setScreen({ width, height, deviceScaleFactor }, page = game.page) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: true });
+}
+
+// Another tab on the same emulated touch phone.
+async function openTouchTab(tab) {
+    const g = await openGame(await browser.newPage(), tab);
+    await g.page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await setScreen({ ...SCREEN, deviceScaleFactor: 1 }, g.page);
+    return g;
 }
 
 // The page asks for fullscreen at the first touch. In headless Chromium a fullscreen page then
@@ -116,6 +125,31 @@ async function closeAdverts(g) {
             await g.tap(AT.advertClose);
         }
     }
+}
+
+// The garage's free-coins video watched to its end: returns the balance once the wallet wrote it.
+async function earnVideoCoins(g, before) {
+    await g.tap(AT.garage);
+    await g.until((s) => s.scene === 'garage' && s.loaded, 'the garage', TIMEOUT.scene);
+    return watchFreeCoinsVideo(g, before);
+}
+
+// The same from inside the garage.
+async function watchFreeCoinsVideo(g, before) {
+    await g.frames(3);
+    await g.tap(AT.freeCoins);
+    await g.frames(3);
+    await g.tap(AT.watchVideo);
+    await g.until((s) => s.advert, 'the free-coins video', TIMEOUT.short);
+    await closeAdverts(g);
+    await g.frames(3);
+    await g.tap(AT.videoClosedOk);
+    const paid = async () => Number((await g.saved('money')) ?? 0) >= before + COINS_FROM_VIDEO;
+    for (const end = Date.now() + TIMEOUT.short; !(await paid()); await g.frames(2)) {
+        const now = await g.saved('money');
+        check(Date.now() < end, `no ${COINS_FROM_VIDEO} coins saved after the video: Money ${now}`);
+    }
+    return g.saved('money');
 }
 
 // Walks with the stick and presses get-in now and then, until the player sits in the car.
@@ -260,22 +294,7 @@ async function run() {
         await game.page.send('Page.reload');
         await untilMenuRuns(game);
         const before = Number((await game.saved('money')) ?? 0);
-        await game.tap(AT.garage);
-        await game.until((s) => s.scene === 'garage' && s.loaded, 'the garage', TIMEOUT.scene);
-        await game.frames(3);
-        await game.tap(AT.freeCoins);
-        await game.frames(3);
-        await game.tap(AT.watchVideo);
-        await game.until((s) => s.advert, 'the free-coins video', TIMEOUT.short);
-        await closeAdverts(game);
-        await game.frames(3);
-        await game.tap(AT.videoClosedOk);
-        const paid = async () => Number((await game.saved('money')) ?? 0) >= before + COINS_FROM_VIDEO;
-        for (const end = Date.now() + TIMEOUT.short; !(await paid()); await game.frames(2)) {
-            const now = await game.saved('money');
-            check(Date.now() < end, `no ${COINS_FROM_VIDEO} coins saved after the video: Money ${now}`);
-        }
-        money = await game.saved('money');
+        money = await earnVideoCoins(game, before);
         return `Money ${before} -> ${money}`;
     });
 
@@ -298,6 +317,45 @@ async function run() {
         check(s1.saveShared === false, `the first tab should still own the saves: ${describe(s1)}`);
         await second.page.close();
         return 'tab 2 saveShared, tab 1 not';
+    });
+
+    // The page copies the save to IndexedDB a moment after each write (SAVE_SYNC_MS), in one
+    // transaction. A tab closed before, during or after that copy must leave the coins from before
+    // the write or from after it, with their check hash intact (the wallet reads a torn pair as 0).
+    await step('a tab closed around a save keeps the old coins or the new, never torn', async () => {
+        await game.page.close(); // its lock on the save goes with it
+        game = null;
+        const seen = [];
+        // Closed: the page gets its pagehide and copies at once. Crashed: a killed tab, which gets
+        // nothing, so the copy may not have begun, be under way, or be done.
+        const ends = [['closed', 0], ['crashed', 0], ['crashed', SAVE_SYNC_MS + 5], ['crashed', SAVE_SYNC_MS + 400]];
+        // Each tab opens the garage, checks the wallet it finds, earns coins and ends: the next
+        // tab checks what that left.
+        const openGarage = async (tab) => {
+            const g = await openTouchTab(tab);
+            await g.page.send('Page.navigate', { url: server.url });
+            await untilMenuRuns(g);
+            await g.tap(AT.garage); // the wallet checks what it finds when the garage opens
+            const s = await g.until((st) => st.scene === 'garage' && st.walletLoaded, 'the garage\'s wallet', TIMEOUT.scene);
+            check(s.walletLoaded.valid, `the wallet's check failed in ${tab}: ${describe(s)}`);
+            return { g, stored: s.walletLoaded.stored };
+        };
+        let { g: tab, stored } = await openGarage('the first writer');
+        for (const [how, delayMs] of ends) {
+            const before = stored;
+            await watchFreeCoinsVideo(tab, before);
+            await sleep(delayMs);
+            if (how === 'crashed') {
+                await tab.page.send('Page.crash').catch(() => {}); // answers with the tab gone
+            }
+            await tab.page.close();
+            ({ g: tab, stored } = await openGarage(`the tab after one ${how} ${delayMs} ms after a save`));
+            check(stored === before || stored === before + COINS_FROM_VIDEO,
+                `${how} ${delayMs} ms after a save, the wallet holds ${stored}, not ${before} or ${before + COINS_FROM_VIDEO}`);
+            seen.push(`${how} at ${delayMs} ms: ${stored === before ? 'old' : 'new'}`);
+        }
+        await tab.page.close();
+        return seen.join(', ');
     });
 }
 
