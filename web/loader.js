@@ -141,6 +141,9 @@
     const s = Module.btStatusJson ? JSON.parse(Module.btStatusJson) : {};
     s.loaded = !!Module.btStatusJson;
     s.pixelRatio = Math.min(window.devicePixelRatio || 1, PIXEL_RATIO_CAP);
+    // The browser keeps sound suspended until the first touch, click or key; SDL resumes it then.
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    s.audio = audio ? audio.state : 'none';
     return s;
   };
   api.saved = function (key) {
@@ -178,6 +181,16 @@
       .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
       .catch(() => {});
   }, { passive: true });
+  // Sound may start only from a gesture the browser counts as one: a touch's end, a click, a key.
+  // SDL tries at touchstart, which does not count, and then stops trying; this goes on until it runs.
+  function resumeSound() {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    if (audio && audio.state === 'running') {
+      for (const kind of ['touchend', 'pointerup', 'click', 'keydown']) document.removeEventListener(kind, resumeSound, true);
+    }
+  }
+  for (const kind of ['touchend', 'pointerup', 'click', 'keydown']) document.addEventListener(kind, resumeSound, true);
   // Notches and rounded corners: the HUD keeps inside the safe area, in drawn pixels.
   function updateSafeArea() {
     if (!Module._bt_page_set_safe_insets) return;

@@ -60,7 +60,7 @@ class SaveNotice : public System
 {
 public:
     explicit SaveNotice(World&) : _text(SavedSettings::notice()) {}
-    int order() const override { return 1000; } // over the game's own overlay drawing
+    int order() const override { return 1150; } // over the menus (UiSystem), under an advert
     void overlay(World&) override
     {
         if (_text.empty() || !Draw2D::active())
@@ -329,6 +329,7 @@ void publishStatus(const Display& display, const Visibility& visibility)
     s.height = display.height();
     s.saveShared = !SavedSettings::notice().empty();
     s.touchFirst = Input::touchFirst();
+    s.paused = Time::timeScale() < 1e-3f;
     platform::publishStatus(s);
 }
 

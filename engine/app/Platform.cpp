@@ -85,7 +85,7 @@ void publishStatus(const Status& s)
     std::string json = "{\"scene\":" + quoted(s.scene) + ",\"frame\":" + std::to_string(s.frame) +
                        ",\"hidden\":" + flag(s.hidden) + ",\"silent\":" + flag(s.silent) +
                        ",\"width\":" + std::to_string(s.width) + ",\"height\":" + std::to_string(s.height) +
-                       ",\"saveShared\":" + flag(s.saveShared) + ",\"touchFirst\":" + flag(s.touchFirst) +
+                       ",\"saveShared\":" + flag(s.saveShared) + ",\"touchFirst\":" + flag(s.touchFirst) + ",\"paused\":" + flag(s.paused) +
                        // The wasm heap only grows, so its size is the peak so far.
                        ",\"heapBytes\":" + std::to_string(__builtin_wasm_memory_size(0) * 65536ull);
     for (const auto& [name, value] : Application::readouts())

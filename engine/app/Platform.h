@@ -31,6 +31,7 @@ struct Status
     int height = 0;
     bool saveShared = false; // another tab holds the save: this one writes nothing
     bool touchFirst = false; // played by touch: on-screen controls and the mobile camera
+    bool paused = false;     // the game's time stands still (its pause menu, an advert)
 };
 // What the page's status read-out shows (with the game's read-outs, Application::readouts()).
 void publishStatus(const Status& status);

@@ -38,6 +38,7 @@ const STATUS_FIELDS = {
 };
 const RESIZED = { width: 800, height: 450, deviceScaleFactor: 2 };
 const COINS_FROM_VIDEO = 1000;
+const NOTICE_COLOUR = [140, 26, 13]; // the notice band of a tab whose saves another tab holds
 const SAVE_SYNC_MS = 400; // web/loader.js gathers a moment's writes before copying them to IndexedDB
 const SPEED_RISE = 5; // the car's speed (status().speed) must rise by this much under gas
 const TIMEOUT = { load: 90000, scene: 90000, walk: 60000, drive: 45000, short: 15000 };
@@ -275,6 +276,31 @@ async function run() {
         return `paused at frame ${hidden.frame}, running again from ${shown.frame}`;
     });
 
+    await step('the back gesture opens the pause menu and closes it again', async () => {
+        const before = await game.status();
+        check(before.audio === 'running', `sound should run after the first touches: audio ${before.audio}`);
+        check(!before.paused, `the game is paused before the back gesture: ${describe(before)}`);
+        await game.page.evaluate('history.back()');
+        await game.until((s) => s.paused, 'the pause menu after a back gesture', TIMEOUT.short);
+        await game.frames(3);
+        await shot('pause.png');
+        await game.page.evaluate('history.back()');
+        await game.until((s) => !s.paused, 'play again after a second back gesture', TIMEOUT.short);
+        return 'paused and back';
+    });
+
+    await step('held upright, the page asks to turn the phone', async () => {
+        const turnShown = 'getComputedStyle(document.getElementById("turn")).display !== "none"';
+        check(!(await game.page.evaluate(turnShown)), 'the turn hint shows in landscape');
+        await setScreen({ width: SCREEN.height, height: SCREEN.width, deviceScaleFactor: 1 });
+        await game.frames(2);
+        check(await game.page.evaluate(turnShown), 'no turn hint in portrait');
+        await setScreen({ ...SCREEN, deviceScaleFactor: 1 });
+        await game.until((s) => s.width === SCREEN.width, 'the canvas back at 960x540', TIMEOUT.short);
+        check(!(await game.page.evaluate(turnShown)), 'the turn hint stays after turning back');
+        return 'hint in portrait only';
+    });
+
     await step('turn the screen to 800x450 at pixel ratio 2', async () => {
         await setScreen(RESIZED);
         const follows = (s) =>
@@ -309,12 +335,16 @@ async function run() {
     });
 
     await step('a second tab shares the saves and writes nothing', async () => {
-        const second = await openGame(await browser.newPage(), 'tab 2');
+        const second = await openTouchTab('tab 2');
         await second.page.send('Page.navigate', { url: server.url });
         const s2 = await untilMenuRuns(second);
         const s1 = await game.status();
         check(s2.saveShared === true, `the second tab should say its saves are shared: ${describe(s2)}`);
         check(s1.saveShared === false, `the first tab should still own the saves: ${describe(s1)}`);
+        const picture = decodePng(await second.page.screenshot());
+        writeFileSync(join(options.shots, 'second-tab.png'), await second.page.screenshot());
+        check(findColour(picture, NOTICE_COLOUR, { tolerance: 25, minPixels: 2000 }),
+            'the second tab does not show its notice band');
         await second.page.close();
         return 'tab 2 saveShared, tab 1 not';
     });
@@ -356,6 +386,23 @@ async function run() {
         }
         await tab.page.close();
         return seen.join(', ');
+    });
+
+    await step('without WebGL 2 the page says so in words', async () => {
+        const page = await browser.newPage();
+        await errors.watch(page, 'no WebGL 2');
+        await page.send('Page.addScriptToEvaluateOnNewDocument', {
+            source: 'const real = HTMLCanvasElement.prototype.getContext; HTMLCanvasElement.prototype.getContext = ' +
+                'function (kind, ...rest) { return kind === "webgl2" ? null : real.call(this, kind, ...rest); };',
+        });
+        await page.send('Page.navigate', { url: server.url });
+        let text = '';
+        for (const end = Date.now() + TIMEOUT.short; !text.includes('WebGL 2') && Date.now() < end; await sleep(100)) {
+            text = await page.evaluate('document.getElementById("error").innerText || ""');
+        }
+        check(text.includes('WebGL 2'), `no words about WebGL 2 on the page: "${text}"`);
+        await page.close();
+        return text.slice(0, 60) + '...';
     });
 }
 
