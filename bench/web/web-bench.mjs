@@ -10,6 +10,7 @@ import { launch, sleep } from '../../tests/web/cdp.mjs';
 import { startServer } from '../../tests/web/serve.mjs';
 
 const BUDGET = { wasmOverNative: 2.0, firstMenuFrameS: 3.0, heapMB: 256 };
+const LOGO_HOLD_S = 3; // "init"'s ScreenFader showLogoDelay (tools/scenes/make_scenes.py)
 const opts = { k: '10', seconds: 10 };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) opts[argv[i].replace(/^--/, '').replace(/-(.)/g, (_, c) => c.toUpperCase())] = argv[i + 1];
@@ -73,12 +74,19 @@ try {
     await menuPage.send('Emulation.setDeviceMetricsOverride', { width: 960, height: 540, deviceScaleFactor: 1, mobile: false });
     const loadStart = Date.now();
     await menuPage.send('Page.navigate', { url: `${game.url}index.html` });
-    const firstFrame = await until(menuPage, (s) => s.scene === 'MainMenu' && s.frame > 0, 'the main menu');
-    void firstFrame;
+    await until(menuPage, (s) => s.frame > 0, 'the first frame');
+    const firstS = (Date.now() - loadStart) / 1000;
+    await until(menuPage, (s) => s.scene === 'MainMenu' && s.frame > 0, 'the main menu');
     const menuS = (Date.now() - loadStart) / 1000;
+    row('page load to the first frame (the logo)', `${firstS.toFixed(2)} s`);
     // The logo scene comes first by design (a few seconds of fade); the menu's own first frame
     // is what the player waits for after it, so the page's load to the logo is shown as well.
     row('page load to the main menu (logo included)', `${menuS.toFixed(2)} s`);
+    // The start-up scene holds its logo for LOGO_HOLD_S by design before it loads the menu; the
+    // budget is for the waiting the page and the game add.
+    const waited = menuS - LOGO_HOLD_S;
+    row(`the same without the logo's ${LOGO_HOLD_S} s hold`, `${waited.toFixed(2)} s`, `<= ${BUDGET.firstMenuFrameS} s`,
+        waited <= BUDGET.firstMenuFrameS);
     row('fps, main menu', (await fps(menuPage, 'MainMenu')).toFixed(1));
     await menuPage.close();
 
