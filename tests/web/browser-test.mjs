@@ -40,7 +40,7 @@ const RESIZED = { width: 800, height: 450, deviceScaleFactor: 2 };
 const COINS_FROM_VIDEO = 1000;
 const NOTICE_COLOUR = [140, 26, 13]; // the notice band of a tab whose saves another tab holds
 const SAVE_SYNC_MS = 400; // web/loader.js gathers a moment's writes before copying them to IndexedDB
-const SPEED_RISE = 5; // the car's speed (status().speed) must rise by this much under gas
+const SPEED_RISE = 20; // km/h the car must gain under gas and steering (status().speed): it really drives
 const TIMEOUT = { load: 90000, scene: 90000, walk: 60000, drive: 45000, short: 15000 };
 
 const options = parseArgs(process.argv.slice(2));
