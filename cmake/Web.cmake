@@ -20,7 +20,10 @@ target_link_options(blocktown PRIVATE
 )
 target_compile_options(blocktown PRIVATE -fexceptions)
 set_target_properties(blocktown PROPERTIES SUFFIX ".js")
-set_property(TARGET blocktown APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/platform.js)
+# The data file is written at link time: a changed scene, sound or texture must link again.
+file(GLOB_RECURSE BT_WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET blocktown APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/platform.js
+    ${CMAKE_SOURCE_DIR}/web/library-funcs.json ${BT_WEB_CONTENT})
 # The loader page and its script sit beside the game's files.
 foreach(page index.html loader.js)
     configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)

@@ -55,6 +55,9 @@ SHAPES = {
     "icon_car": lambda x, y: 1.0 if (0.1 <= x <= 0.9 and 0.45 <= y <= 0.66) or tri(x, y, (0.25, 0.46), (0.38, 0.28), (0.38, 0.46))
                                   or (0.37 <= x <= 0.62 and 0.28 <= y <= 0.46) or tri(x, y, (0.62, 0.28), (0.62, 0.46), (0.75, 0.46))
                                   or dist(x, y, 0.28, 0.68) < 0.1 or dist(x, y, 0.72, 0.68) < 0.1 else 0.0,
+    # Get out: the car smaller, up and to the left, and an arrow leading away from it to the right.
+    "icon_get_out": lambda x, y: SHAPES["icon_car"]((x + 0.02) / 0.7, (y - 0.02) / 0.7)
+                                 or seg(x, y, 0.5, 0.8, 0.74, 0.8, 0.08) or tri(x, y, (0.92, 0.8), (0.72, 0.66), (0.72, 0.94)),
     # Jump: an arrow up.
     "icon_jump": lambda x, y: 1.0 if tri(x, y, (0.5, 0.12), (0.2, 0.5), (0.8, 0.5)) or (0.4 <= x <= 0.6 and 0.48 <= y <= 0.88) else 0.0,
     # Cover: a shield.
