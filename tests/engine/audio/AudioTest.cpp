@@ -328,6 +328,16 @@ TEST_F(SoundDriver, APlayingSourceReachesTheMixedOutput)
         return std::count_if(bytes.begin(), bytes.end(), [](char c) { return c != 0; });
     };
     EXPECT_TRUE(eventually([&] { return loudBytes() > 1000; })) << "the loop must be heard";
+
+    // A hidden page or window pauses everything: the mixed output goes quiet, then comes back.
+    Audio::setPaused(true);
+    SDL_Delay(200); // what the device had mixed before the pause drains
+    const auto whilePaused = loudBytes();
+    SDL_Delay(300);
+    EXPECT_EQ(loudBytes(), whilePaused) << "nothing may be heard while paused";
+    EXPECT_TRUE(component<AudioSource>("/Radio").isPlaying()) << "paused, not stopped";
+    Audio::setPaused(false);
+    EXPECT_TRUE(eventually([&] { return loudBytes() > whilePaused + 1000; })) << "the loop goes on";
     unsetenv("SDL_DISKAUDIOFILE");
 }
 } // namespace

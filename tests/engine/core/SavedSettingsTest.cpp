@@ -147,6 +147,7 @@ TEST_F(SavedSettingsTest, TheDefaultStoreIsCreatedInANewDataFolder)
     SavedSettings::setInt("money", 40);
     EXPECT_TRUE(fs::exists(nested / SavedSettings::FILE_NAME));
     EXPECT_TRUE(SavedSettings::isPersistent());
+    EXPECT_EQ(SavedSettings::notice(), "") << "nothing to tell the player";
 }
 
 TEST_F(SavedSettingsTest, AnUnusableLocationFallsBackToAStoreThatIsNotKept)
@@ -159,6 +160,7 @@ TEST_F(SavedSettingsTest, AnUnusableLocationFallsBackToAStoreThatIsNotKept)
     EXPECT_FALSE(SavedSettings::isPersistent());
     EXPECT_GE(log.errorCount(), 1);
     EXPECT_TRUE(log.contains("not be kept")) << log.text();
+    EXPECT_NE(SavedSettings::notice(), "") << "the player is told that progress is not kept";
 }
 
 struct Damage
