@@ -362,7 +362,8 @@ int runWindowed(const AppOptions& o)
     d.gles = o.gles;
     if (!display.open(d))
     {
-        std::cerr << "blocktown: cannot open a window with OpenGL 3.3 here; try --headless\n";
+        std::cerr << "blocktown: cannot open a window with " << (d.gles ? "OpenGL ES 3.0" : "OpenGL 3.3")
+                  << " here; try --headless\n";
         return 1;
     }
     Input& input = world.system<Input>();

@@ -39,6 +39,7 @@ const STATUS_FIELDS = {
 const RESIZED = { width: 800, height: 450, deviceScaleFactor: 2 };
 const COINS_FROM_VIDEO = 1000;
 const NOTICE_COLOUR = [140, 26, 13]; // the notice band of a tab whose saves another tab holds
+const HEAP_BUDGET_MB = 256;
 const SAVE_SYNC_MS = 400; // web/loader.js gathers a moment's writes before copying them to IndexedDB
 const SPEED_RISE = 20; // km/h the car must gain under gas and steering (status().speed): it really drives
 const TIMEOUT = { load: 90000, scene: 90000, walk: 60000, drive: 45000, short: 15000 };
@@ -414,6 +415,9 @@ function summary() {
     for (const scene of ['MainMenu', 'freeRide2']) {
         const seen = fps.fps(scene);
         console.log(`  fps in ${scene}: ${Number.isNaN(seen) ? 'not seen' : seen.toFixed(1)}`);
+    }
+    if (fps.peakHeap) {
+        console.log(`  peak wasm heap: ${(fps.peakHeap / (1024 * 1024)).toFixed(0)} MB (budget ${HEAP_BUDGET_MB} MB)`);
     }
 }
 

@@ -15,6 +15,7 @@ export class FpsMeter {
     }
 
     sample(status, at) {
+        this.peakHeap = Math.max(this.peakHeap || 0, status.heapBytes || 0); // the wasm heap only grows
         const last = this.last;
         this.last = status.hidden ? null : { scene: status.scene, frame: status.frame, at };
         if (!last || status.hidden || last.scene !== status.scene || status.frame < last.frame) {
