@@ -13,6 +13,8 @@
 
 // The loop's blocking shape stays as it is (ASYNCIFY unwinds it): each frame it waits for the
 // browser's animation frame, which also hands the finished picture to the page.
+// The bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
 EM_ASYNC_JS(void, bt_wait_animation_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 EM_JS(int, bt_take_back_request, (), {
     const n = Module.btBackRequests | 0;
@@ -20,6 +22,7 @@ EM_JS(int, bt_take_back_request, (), {
     return n;
 });
 EM_JS(void, bt_publish_status, (const char* json), { Module.btStatusJson = UTF8ToString(json); });
+// clang-format on
 
 namespace bt::platform
 {
@@ -49,26 +52,29 @@ const char* flag(bool b) { return b ? "true" : "false"; }
 // Called by the page (web/loader.js).
 extern "C"
 {
-// A saved setting's value as JSON (a number, a string, or null when absent), for the page's tools.
-EMSCRIPTEN_KEEPALIVE const char* bt_page_saved(const char* key)
-{
-    static std::string json;
-    const std::optional<bt::SavedSettings::Entry> e = bt::SavedSettings::entry(key ? key : "");
-    json = !e                                      ? "null"
-           : e->type == bt::SavedSettings::Type::Int   ? std::to_string(e->intValue)
-           : e->type == bt::SavedSettings::Type::Float ? bt::shortestFloatText(e->floatValue)
-                                                       : bt::platform::quoted(e->textValue);
-    return json.c_str();
-}
+    // A saved setting's value as JSON (a number, a string, or null when absent), for the page's tools.
+    EMSCRIPTEN_KEEPALIVE const char* bt_page_saved(const char* key)
+    {
+        static std::string json;
+        const std::optional<bt::SavedSettings::Entry> e = bt::SavedSettings::entry(key ? key : "");
+        json = !e                                          ? "null"
+               : e->type == bt::SavedSettings::Type::Int   ? std::to_string(e->intValue)
+               : e->type == bt::SavedSettings::Type::Float ? bt::shortestFloatText(e->floatValue)
+                                                           : bt::platform::quoted(e->textValue);
+        return json.c_str();
+    }
 
-// The page knows the device has a touch screen (navigator.maxTouchPoints) before any finger lands.
-EMSCRIPTEN_KEEPALIVE void bt_page_set_touch_screen(int touchScreen) { bt::Input::setTouchScreenHint(touchScreen != 0); }
+    // The page knows the device has a touch screen (navigator.maxTouchPoints) before any finger lands.
+    EMSCRIPTEN_KEEPALIVE void bt_page_set_touch_screen(int touchScreen)
+    {
+        bt::Input::setTouchScreenHint(touchScreen != 0);
+    }
 
-// The notch and rounded corners, in drawn pixels, from the page's CSS safe-area insets.
-EMSCRIPTEN_KEEPALIVE void bt_page_set_safe_insets(float left, float top, float right, float bottom)
-{
-    bt::Screen::setSafeInsets({left, top, right, bottom});
-}
+    // The notch and rounded corners, in drawn pixels, from the page's CSS safe-area insets.
+    EMSCRIPTEN_KEEPALIVE void bt_page_set_safe_insets(float left, float top, float right, float bottom)
+    {
+        bt::Screen::setSafeInsets({left, top, right, bottom});
+    }
 }
 
 namespace bt::platform
@@ -85,7 +91,8 @@ void publishStatus(const Status& s)
     std::string json = "{\"scene\":" + quoted(s.scene) + ",\"frame\":" + std::to_string(s.frame) +
                        ",\"hidden\":" + flag(s.hidden) + ",\"silent\":" + flag(s.silent) +
                        ",\"width\":" + std::to_string(s.width) + ",\"height\":" + std::to_string(s.height) +
-                       ",\"saveShared\":" + flag(s.saveShared) + ",\"touchFirst\":" + flag(s.touchFirst) + ",\"paused\":" + flag(s.paused) +
+                       ",\"saveShared\":" + flag(s.saveShared) + ",\"touchFirst\":" + flag(s.touchFirst) +
+                       ",\"paused\":" + flag(s.paused) +
                        // The wasm heap only grows, so its size is the peak so far.
                        ",\"heapBytes\":" + std::to_string(__builtin_wasm_memory_size(0) * 65536ull);
     for (const auto& [name, value] : Application::readouts())

@@ -27,7 +27,7 @@ struct Status
     uint64_t frame = 0;
     bool hidden = false;
     bool silent = false;
-    int width = 0;  // drawn pixels
+    int width = 0; // drawn pixels
     int height = 0;
     bool saveShared = false; // another tab holds the save: this one writes nothing
     bool touchFirst = false; // played by touch: on-screen controls and the mobile camera

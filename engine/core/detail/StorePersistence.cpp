@@ -5,11 +5,14 @@
 
 // The page's side (web/loader.js) mounts the data folder on IndexedDB before the game starts,
 // takes the save's lock (Web Locks) and gathers sync requests.
+// The bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
 EM_JS(void, bt_request_save_sync, (), {
     if (Module.btRequestSaveSync)
         Module.btRequestSaveSync();
 });
 EM_JS(int, bt_save_held_elsewhere, (), { return Module.btSaveHeldElsewhere ? 1 : 0; });
+// clang-format on
 
 namespace bt::detail::persistence
 {

@@ -15,10 +15,9 @@ TEST(NumberTextTest, ReadsWholeNumbersAndRefusesAnythingElse)
         bool ok;
         float value;
     };
-    const Case cases[] = {{"1.5", true, 1.5f},   {"-0.25", true, -0.25f}, {"3e2", true, 300.0f},
-                          {"7", true, 7.0f},     {"", false, 0},          {" 1", false, 0},
-                          {"1 ", false, 0},      {"1.5x", false, 0},      {"+1", false, 0},
-                          {"0x10", false, 0},    {"1e999", false, 0},     {"abc", false, 0}};
+    const Case cases[] = {{"1.5", true, 1.5f}, {"-0.25", true, -0.25f}, {"3e2", true, 300.0f}, {"7", true, 7.0f},
+                          {"", false, 0},      {" 1", false, 0},        {"1 ", false, 0},      {"1.5x", false, 0},
+                          {"+1", false, 0},    {"0x10", false, 0},      {"1e999", false, 0},   {"abc", false, 0}};
     for (const Case& c : cases)
     {
         float out = -42.0f;
