@@ -399,7 +399,8 @@ async function run() {
         await page.send('Page.navigate', { url: server.url });
         let text = '';
         for (const end = Date.now() + TIMEOUT.short; !text.includes('WebGL 2') && Date.now() < end; await sleep(100)) {
-            text = await page.evaluate('document.getElementById("error").innerText || ""');
+            // The page may still be on its way (no such element yet, or its context replaced).
+            text = await page.evaluate('(document.getElementById("error") || {}).innerText || ""').catch(() => '');
         }
         check(text.includes('WebGL 2'), `no words about WebGL 2 on the page: "${text}"`);
         await page.close();

@@ -66,6 +66,8 @@ const STATUS_EXPRESSION = `(() => {
     catch (e) { return { status: null, error: 'status() threw: ' + e }; }
 })()`;
 
+const NAVIGATING = /navigated or closed|Cannot find context|Execution context was destroyed|context with specified id/;
+
 export class GamePage {
     constructor(page, fps) {
         this.page = page;
@@ -75,7 +77,17 @@ export class GamePage {
 
     // The game's status now; throws at once if the page reports a fatal error.
     async status() {
-        const { status, error } = await this.page.evaluate(STATUS_EXPRESSION);
+        let answer;
+        try {
+            answer = await this.page.evaluate(STATUS_EXPRESSION);
+        } catch (e) {
+            // A reload or navigation in progress takes the page's context away for a moment.
+            if (NAVIGATING.test(e.message)) {
+                return null;
+            }
+            throw e;
+        }
+        const { status, error } = answer;
         if (error) {
             throw new Error(`the page reports a fatal error: ${error}`);
         }
