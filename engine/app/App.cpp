@@ -2,6 +2,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/Platform.h"
+#include "engine/app/detail/PageLife.h"
 #include "engine/app/PointerPresses.h"
 #include "engine/app/RunReport.h"
 #include "engine/app/SettingsCommand.h"
@@ -18,7 +19,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Display.h"
-#include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -53,77 +53,6 @@ public:
             DebugDraw::setEnabled(!DebugDraw::enabled());
         }
     }
-};
-
-// Tells the player, across the top of the screen, when this session's progress will not be kept.
-class SaveNotice : public System
-{
-public:
-    explicit SaveNotice(World&) : _text(SavedSettings::notice()) {}
-    int order() const override { return 1150; } // over the menus (UiSystem), under an advert
-    void overlay(World&) override
-    {
-        if (_text.empty() || !Draw2D::active())
-        {
-            return;
-        }
-        const float h = std::max(18.0f, static_cast<float>(Screen::height()) * 0.045f);
-        const Rect band{0.0f, 0.0f, static_cast<float>(Screen::width()), h * 1.4f};
-        Draw2D::rect(band, Color{0.55f, 0.1f, 0.05f, 0.85f});
-        TextStyle style;
-        style.fontSize = h * 0.8f;
-        style.alignment = TextAlign::MiddleCenter;
-        Draw2D::text(band, _text, style);
-    }
-
-private:
-    std::string _text;
-};
-
-// The page or window being hidden: no frames run and nothing is heard until it shows again.
-class Visibility
-{
-public:
-    void handle(const SDL_Event& e)
-    {
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN))
-        {
-            hidden = e.window.event == SDL_WINDOWEVENT_HIDDEN;
-            Audio::setPaused(hidden);
-        }
-    }
-    bool hidden = false;
-};
-
-// The browser's back gesture opens the pause menu as Escape does: a press now, the release a frame later.
-class BackGesture
-{
-public:
-    void beforeFrame()
-    {
-        if (_releaseDue)
-        {
-            push(SDL_KEYUP);
-            _releaseDue = false;
-        }
-        else if (platform::takeBackRequest())
-        {
-            push(SDL_KEYDOWN);
-            _releaseDue = true;
-        }
-    }
-
-private:
-    static void push(Uint32 type)
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        SDL_PushEvent(&e);
-    }
-    bool _releaseDue = false;
 };
 
 int checkContent()
@@ -304,7 +233,7 @@ bool displayReachable()
 }
 
 // Pumps the platform's events to the window and to input. Returns false once the player quits.
-bool pumpEvents(Display& display, Input& input, Visibility& visibility, bool waitIfUnfocused)
+bool pumpEvents(Display& display, Input& input, detail::Visibility& visibility, bool waitIfUnfocused)
 {
     SDL_Event e;
     bool waited = false;
@@ -316,21 +245,6 @@ bool pumpEvents(Display& display, Input& input, Visibility& visibility, bool wai
         visibility.handle(e);
     }
     return !display.quitRequested();
-}
-
-void publishStatus(const Display& display, const Visibility& visibility)
-{
-    platform::Status s;
-    s.scene = SceneManager::currentSceneName();
-    s.frame = Time::frameCount();
-    s.hidden = visibility.hidden;
-    s.silent = visibility.hidden || Audio::paused() || Audio::silent();
-    s.width = display.width();
-    s.height = display.height();
-    s.saveShared = !SavedSettings::notice().empty();
-    s.touchFirst = Input::touchFirst();
-    s.paused = Time::timeScale() < 1e-3f;
-    platform::publishStatus(s);
 }
 
 int runWindowed(const AppOptions& o)
@@ -394,9 +308,9 @@ int runWindowed(const AppOptions& o)
     // A screenshot is a repeatable picture: fixed frame time, a set number of frames.
     const int frames = screenshot ? (o.frames > 0 ? o.frames : 30) : o.frames;
     const float fixedDt = o.fixedDt.value_or(HEADLESS_FRAME);
-    world.system<SaveNotice>();
-    Visibility visibility;
-    BackGesture back;
+    world.system<detail::SaveNotice>();
+    detail::Visibility visibility;
+    detail::BackGesture back;
     uint64_t last = SDL_GetPerformanceCounter();
     for (int i = 0; frames == 0 || i < frames; ++i)
     {
@@ -408,7 +322,7 @@ int runWindowed(const AppOptions& o)
         if (visibility.hidden && !screenshot)
         {
             // Hidden: the game stands still; on showing again it goes on from where it was.
-            publishStatus(display, visibility);
+            detail::publishStatus(display, visibility);
             platform::idle();
             last = SDL_GetPerformanceCounter();
             --i;
@@ -422,7 +336,7 @@ int runWindowed(const AppOptions& o)
         if (!screenshot)
         {
             display.present();
-            publishStatus(display, visibility);
+            detail::publishStatus(display, visibility);
             platform::waitForNextFrame();
         }
     }
