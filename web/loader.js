@@ -146,37 +146,20 @@
     s.audio = audio ? audio.state : 'none';
     return s;
   };
-  // A saved setting's value as text, or null when it is not there. It reads the game's store,
-  // so it answers from the next animation frame on when the game was busy (a promise then).
-  function readSaved(key) {
-    // Called straight, not through ccall: while the game's loop waits for the next frame, ccall
-    // would take any call for part of that wait and hand back a promise.
+  // A saved setting's value as text, or null when it is not there. Called straight, not through
+  // ccall: while the game's loop waits for the next frame, ccall would take any call for part of
+  // that wait and hand back a promise.
+  api.saved = function (key) {
+    if (!Module._bt_page_saved || !Module._malloc) return null;
     const size = Module.lengthBytesUTF8(String(key)) + 1;
     const at = Module._malloc(size);
     try {
       Module.stringToUTF8(String(key), at, size);
-      const text = Module.UTF8ToString(Module._bt_page_saved(at));
-      if (!text) return undefined;
-      const value = JSON.parse(text);
+      const value = JSON.parse(Module.UTF8ToString(Module._bt_page_saved(at)));
       return value === null ? null : String(value);
     } finally {
       Module._free(at);
     }
-  }
-  api.saved = function (key) {
-    if (!Module._bt_page_saved || !Module._malloc) return null;
-    const now = readSaved(key);
-    if (now !== undefined) return now;
-    return new Promise((resolve, reject) => {
-      let tries = 0;
-      const again = () => {
-        const value = readSaved(key);
-        if (value !== undefined) resolve(value);
-        else if (++tries < 30) requestAnimationFrame(again);
-        else reject(new Error('blocktown: the saved value ' + key + ' could not be read'));
-      };
-      requestAnimationFrame(again);
-    });
   };
 
   // ---- phone life

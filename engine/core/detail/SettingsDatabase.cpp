@@ -253,8 +253,8 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
     // Should WAL be unavailable (an odd file system), SQLite's rollback journal gives the same
     // all-or-nothing guarantee, only slower.
     // In the browser the whole folder is copied between writes instead (StorePersistence.h).
-    const std::string setup =
-        std::string("PRAGMA journal_mode=") + persistence::journalMode() + "; PRAGMA synchronous=FULL;";
+    const std::string setup = std::string("PRAGMA journal_mode=") + persistence::journalMode() +
+                              "; PRAGMA synchronous=" + persistence::synchronousMode() + ";";
     rc = sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
     {

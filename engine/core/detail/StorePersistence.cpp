@@ -18,6 +18,7 @@ namespace bt::detail::persistence
 {
 // Whole-file copies make a write-ahead log pointless, and WAL needs shared memory the browser lacks.
 const char* journalMode() { return "DELETE"; }
+const char* synchronousMode() { return "OFF"; }
 void storeChanged() { bt_request_save_sync(); }
 bool heldElsewhere() { return bt_save_held_elsewhere() != 0; }
 } // namespace bt::detail::persistence
@@ -25,6 +26,7 @@ bool heldElsewhere() { return bt_save_held_elsewhere() != 0; }
 namespace bt::detail::persistence
 {
 const char* journalMode() { return "WAL"; }
+const char* synchronousMode() { return "FULL"; }
 void storeChanged() {}
 bool heldElsewhere() { return false; }
 } // namespace bt::detail::persistence

@@ -7,8 +7,11 @@
 
 namespace bt::detail::persistence
 {
-// The SQLite journal mode of the store.
+// The SQLite journal mode of the store, and how hard it syncs: in the browser a sync would wait
+// for the page's copy to IndexedDB in the middle of a commit (the game's loop suspended inside
+// SQLite while the page runs other code), and the memory file system has nothing to sync anyway.
 const char* journalMode();
+const char* synchronousMode();
 // A change was committed: the browser schedules its copy to IndexedDB.
 void storeChanged();
 // Another running copy of the game holds this save (a second browser tab): this one may read it
