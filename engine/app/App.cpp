@@ -218,7 +218,7 @@ int runHeadless(const AppOptions& o)
 
 bool displayReachable()
 {
-    if (platform::windowAlwaysThere())
+    if (platform::inBrowserPage())
     {
         return true;
     }
@@ -374,6 +374,8 @@ int runApp(int argc, char** argv)
         return 2;
     }
     Application::clearOptions();
+    // The browser page reads the game's read-outs; elsewhere they are not kept at all.
+    Application::setReadoutsWanted(platform::inBrowserPage());
     for (const auto& [name, value] : o.kitOptions)
     {
         Application::setOption(name, value);

@@ -80,7 +80,7 @@ extern "C"
 namespace bt::platform
 {
 
-bool windowAlwaysThere() { return true; }
+bool inBrowserPage() { return true; }
 void waitForNextFrame() { bt_wait_animation_frame(); }
 void showFrameNow() { bt_wait_animation_frame(); }
 void idle() { emscripten_sleep(50); }
@@ -105,7 +105,7 @@ void publishStatus(const Status& s)
 #else
 namespace bt::platform
 {
-bool windowAlwaysThere() { return false; }
+bool inBrowserPage() { return false; }
 void waitForNextFrame() {}
 void showFrameNow() {}
 void idle() { SDL_Delay(50); }

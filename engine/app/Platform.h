@@ -8,8 +8,9 @@
 
 namespace bt::platform
 {
-// The page's canvas is always there to draw on (no display server to look for).
-bool windowAlwaysThere();
+// The game runs in a browser page: its canvas is always there to draw on (no display server to
+// look for), and the page watches the status read-out.
+bool inBrowserPage();
 // Returns once the platform wants the next frame: in the browser, at its next animation frame
 // (the game is paced by the display, and the page stays responsive between frames).
 void waitForNextFrame();

@@ -37,9 +37,24 @@ std::map<std::string, std::string>& readoutMap()
     static std::map<std::string, std::string> r;
     return r;
 }
+
+bool& wantedFlag()
+{
+    static bool wanted = false;
+    return wanted;
+}
 } // namespace
 
-void setReadout(const std::string& name, const std::string& json) { readoutMap()[name] = json; }
+void setReadoutsWanted(bool wanted) { wantedFlag() = wanted; }
+bool readoutsWanted() { return wantedFlag(); }
+
+void setReadout(const std::string& name, const std::string& json)
+{
+    if (wantedFlag())
+    {
+        readoutMap()[name] = json;
+    }
+}
 const std::map<std::string, std::string>& readouts() { return readoutMap(); }
 
 void quit()

@@ -22,8 +22,11 @@ std::optional<std::string> option(const std::string& name);
 void clearOptions();
 
 // Read-outs of the running game for tools that watch it from outside (the browser page's status):
-// a name and a JSON value, e.g. setReadout("driving", "true"). Last write wins.
+// a name and a JSON value, e.g. setReadout("driving", "true"). Last write wins. Nothing is kept
+// unless the platform watches; code that formats a value every frame asks readoutsWanted() first.
 void setReadout(const std::string& name, const std::string& json);
+void setReadoutsWanted(bool wanted);
+bool readoutsWanted();
 const std::map<std::string, std::string>& readouts();
 } // namespace Application
 } // namespace bt

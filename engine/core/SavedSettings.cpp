@@ -48,42 +48,47 @@ std::string homeDir()
     return home;
 }
 
+// The saved values of `path` read into memory where the file can be read, else an empty store in
+// memory: either way nothing reaches the file.
+bool openReadOnly(const std::string& path)
+{
+    StoreState& s = state();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path))
+    {
+        return true;
+    }
+    s.db.open(":memory:");
+    return false;
+}
+
 // Opens `path`, or a memory store when that fails, so the game always has a store to talk to.
 bool openStore(const std::string& path)
 {
     StoreState& s = state();
     s.open = true;
     s.notice.clear();
-    std::error_code ec;
+    s.persistent = false;
     if (path != ":memory:" && detail::persistence::heldElsewhere())
     {
         // Two games writing one save would undo each other's coins; the first one keeps it.
         Log::error("saved settings: " + path + " is in use by the game in another tab; this one writes nothing");
         s.notice = "Blocktown is open in another tab: nothing you do here is saved.";
-        if (!(std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path)))
-        {
-            s.db.open(":memory:");
-        }
-        s.persistent = false;
+        openReadOnly(path);
         return false;
     }
-    const bool opened = s.db.open(path);
-    s.persistent = opened && path != ":memory:";
-    if (opened)
+    if (s.db.open(path))
     {
+        s.persistent = path != ":memory:";
         return true;
     }
     const std::string why = s.db.failure();
     s.notice = "Your progress cannot be saved on this device.";
-    if (std::filesystem::is_regular_file(path, ec) && s.db.openCopyOf(path))
-    {
-        // One line for the whole session: the values are there, the changes will not be.
-        Log::error("saved settings: cannot write " + path + " (" + why +
-                   "); the saved values are read, but changes made in this session will not be kept");
-        return false;
-    }
-    Log::error("saved settings: cannot open " + path + " (" + why + "); changes made in this session will not be kept");
-    s.db.open(":memory:");
+    // One line for the whole session: the values are there (or not), the changes will not be.
+    Log::error(openReadOnly(path) ? "saved settings: cannot write " + path + " (" + why +
+                                        "); the saved values are read, but changes made in this session will not be kept"
+                                  : "saved settings: cannot open " + path + " (" + why +
+                                        "); changes made in this session will not be kept");
     return false;
 }
 

@@ -98,7 +98,10 @@ public:
                 AdStandIn::close();
             }
         }
-        publishAdvert(s);
+        if (Application::readoutsWanted())
+        {
+            publishAdvert(s);
+        }
         const uint64_t now = world.time().frameCount;
         std::vector<Pending> due;
         std::erase_if(s.pending, [&](Pending& p) {

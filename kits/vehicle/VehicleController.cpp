@@ -498,7 +498,7 @@ void VehicleController::onUpdate()
     {
         placeWheels(); // asleep, the wheels stay where they were put last
     }
-    if (canControl)
+    if (canControl && Application::readoutsWanted())
     {
         // Tools watching the game from outside (the browser page's status) read the driven car's speed.
         Application::setReadout("speed", std::to_string(static_cast<int>(std::lround(speedKmh()))));

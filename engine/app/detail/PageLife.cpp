@@ -69,6 +69,10 @@ void BackGesture::beforeFrame()
 
 void publishStatus(const Display& display, const Visibility& visibility)
 {
+    if (!platform::inBrowserPage())
+    {
+        return; // no one reads it: the desktop's frame does not pay for it
+    }
     platform::Status s;
     s.scene = SceneManager::currentSceneName();
     s.frame = Time::frameCount();
