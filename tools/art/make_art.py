@@ -10,6 +10,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cars"))
+import cars as car_list  # noqa: E402  the game's one car list
 from lowpoly import Mesh, hexcol, scale_col  # noqa: E402
 
 WHITE = (1.0, 1.0, 1.0, 1.0)
@@ -21,40 +23,32 @@ TAILLIGHT = hexcol("#C9302A")
 PLATE = hexcol("#E6E2D3")
 RIM = hexcol("#C9CBD0")
 
-# Per car: length, width, body bottom, belt height at the rear and front, where the front and rear
-# faces lean in at the top, and the cabin's bottom and top rectangles (x half width, z from, z to).
-CARS = {
-    "hatch": dict(half_len=1.9, half_w=0.85, y0=0.3, belt_rear=0.98, belt_front=0.84, front_top=1.7, rear_top=-1.84,
-                  cab_bottom=(0.8, -1.78, 0.72), cab_top=(0.66, -1.62, -0.12), roof=1.47,
-                  wheel_r=0.32, wheel_w=0.22),
-    "sedan": dict(half_len=2.3, half_w=0.925, y0=0.3, belt_rear=0.98, belt_front=0.88, front_top=2.1, rear_top=-2.2,
-                  cab_bottom=(0.86, -1.3, 1.05), cab_top=(0.72, -0.9, 0.3), roof=1.5,
-                  wheel_r=0.34, wheel_w=0.24),
-    "pickup": dict(half_len=2.6, half_w=1.0, y0=0.42, belt_rear=1.18, belt_front=1.12, front_top=2.45, rear_top=-2.6,
-                   cab_bottom=(0.96, -0.36, 1.45), cab_top=(0.86, -0.3, 0.9), roof=1.92,
-                   wheel_r=0.4, wheel_w=0.3, bed=(-2.58, -0.4)),
-}
+# Each car's shape comes from content/cars.json: length, width, body bottom, belt height at the rear
+# and front, where the front and rear faces lean in at the top, the cabin's bottom and top
+# rectangles (x half width, z from, z to), the roof, the wheels, the side windows and what sits on
+# the roof; a pickup's load bed too.
+CARS = {car_list.model(c): c["shape"] for c in car_list.cars()}
 
 
 def lower_body(s, color=WHITE):
-    hl, hw, y0 = s["half_len"], s["half_w"], s["y0"]
+    hl, hw, y0 = s["halfLength"], s["halfWidth"], s["bottom"]
     inset = 0.04
     bottom = [(-hw, y0, -hl), (hw, y0, -hl), (hw, y0, hl), (-hw, y0, hl)]
-    top = [(-hw + inset, s["belt_rear"], s["rear_top"]), (hw - inset, s["belt_rear"], s["rear_top"]),
-           (hw - inset, s["belt_front"], s["front_top"]), (-hw + inset, s["belt_front"], s["front_top"])]
+    top = [(-hw + inset, s["beltRear"], s["rearTop"]), (hw - inset, s["beltRear"], s["rearTop"]),
+           (hw - inset, s["beltFront"], s["frontTop"]), (-hw + inset, s["beltFront"], s["frontTop"])]
     m = Mesh()
     m.hexa(bottom + top, color)
     return m
 
 
 def belt_at(s, z):
-    t = (z - s["rear_top"]) / (s["front_top"] - s["rear_top"])
-    return s["belt_rear"] + (s["belt_front"] - s["belt_rear"]) * t
+    t = (z - s["rearTop"]) / (s["frontTop"] - s["rearTop"])
+    return s["beltRear"] + (s["beltFront"] - s["beltRear"]) * t
 
 
 def cabin(s, color=WHITE):
-    bx, bz0, bz1 = s["cab_bottom"]
-    tx, tz0, tz1 = s["cab_top"]
+    bx, bz0, bz1 = s["cabinBottom"]
+    tx, tz0, tz1 = s["cabinTop"]
     yb = belt_at(s, (bz0 + bz1) / 2) - 0.02
     m = Mesh()
     m.frustum(yb, s["roof"], (-bx, bz0, bx, bz1), (-tx, tz0, tx, tz1), color)
@@ -65,7 +59,7 @@ def bed(s, color=WHITE):
     """The pickup's load bed: side walls and tailgate on the body, a dark floor between."""
     m = Mesh()
     z0, z1 = s["bed"]
-    hw, y = s["half_w"], s["belt_rear"]
+    hw, y = s["halfWidth"], s["beltRear"]
     wall = 0.08
     h = 0.36
     m.box((-hw + wall / 2 + 0.02, y + h / 2, (z0 + z1) / 2), (wall, h, z1 - z0), color)
@@ -89,59 +83,70 @@ def window(m, a, b, c, d, out, inset=0.07):
     m.poly(pts, GLASS, inside)
 
 
-def trim(s, name):
-    m = Mesh()
-    bx, bz0, bz1 = s["cab_bottom"]
-    tx, tz0, tz1 = s["cab_top"]
-    yb = belt_at(s, (bz0 + bz1) / 2) - 0.02
-    yt = s["roof"]
-    bl = [(-bx, yb, bz0), (bx, yb, bz0), (bx, yb, bz1), (-bx, yb, bz1)]
-    tl = [(-tx, yt, tz0), (tx, yt, tz0), (tx, yt, tz1), (-tx, yt, tz1)]
-    # windscreen (front), rear window, two side windows per side split by a pillar
-    window(m, bl[3], bl[2], tl[2], tl[3], (0, 0.5, 1), 0.09)
-    window(m, bl[1], bl[0], tl[0], tl[1], (0, 0.5, -1), 0.09)
+def side_windows(m, s, bl, tl):
+    """Each side's glass between the cabin's bottom and top corners, in `sideWindows` panes split by
+    pillars."""
+    def at(p, q, t):
+        return tuple(p[k] + (q[k] - p[k]) * t for k in range(3))
+    n = s["sideWindows"]
     for side, (p0, p1, q0, q1) in ((1, (bl[1], bl[2], tl[1], tl[2])), (-1, (bl[3], bl[0], tl[3], tl[0]))):
-        def at(p, q, t):
-            return tuple(p[k] + (q[k] - p[k]) * t for k in range(3))
-        split = 0.5 if name != "pickup" else 1.0
-        parts = [(0.0, split), (split, 1.0)] if split < 1.0 else [(0.0, 1.0)]
-        for (u0, u1) in parts:
+        for (u0, u1) in [(k / n, (k + 1) / n) for k in range(n)]:
             a, b = at(p0, p1, u0 + 0.02), at(p0, p1, u1 - 0.02)
             c, d = at(q0, q1, u1 - 0.02), at(q0, q1, u0 + 0.02)
             if side < 0:
                 a, b, c, d = at(p0, p1, u1 - 0.02), at(p0, p1, u0 + 0.02), at(q0, q1, u0 + 0.02), at(q0, q1, u1 - 0.02)
             window(m, a, b, c, d, (side, 0.2, 0), 0.06)
-    hl, hw, y0 = s["half_len"], s["half_w"], s["y0"]
+
+
+# What a car carries on its roof, by the name its shape gives in content/cars.json.
+ROOF_PIECES = {
+    "lights": lambda m, s, top: m.box((0, s["roof"] + 0.05, top[1] + 0.4), (1.1, 0.08, 0.16), hexcol("#E0A030")),
+    "spoiler": lambda m, s, top: m.box((0, s["roof"] + 0.02, top[1] + 0.05), (2 * top[0] - 0.1, 0.04, 0.12), BUMPER),
+    "sunroof": lambda m, s, top: m.box((0, s["roof"] + 0.03, (top[1] + top[2]) / 2), (0.4, 0.05, 0.25),
+                                       hexcol("#2A2A2C")),
+    "none": lambda m, s, top: None,
+}
+
+
+def trim(s):
+    m = Mesh()
+    bx, bz0, bz1 = s["cabinBottom"]
+    tx, tz0, tz1 = s["cabinTop"]
+    yb = belt_at(s, (bz0 + bz1) / 2) - 0.02
+    yt = s["roof"]
+    bl = [(-bx, yb, bz0), (bx, yb, bz0), (bx, yb, bz1), (-bx, yb, bz1)]
+    tl = [(-tx, yt, tz0), (tx, yt, tz0), (tx, yt, tz1), (-tx, yt, tz1)]
+    # windscreen (front), rear window, the side windows
+    window(m, bl[3], bl[2], tl[2], tl[3], (0, 0.5, 1), 0.09)
+    window(m, bl[1], bl[0], tl[0], tl[1], (0, 0.5, -1), 0.09)
+    side_windows(m, s, bl, tl)
+    hl, hw, y0 = s["halfLength"], s["halfWidth"], s["bottom"]
     # bumpers, a sill line, the grille and plates
     for zsign in (1, -1):
         m.box((0, y0 + 0.1, zsign * (hl + 0.02)), (2 * hw + 0.05, 0.22, 0.16), BUMPER)
         m.box((0, y0 + 0.12, zsign * (hl + 0.1)), (0.42, 0.12, 0.02), PLATE)
     for xsign in (1, -1):
         m.box((xsign * (hw + 0.005), y0 + 0.04, 0), (0.02, 0.08, 2 * hl - 0.3), BUMPER)
-    front_face_z = lambda y: hl + (s["front_top"] - hl) * (y - y0) / (s["belt_front"] - y0)
-    rear_face_z = lambda y: -hl + (s["rear_top"] + hl) * (y - y0) / (s["belt_rear"] - y0)
-    yl = s["belt_front"] - 0.13
+    front_face_z = lambda y: hl + (s["frontTop"] - hl) * (y - y0) / (s["beltFront"] - y0)
+    rear_face_z = lambda y: -hl + (s["rearTop"] + hl) * (y - y0) / (s["beltRear"] - y0)
+    yl = s["beltFront"] - 0.13
     zf = front_face_z(yl) + 0.01
     for xsign in (1, -1):
         m.box((xsign * (hw - 0.22), yl, zf), (0.3, 0.12, 0.05), HEADLIGHT)
-        yr = s["belt_rear"] - 0.14
+        yr = s["beltRear"] - 0.14
         m.box((xsign * (hw - 0.16), yr, rear_face_z(yr) - 0.01), (0.22, 0.14, 0.05), TAILLIGHT)
         # mirrors
         m.box((xsign * (bx + 0.08), yb + 0.1, bz1 - 0.12), (0.14, 0.1, 0.06), BUMPER)
     m.box((0, yl - 0.02, front_face_z(yl - 0.02) + 0.005), (2 * hw - 0.8, 0.16, 0.04), hexcol("#24252A"))
-    if name == "pickup":
-        m.box((0, s["belt_rear"] + 0.01, (s["bed"][0] + s["bed"][1]) / 2),
-              (2 * s["half_w"] - 0.2, 0.03, s["bed"][1] - s["bed"][0] - 0.16), hexcol("#2A2A2C"))
-        m.box((0, s["roof"] + 0.05, s["cab_top"][1] + 0.4), (1.1, 0.08, 0.16), hexcol("#E0A030"))  # roof lights
-    if name == "hatch":
-        m.box((0, s["roof"] + 0.02, s["cab_top"][1] + 0.05), (2 * s["cab_top"][0] - 0.1, 0.04, 0.12), BUMPER)  # spoiler
-    if name == "sedan":
-        m.box((0, s["roof"] + 0.03, (s["cab_top"][1] + s["cab_top"][2]) / 2), (0.4, 0.05, 0.25), hexcol("#2A2A2C"))
+    if "bed" in s:  # the load bed's dark floor
+        m.box((0, s["beltRear"] + 0.01, (s["bed"][0] + s["bed"][1]) / 2),
+              (2 * s["halfWidth"] - 0.2, 0.03, s["bed"][1] - s["bed"][0] - 0.16), hexcol("#2A2A2C"))
+    ROOF_PIECES[s["roofPiece"]](m, s, s["cabinTop"])
     return m
 
 
 def wheel(s, tyre=RUBBER, rim=RIM, bolts=hexcol("#55575C")):
-    r, w = s["wheel_r"], s["wheel_w"]
+    r, w = s["wheelRadius"], s["wheelWidth"]
     m = Mesh()
     m.cylinder("x", (0, 0, 0), r, w, 12, tyre, rot=0.26)
     m.cylinder("x", (0, 0, 0), r * 0.62, w + 0.02, 10, rim)
@@ -154,7 +159,7 @@ def wheel(s, tyre=RUBBER, rim=RIM, bolts=hexcol("#55575C")):
 
 def far_wheel(s, tyre=RUBBER, rim=RIM):
     """The wheel seen from afar, where a car is a few dozen pixels long: a tyre and a rim, few sides."""
-    r, w = s["wheel_r"], s["wheel_w"]
+    r, w = s["wheelRadius"], s["wheelWidth"]
     m = Mesh()
     m.cylinder("x", (0, 0, 0), r, w, 6, tyre, cap=rim)
     return m
@@ -184,22 +189,25 @@ def wrecked(mesh, seed):
 def cars(out):
     written = {}
     for name, s in CARS.items():
+        if s["roofPiece"] not in ROOF_PIECES:
+            raise SystemExit("content/cars.json: car %r: roofPiece %r is none of %s" % (
+                name, s["roofPiece"], ", ".join(ROOF_PIECES)))
         body = lower_body(s)
         if "bed" in s:
             body.merge(bed(s))
         body.bake_occlusion(0.3)
         cab = cabin(s).bake_occlusion(0.12)
-        tr = trim(s, name)
+        tr = trim(s)
         wh = wheel(s)
         written["cars/%s_body" % name] = body
         written["cars/%s_cabin" % name] = cab
         written["cars/%s_trim" % name] = tr
         written["cars/%s_wheel" % name] = wh
         written["cars/%s_wheel_far" % name] = far_wheel(s)
-        whole = Mesh().merge(lower_body(s, hexcol("#8A3020"))).merge(cabin(s, hexcol("#8A3020"))).merge(trim(s, name))
+        whole = Mesh().merge(lower_body(s, hexcol("#8A3020"))).merge(cabin(s, hexcol("#8A3020"))).merge(trim(s))
         if "bed" in s:
             whole.merge(bed(s, hexcol("#8A3020")))
-        written["cars/%s_wreck" % name] = wrecked(whole, hash(name) % 1000 if False else len(name) * 7)
+        written["cars/%s_wreck" % name] = wrecked(whole, len(name) * 7)
         written["cars/%s_wreck_wheel" % name] = wheel(s, hexcol("#141414"), hexcol("#3A3532"), hexcol("#2A2624"))
         written["cars/%s_wreck_wheel_far" % name] = far_wheel(s, hexcol("#141414"), hexcol("#3A3532"))
     return written

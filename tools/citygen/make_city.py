@@ -7,7 +7,8 @@
                                      cars, the traffic lane loops and their road nodes, the player with
                                      the population spawner, cameras, panels and the game controller
   content/templates/people/*.json    four pedestrian looks
-  content/templates/traffic/*.json   four traffic car models (the player's three cars and a van)
+  content/templates/traffic/*.json   the traffic's car models: the player's cars and the traffic-only
+                                     ones of content/cars.json (a van)
   content/templates/wrecks/*.json    their wrecks, which blow up when they appear
 
 Deterministic from SEED. Run from anywhere after changing the layout, then bake the navigation:
@@ -23,7 +24,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "town"))
 from make_town import obj, box, ui  # noqa: E402  shared helpers of the test town
-import cars  # noqa: E402  the game's one car list (tools/scenes, on the path through make_town)
+import car_template  # noqa: E402  the player cars' templates (tools/cars, on the path through make_town)
+import cars  # noqa: E402  the game's one car list
 import game_menus  # noqa: E402  pause, game over, countdown, timed ads
 
 SEED = 12
@@ -38,8 +40,9 @@ CORNER = 6.0          # radius of a lane's right turn
 NODE_STEP = 16.0      # road nodes along a straight: the 100-199 ring always holds some
 NODE_LAYER = 13
 CROSSING = 4.0
-CAR_MODELS = ["hatch", "sedan", "pickup", "van"]
 PLAYER_CARS = cars.templates()  # the garage's order: SelectedCarIndex means the same car
+TRAFFIC_ONLY = {t["model"]: t for t in cars.traffic_only()}
+CAR_MODELS = [cars.model(c) for c in cars.cars()] + list(TRAFFIC_ONLY)
 PARK = (2, 3)
 PLAZA = (3, 2)
 LOT = (1, 4)
@@ -452,22 +455,23 @@ def component(o, kind):
     return next(c for c in o["components"] if c["type"] == kind)
 
 
-def van_from(pickup):
-    """A delivery van: the pickup's chassis with a box body instead of the bed."""
-    van = copy.deepcopy(pickup)
-    van["name"] = "Van"
-    body = child(van, "Body")
-    body["children"] = [c for c in body["children"] if c["name"] not in ("BedLeft", "BedRight", "Tailgate")]
+def on_chassis(spec, chassis):
+    """A traffic-only model (a delivery van): another car's chassis with a box body of its own over it,
+    its own collider and paint."""
+    car = copy.deepcopy(chassis)
+    car["name"] = spec["name"]
+    body = child(car, "Body")
     shell = child(body, "Shell")["components"][0]
-    body["children"].append(obj("Cargo", (0, 1.75, -1.45), scale=(1.96, 1.5, 2.3), components=[
+    cargo = spec["cargo"]
+    body["children"].append(obj("Cargo", cargo["position"], scale=cargo["scale"], components=[
         {"type": "MeshRenderer", "mesh": "Box", "material": shell["material"], "maskColor": shell["maskColor"]}]))
     collider = child(body, "Collider")
-    collider["position"] = [0, 1.3, 0]
-    collider["components"][0]["size"] = [2.0, 2.1, 5.2]
-    paint = component(van, "CarColor")
+    collider["position"], collider["components"][0]["size"] = car_template.body_box(
+        cars.by_model()[spec["chassis"]]["shape"], spec["collider"])
+    paint = component(car, "CarColor")
     paint["parts"] = ["/Body/Cabin:MeshRenderer", "/Body/Cargo:MeshRenderer"]
-    paint["colors"] = [[0.92, 0.92, 0.9, 1], [0.15, 0.3, 0.6, 1], [0.75, 0.2, 0.15, 1], [0.9, 0.75, 0.2, 1]]
-    return van
+    paint["colors"] = spec["colors"]
+    return car
 
 
 TRAFFIC_COLORS = [[0.15, 0.3, 0.75, 1], [0.7, 0.72, 0.75, 1], [0.08, 0.08, 0.1, 1], [0.45, 0.05, 0.1, 1],
@@ -484,7 +488,7 @@ def traffic_template(model, base):
     sensor["size"] = [1.2, 1.0, 2.2]
     component(car, "SplineMover")["speed"] = 8
     component(car, "CarDamage")["explodedCarTemplate"] = "wrecks/" + model
-    if model != "van":
+    if model not in TRAFFIC_ONLY:  # those keep their own paint
         component(car, "CarColor")["colors"] = TRAFFIC_COLORS
     car["components"] += [{"type": "TrafficCarBehaviour"},
                           {"type": "SpinWheelsEffect", "rotationVector": [1, 0, 0]},
@@ -495,7 +499,7 @@ def traffic_template(model, base):
 
 
 def wreck_template(model, base):
-    art = "pickup" if model == "van" else model  # the van burns down to the pickup's chassis
+    art = TRAFFIC_ONLY[model]["chassis"] if model in TRAFFIC_ONLY else model  # burns down to its chassis
     collider = copy.deepcopy(child(child(base, "Body"), "Collider"))
     collider["tag"] = "Untagged"
     shell = obj("Shell", components=[{"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck.btm" % art}])
@@ -565,8 +569,9 @@ def pedestrian_template(name, outfit):
 
 
 def write_templates():
-    bases = {m: load_template("cars/" + m) for m in ("hatch", "sedan", "pickup")}
-    bases["van"] = van_from(bases["pickup"])
+    bases = {cars.model(c): car_template.template(c, cars.model(c)) for c in cars.cars()}
+    for model, spec in TRAFFIC_ONLY.items():
+        bases[model] = on_chassis(spec, bases[spec["chassis"]])
     written = []
     for model in CAR_MODELS:
         written.append(write_json("templates/traffic/%s.json" % model, traffic_template(model, bases[model])))

@@ -4,12 +4,14 @@
 turntable). Run from the project root: python3 tools/scenes/make_scenes.py. Output is committed."""
 import json
 import os
+import sys
 
-import controls_menu
-import options_menu
-from cars import ROOT, cars
-from game_menus import music
-from ui import button, dialog, fill, label, obj, panel, rect
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "cars"))
+import controls_menu  # noqa: E402
+import options_menu  # noqa: E402
+from cars import ROOT, cars  # noqa: E402  the game's one car list
+from game_menus import music  # noqa: E402
+from ui import button, dialog, fill, label, obj, panel, rect  # noqa: E402
 
 BACKGROUND = "#12141A"  # the engine's progress screen clears to this colour
 

@@ -9,7 +9,9 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scenes"))
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TOOLS, "scenes"))
+sys.path.insert(0, os.path.join(TOOLS, "cars"))
 import cars  # noqa: E402  the game's one car list
 import game_menus  # noqa: E402  pause, game over, countdown, timed ads
 from ui import obj  # noqa: E402  the scene generators' one object builder
