@@ -93,6 +93,8 @@ class CarsTest(unittest.TestCase):
         self.assertEqual(garage["carList"][-1], "/Showroom/Car 3 Coupe")
         city = self.tree.read("scenes/freeRide2.json")
         self.assertEqual(component(city, "GameController")["carTemplate"][-1], "cars/coupe")
+        lot = [o["template"] for o in walk(city["objects"]) if o.get("name", "").startswith("Lot Car")]
+        self.assertIn("cars/coupe", lot)
         # the traffic-only van stays last, after every player car
         self.assertEqual(component(city, "CreateAI")["vehicleTemplates"][-2:], ["traffic/coupe", "traffic/van"])
         self.assertEqual(component(self.tree.read("scenes/town.json"), "GameController")["carTemplate"][-1],

@@ -23,10 +23,9 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "town"))
-from make_town import obj, box, ui  # noqa: E402  shared helpers of the test town
+from make_town import box, game_objects, obj  # noqa: E402  shared helpers of the test town
 import car_template  # noqa: E402  the player cars' templates (tools/cars, on the path through make_town)
 import cars  # noqa: E402  the game's one car list
-import game_menus  # noqa: E402  pause, game over, countdown, timed ads
 
 SEED = 12
 BLOCKS = 6
@@ -381,7 +380,7 @@ def parking_lot(rng, i, j):
     slab = box("Lot %d %d" % (i, j), (cx, 0.075, cz), (BLOCK, 0.15, BLOCK), "#7C7F84", walkable=True)
     items = [slab]
     for n in range(6):
-        items.append({"template": PLAYER_CARS[n % 3], "name": "Lot Car %d" % n,
+        items.append({"template": PLAYER_CARS[n % len(PLAYER_CARS)], "name": "Lot Car %d" % n,
                       "position": [round(x0 + 14 + n * 9, 3), 0.15, round(z1 - 14, 3)], "rotation": [0, 180, 0]})
     layout = [("Crate", -6, 0, 0), ("Crate", -4.8, 0.3, 15), ("Crate", -5.4, 1.6, 0), ("LowWall", 4, -2, 0),
               ("TallWall", 10, 4, 90), ("LowWall", -2, 8, 0), ("Crate", 6, 10, 30)]
@@ -659,21 +658,7 @@ def scene(rng):
          "overrides": {":Camera": {"farClipPlane": 700},
                        ":MobileCamera": {"Target": "/Player:CombatCharacter"}}},
         player(),
-        obj("CameraChoice", components=[{
-            "type": "OnFootCameraChoice", "thirdPersonCamera": "/TpsCamera", "mobileCamera": "/MobileCamera",
-            "defaultCamera": "ByDevice"}]),
-        ui(),
-        obj("GameController", components=[{
-            "type": "GameController",
-            "tpsCamera": "/TpsCamera",
-            "tpsControls": "/UI/TpsControls",
-            "carControls": "/UI/CarControls",
-            "buttonGetInOutCar": "/UI/GetInOut",
-            "gameOverMenu": game_menus.GAME_OVER,
-            "carTemplate": PLAYER_CARS,
-            "spawnPoint": "/SpawnPoint"}]),
-        game_menus.game_menu(),
-    ]
+    ] + game_objects()
     return {"objects": objects}
 
 

@@ -19,7 +19,6 @@ from ui import obj  # noqa: E402  the scene generators' one object builder
 ROAD_HALF_X, ROAD_HALF_Z = 60.0, 40.0   # centre line of the loop
 ROAD_WIDTH = 10.0
 CORNER_RADIUS = 14.0
-CAR_TEMPLATES = cars.templates()
 
 
 def box(name, position, size, color, walkable=False, collider=True, layer=None, extra=None, rotation=None):
@@ -364,6 +363,15 @@ def scene():
                        ":MobileCamera": {"Target": "/Player:CombatCharacter"}}},
         {"template": "player", "name": "Player", "position": [0, 0, -30],
          "overrides": {"Body:EnterExitPlayer": {"TPSCamera": "/TpsCamera"}}},
+    ] + game_objects()
+    return {"objects": objects}
+
+
+def game_objects():
+    """What every game scene ends with: the on-foot camera choice, the panels, the game controller
+    that puts the player's chosen car (of content/cars.json, in its order) at /SpawnPoint, and the
+    pause and game-over menus."""
+    return [
         # Behind the shoulder on a desktop, the high mobile view on a touch device, unless the
         # player chose otherwise in the options.
         obj("CameraChoice", components=[{
@@ -377,11 +385,10 @@ def scene():
             "carControls": "/UI/CarControls",
             "buttonGetInOutCar": "/UI/GetInOut",
             "gameOverMenu": game_menus.GAME_OVER,
-            "carTemplate": CAR_TEMPLATES,
+            "carTemplate": cars.templates(),
             "spawnPoint": "/SpawnPoint"}]),
         game_menus.game_menu(),
     ]
-    return {"objects": objects}
 
 
 if __name__ == "__main__":
