@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,6 @@ namespace
 // Depth used for points on the camera plane, where a projection has no answer; keeps the
 // result finite and on the front side.
 constexpr float MIN_DEPTH = 1e-6f;
-
-bool inCurrentWorld(const Camera& c) { return World::exists() && &c.world() == &World::current(); }
 } // namespace
 
 void Camera::describe(TypeBuilder<Camera>& t)
@@ -33,13 +31,20 @@ void Camera::describe(TypeBuilder<Camera>& t)
     t.field("depth", &Camera::depth);
 }
 
-Ref<Camera> Camera::main()
+Ref<Camera> Camera::main() { return World::exists() ? main(World::current()) : Ref<Camera>(); }
+
+Ref<Camera> Camera::main(const World& world)
 {
-    const auto& items = detail::cameraList().items();
+    const detail::RenderRegistry* registry = detail::RenderRegistry::find(world);
+    if (!registry)
+    {
+        return {};
+    }
+    const auto& items = registry->cameras().items();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
     {
         Camera* c = it->get();
-        if (c && c->isMain && c->isActiveAndEnabled() && inCurrentWorld(*c))
+        if (c && c->isMain && c->isActiveAndEnabled())
         {
             return Ref<Camera>(c);
         }
@@ -49,11 +54,21 @@ Ref<Camera> Camera::main()
 
 std::vector<Camera*> Camera::drawingCameras()
 {
+    return World::exists() ? drawingCameras(World::current()) : std::vector<Camera*>();
+}
+
+std::vector<Camera*> Camera::drawingCameras(const World& world)
+{
     std::vector<Camera*> out;
-    for (const Ref<Camera>& r : detail::cameraList().items())
+    const detail::RenderRegistry* registry = detail::RenderRegistry::find(world);
+    if (!registry)
+    {
+        return out;
+    }
+    for (const Ref<Camera>& r : registry->cameras().items())
     {
         Camera* c = r.get();
-        if (c && c->isActiveAndEnabled() && inCurrentWorld(*c))
+        if (c && c->isActiveAndEnabled())
         {
             out.push_back(c);
         }
@@ -62,9 +77,15 @@ std::vector<Camera*> Camera::drawingCameras()
     return out;
 }
 
-void Camera::onEnable() { detail::cameraList().add(*this); }
+void Camera::onEnable() { detail::RenderRegistry::of(world()).cameras().add(*this); }
 
-void Camera::onDisable() { detail::cameraList().remove(*this); }
+void Camera::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->cameras().remove(*this);
+    }
+}
 
 Vec3 Camera::forward() const { return transform().forward(); }
 

@@ -46,10 +46,12 @@ public:
     float depth = 0.0f; // cameras draw in increasing depth
 
     // The main camera: the most recently enabled camera with isMain, enabled, on an active
-    // object of the current world. None when there is no such camera.
+    // object of the world (the current one when none is named). None when there is no such camera.
     static Ref<Camera> main();
-    // Every camera that draws this frame, in drawing order (depth, then enable order).
+    static Ref<Camera> main(const World& world);
+    // Every camera of the world that draws this frame, in drawing order (depth, then enable order).
     static std::vector<Camera*> drawingCameras();
+    static std::vector<Camera*> drawingCameras(const World& world);
 
     Vec3 forward() const;
     // The camera's viewport in screen pixels (bottom-left origin) and its aspect ratio.

@@ -5,7 +5,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/detail/Batch2D.h"
 #include "engine/render/detail/Gl.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/GlContext.h"
 #include "engine/render/detail/SceneRenderer.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 #include "engine/render/Fog.h"
 
 #include "engine/core/World.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 namespace bt
 {
@@ -14,21 +14,21 @@ void Fog::describe(TypeBuilder<Fog>& t)
     t.field("end", &Fog::end);
 }
 
-Fog* Fog::active()
+Fog* Fog::active() { return World::exists() ? active(World::current()) : nullptr; }
+
+Fog* Fog::active(const World& world)
 {
-    const auto& items = detail::fogList().items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-    {
-        Fog* f = it->get();
-        if (f && f->isActiveAndEnabled() && World::exists() && &f->world() == &World::current())
-        {
-            return f;
-        }
-    }
-    return nullptr;
+    const detail::RenderRegistry* registry = detail::RenderRegistry::find(world);
+    return registry ? detail::lastActive(registry->fogs()) : nullptr;
 }
 
-void Fog::onEnable() { detail::fogList().add(*this); }
+void Fog::onEnable() { detail::RenderRegistry::of(world()).fogs().add(*this); }
 
-void Fog::onDisable() { detail::fogList().remove(*this); }
+void Fog::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->fogs().remove(*this);
+    }
+}
 } // namespace bt

@@ -16,7 +16,9 @@ public:
     float start = 30.0f;
     float end = 300.0f;
 
+    // The fog in use in the world (the current one when none is named), or null.
     static Fog* active();
+    static Fog* active(const World& world);
 
     void onEnable() override;
     void onDisable() override;

@@ -1,7 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/World.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 namespace bt
 {
@@ -15,21 +15,21 @@ void Light::describe(TypeBuilder<Light>& t)
     t.field("shadows", &Light::shadows);
 }
 
-Light* Light::active()
+Light* Light::active() { return World::exists() ? active(World::current()) : nullptr; }
+
+Light* Light::active(const World& world)
 {
-    const auto& items = detail::lightList().items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-    {
-        Light* l = it->get();
-        if (l && l->isActiveAndEnabled() && World::exists() && &l->world() == &World::current())
-        {
-            return l;
-        }
-    }
-    return nullptr;
+    const detail::RenderRegistry* registry = detail::RenderRegistry::find(world);
+    return registry ? detail::lastActive(registry->lights()) : nullptr;
 }
 
-void Light::onEnable() { detail::lightList().add(*this); }
+void Light::onEnable() { detail::RenderRegistry::of(world()).lights().add(*this); }
 
-void Light::onDisable() { detail::lightList().remove(*this); }
+void Light::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->lights().remove(*this);
+    }
+}
 } // namespace bt

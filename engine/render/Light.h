@@ -20,8 +20,9 @@ public:
     bool shadows = true; // off: no shadow pass at all (slow devices, or a light that should throw none)
 
     Vec3 direction() const { return transform().forward(); }
-    // The light in use in the current world, or null.
+    // The light in use in the world (the current one when none is named), or null.
     static Light* active();
+    static Light* active(const World& world);
 
     void onEnable() override;
     void onDisable() override;

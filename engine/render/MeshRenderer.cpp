@@ -1,6 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 #include <cmath>
 
@@ -132,9 +132,6 @@ void MeshRenderer::worldBounds(Vec3& outMin, Vec3& outMax) const
     math::transformBounds(transform().drawnLocalToWorld(), m.boundsMin(), m.boundsMax(), outMin, outMax);
 }
 
-// A renderer never outlives its place in the draw list, whatever path destroyed it.
-MeshRenderer::~MeshRenderer() { detail::rendererList().remove(this); }
-
 // A named material takes its colours from the first renderer created with it (in file order),
 // not from whichever happens to be drawn or asked first.
 void MeshRenderer::onCreate()
@@ -145,7 +142,13 @@ void MeshRenderer::onCreate()
     }
 }
 
-void MeshRenderer::onEnable() { detail::rendererList().add(this); }
+void MeshRenderer::onEnable() { detail::RenderRegistry::of(world()).renderers().add(*this); }
 
-void MeshRenderer::onDisable() { detail::rendererList().remove(this); }
+void MeshRenderer::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->renderers().remove(*this);
+    }
+}
 } // namespace bt

@@ -10,17 +10,22 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace bt
 {
+namespace detail
+{
+class RendererList;
+}
+
 class MeshRenderer : public Component
 {
     BT_COMPONENT(MeshRenderer, Component)
 public:
     static void describe(TypeBuilder<MeshRenderer>& t);
-    ~MeshRenderer() override;
 
     // Content fields.
     MeshKind mesh = MeshKind::Box;
@@ -69,11 +74,13 @@ public:
     void onDisable() override;
 
 private:
+    friend class detail::RendererList;
     void ensureShared();
 
     std::shared_ptr<const Mesh> _mesh;
     std::shared_ptr<const Mesh> _farMesh;
     std::shared_ptr<Material> _shared;
     std::shared_ptr<Material> _instance;
+    size_t _drawSlot = static_cast<size_t>(-1); // its place in its world's draw list, while enabled
 };
 } // namespace bt

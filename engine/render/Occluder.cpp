@@ -1,6 +1,6 @@
 #include "engine/render/Occluder.h"
 
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,7 +19,13 @@ Mat4 Occluder::boxToWorld() const
     return transform().drawnLocalToWorld() * glm::translate(Mat4(1.0f), center) * glm::scale(Mat4(1.0f), size);
 }
 
-void Occluder::onEnable() { detail::occluderList().add(*this); }
+void Occluder::onEnable() { detail::RenderRegistry::of(world()).occluders().add(*this); }
 
-void Occluder::onDisable() { detail::occluderList().remove(*this); }
+void Occluder::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->occluders().remove(*this);
+    }
+}
 } // namespace bt

@@ -1,7 +1,7 @@
 #include "engine/render/Sky.h"
 
 #include "engine/core/World.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 namespace bt
 {
@@ -15,21 +15,21 @@ void Sky::describe(TypeBuilder<Sky>& t)
     t.field("sharpness", &Sky::sharpness);
 }
 
-Sky* Sky::active()
+Sky* Sky::active() { return World::exists() ? active(World::current()) : nullptr; }
+
+Sky* Sky::active(const World& world)
 {
-    const auto& items = detail::skyList().items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-    {
-        Sky* s = it->get();
-        if (s && s->isActiveAndEnabled() && World::exists() && &s->world() == &World::current())
-        {
-            return s;
-        }
-    }
-    return nullptr;
+    const detail::RenderRegistry* registry = detail::RenderRegistry::find(world);
+    return registry ? detail::lastActive(registry->skies()) : nullptr;
 }
 
-void Sky::onEnable() { detail::skyList().add(*this); }
+void Sky::onEnable() { detail::RenderRegistry::of(world()).skies().add(*this); }
 
-void Sky::onDisable() { detail::skyList().remove(*this); }
+void Sky::onDisable()
+{
+    if (detail::RenderRegistry* registry = detail::RenderRegistry::find(world()))
+    {
+        registry->skies().remove(*this);
+    }
+}
 } // namespace bt

@@ -19,7 +19,9 @@ public:
     Color groundColor{0.55f, 0.6f, 0.55f, 1.0f};
     float sharpness = 2.5f; // higher keeps the horizon band narrower
 
+    // The sky drawn in the world (the current one when none is named), or null.
     static Sky* active();
+    static Sky* active(const World& world);
 
     void onEnable() override;
     void onDisable() override;

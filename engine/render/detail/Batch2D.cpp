@@ -2,7 +2,7 @@
 
 #include "engine/render/detail/Font.h"
 #include "engine/render/detail/Gl.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/GlContext.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/render/detail/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/detail/GlContext.h"
 #include "engine/render/detail/GpuRelease.h"
-#include "engine/render/detail/Registry.h"
 
 #include <algorithm>
 #include <cmath>

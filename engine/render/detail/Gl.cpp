@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/GlContext.h"
 #include "engine/render/detail/GpuRelease.h"
-#include "engine/render/detail/Registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Occluder.h"
+#include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/Gl.h"
-#include "engine/render/detail/Registry.h"
+#include "engine/render/detail/RenderRegistry.h"
 
 #include <algorithm>
 #include <array>
@@ -234,7 +235,7 @@ SceneRenderer::SceneRenderer()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    _sky = std::make_unique<SkyPass>();
+    _skyPass = std::make_unique<SkyPass>();
     _particles = std::make_unique<ParticlePass>();
     _shadowMap = std::make_unique<ShadowMap>();
     if (!_shadowMap->ok())
@@ -307,6 +308,7 @@ SceneRenderer::Program& SceneRenderer::program(unsigned features)
 void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats)
 {
     _camera = nullptr; // the shadow map's casters keep its own program
+    pickLook(world);
     poseRenderers(world);
     _shadowsOn = ok() && drawShadows(world, stats);
     glViewport(0, 0, width, height);
@@ -317,12 +319,9 @@ void SceneRenderer::draw(World& world, int width, int height, RenderStats& stats
     {
         return;
     }
-    for (const Camera* camera : Camera::drawingCameras())
+    for (const Camera* camera : Camera::drawingCameras(world))
     {
-        if (&camera->world() == &world)
-        {
-            drawCamera(world, *camera, width, height, stats);
-        }
+        drawCamera(world, *camera, width, height, stats);
     }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
@@ -404,7 +403,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
             unflushed = 0;
         }
     }
-    _sky->draw(_viewProj);
+    _skyPass->draw(_viewProj, _sky);
     glEnable(GL_CULL_FACE);
     // Transparent surfaces one by one, farthest first, without writing depth.
     glEnable(GL_BLEND);
@@ -424,12 +423,8 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, int width, in
 
 bool SceneRenderer::shadowsSeen(World& world) const
 {
-    for (const Camera* camera : Camera::drawingCameras())
+    for (const Camera* camera : Camera::drawingCameras(world))
     {
-        if (&camera->world() != &world)
-        {
-            continue;
-        }
         const Planes planes = frustumPlanes(camera->glProjectionMatrix() * camera->glViewMatrix());
         const Vec3 eye = camera->transform().drawnPosition();
         for (const Posed& p : _posed)
@@ -445,23 +440,17 @@ bool SceneRenderer::shadowsSeen(World& world) const
 
 bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
 {
-    const Light* light = Light::active();
-    if (!_shadowMap || !light || !light->shadows || &light->world() != &world)
+    const Light* light = _light;
+    if (!_shadowMap || !light || !light->shadows)
     {
         return false;
     }
     // The map follows the main camera; a scene with only side cameras follows the first of them.
-    const Camera* viewer = nullptr;
-    if (const Ref<Camera> main = Camera::main(); main && &main->world() == &world)
+    const Camera* viewer = Camera::main(world).get();
+    if (!viewer)
     {
-        viewer = main.get();
-    }
-    for (const Camera* c : Camera::drawingCameras())
-    {
-        if (!viewer && &c->world() == &world)
-        {
-            viewer = c;
-        }
+        const std::vector<Camera*> cameras = Camera::drawingCameras(world);
+        viewer = cameras.empty() ? nullptr : cameras.front();
     }
     if (!viewer || !shadowsSeen(world))
     {
@@ -521,12 +510,24 @@ bool SceneRenderer::drawShadows(World& world, RenderStats& stats)
     return true;
 }
 
+void SceneRenderer::pickLook(World& world)
+{
+    _light = Light::active(world);
+    _fog = Fog::active(world);
+    _sky = Sky::active(world);
+}
+
 void SceneRenderer::poseRenderers(World& world)
 {
     _posed.clear();
-    for (MeshRenderer* r : rendererList().items())
+    const RenderRegistry* registry = RenderRegistry::find(world);
+    if (!registry)
     {
-        if (&r->world() != &world || !r->isActiveAndEnabled())
+        return;
+    }
+    for (MeshRenderer* r : registry->renderers().items())
+    {
+        if (!r->isActiveAndEnabled())
         {
             continue;
         }
@@ -540,7 +541,7 @@ void SceneRenderer::poseRenderers(World& world)
 
 void SceneRenderer::collectCasters()
 {
-    ++_casterFrame;
+    _tracks.beginFrame();
     _casters.clear();
     _stillCasters.clear();
     _stillKeys.clear();
@@ -566,19 +567,10 @@ void SceneRenderer::collectCasters()
         const Mat4& model = p.model;
         // A caster whose pose and mesh have not changed for a while goes into the kept map; one
         // that moves again leaves it (and the kept map is redrawn without it).
-        Track& track = _tracks[r];
-        if (track.mesh == &mesh && track.version == mesh.version() && track.model == model)
-        {
-            track.stillFrames = std::min(track.stillFrames + 1, SETTLE_FRAMES);
-        }
-        else
-        {
-            track = {&mesh, mesh.version(), model, r->still ? SETTLE_FRAMES : 0, 0};
-        }
-        track.seen = _casterFrame;
+        const Ref<MeshRenderer> ref(r);
+        const bool kept = _tracks.note(ref, mesh, model, r->still);
         Item item{&mesh, _whiteTexture, false, 0, 0.0f, -1, {}};
         std::copy_n(glm::value_ptr(model), 16, item.instance.model);
-        const bool kept = track.stillFrames >= SETTLE_FRAMES;
         (kept ? _stillCasters : _casters).push_back(item);
         if (!kept)
         {
@@ -586,10 +578,10 @@ void SceneRenderer::collectCasters()
         }
         if (kept)
         {
-            _stillKeys.push_back({r, &mesh, mesh.version()});
+            _stillKeys.push_back({CasterTracks::key(ref), &mesh, mesh.version()});
         }
     }
-    std::erase_if(_tracks, [&](const auto& t) { return t.second.seen != _casterFrame; });
+    _tracks.endFrame();
     const auto byMesh = [](const Item& a, const Item& b) { return a.mesh < b.mesh; };
     std::sort(_casters.begin(), _casters.end(), byMesh);
     std::sort(_stillCasters.begin(), _stillCasters.end(), byMesh);
@@ -601,7 +593,7 @@ unsigned SceneRenderer::featuresFor(bool textured, bool ground, const Vec3& eye,
 {
     unsigned features = textured ? TEXTURED : 0u;
     const float nearest = nearestDistance(eye, mn, mx);
-    if (const Fog* fog = Fog::active())
+    if (const Fog* fog = _fog)
     {
         if (nearest >= fog->end)
         {
@@ -612,7 +604,7 @@ unsigned SceneRenderer::featuresFor(bool textured, bool ground, const Vec3& eye,
             features |= FOGGED;
         }
     }
-    if (Light::active())
+    if (_light)
     {
         features |= LIT;
         if (_shadowsOn && nearest < ShadowMap::DISTANCE)
@@ -633,7 +625,7 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
     const Vec3 eye = camera.transform().drawnPosition();
     // Where the sun grazes a surface (walls), the map's texels stretch into steps that only the
     // full four taps smooth; dark ground under a sun higher than 30 degrees is spared half of them.
-    _highSun = Light::active() && math::normalized(Light::active()->direction()).y < -0.5f;
+    _highSun = _light && math::normalized(_light->direction()).y < -0.5f;
     _opaque.clear();
     _transparent.clear();
     drawOccluders(world, camera, planes);
@@ -710,10 +702,15 @@ void SceneRenderer::collect(World& world, const Camera& camera, RenderStats& sta
 void SceneRenderer::drawOccluders(World& world, const Camera& camera, const Planes& planes)
 {
     _occlusion.begin(camera.glViewMatrix(), camera.glProjectionMatrix(), camera.nearClipPlane);
-    for (const Ref<Occluder>& ref : occluderList().items())
+    const RenderRegistry* registry = RenderRegistry::find(world);
+    if (!registry)
+    {
+        return;
+    }
+    for (const Ref<Occluder>& ref : registry->occluders().items())
     {
         const Occluder* o = ref.get();
-        if (!o || &o->world() != &world || !o->isActiveAndEnabled())
+        if (!o || !o->isActiveAndEnabled())
         {
             continue;
         }
@@ -736,7 +733,7 @@ void SceneRenderer::useProgram(Program& p)
     }
     p.frame = _frame;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
-    if (const Light* light = Light::active())
+    if (const Light* light = _light)
     {
         const Vec3 dir = math::normalized(light->direction());
         const Vec3 lc = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
@@ -744,7 +741,7 @@ void SceneRenderer::useProgram(Program& p)
         glUniform3f(p.lightColor, lc.x, lc.y, lc.z);
         glUniform3f(p.ambient, light->ambient.r, light->ambient.g, light->ambient.b);
     }
-    if (const Fog* fog = Fog::active())
+    if (const Fog* fog = _fog)
     {
         glUniform3f(p.fogColor, fog->color.r, fog->color.g, fog->color.b);
         glUniform2f(p.fogRange, fog->start, fog->end);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/detail/CasterTracks.h"
 #include "engine/render/detail/Gl.h"
 #include "engine/render/detail/OcclusionBuffer.h"
 #include "engine/render/detail/ParticlePass.h"
@@ -19,13 +20,15 @@
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace bt
 {
 class Camera;
+class Fog;
+class Light;
 class MeshRenderer;
+class Sky;
 class Mesh;
 class World;
 struct RenderStats;
@@ -80,7 +83,7 @@ private:
     // A caster in the kept shadow map, to tell when the map must be drawn again.
     struct StillKey
     {
-        const void* renderer;
+        uint64_t renderer; // CasterTracks::key
         const Mesh* mesh;
         uint64_t version;
         bool operator==(const StillKey&) const = default;
@@ -92,6 +95,8 @@ private:
     // Draws the shadow casters into the shadow map; false when this frame has no shadows.
     bool drawShadows(World& world, RenderStats& stats);
     void collectCasters();
+    // Picks, once a frame, the world's light, fog and sky: every camera and draw reads them.
+    void pickLook(World& world);
     // Works out, once a frame, where each of the world's renderers is drawn and its bounds there:
     // the shadow map and every camera read them.
     void poseRenderers(World& world);
@@ -108,11 +113,14 @@ private:
     Program _programs[FEATURES];
     uint64_t _frame = 0;
     const Camera* _camera = nullptr; // the camera being drawn
+    const Light* _light = nullptr;   // this frame's light, fog and sky (each may be none)
+    const Fog* _fog = nullptr;
+    const Sky* _sky = nullptr;
     Mat4 _viewProj{1.0f};
     GLuint _whiteTexture = 0;
     GLuint _instanceBuffer = 0;
     std::unique_ptr<ShadowMap> _shadowMap;
-    std::unique_ptr<SkyPass> _sky;
+    std::unique_ptr<SkyPass> _skyPass;
     std::unique_ptr<ParticlePass> _particles;
     bool _shadowsOn = false; // this frame's map is ready to sample
     bool _softwareGl = false; // flushes mid-frame so its pixel threads start early
@@ -132,18 +140,8 @@ private:
     std::vector<StillKey> _stillKeys, _keptKeys;
     Mat4 _keptViewProj{0.0f};
     bool _keptValid = false;
-    // How long each caster has kept its pose; after SETTLE_FRAMES it joins the kept map.
-    static constexpr int SETTLE_FRAMES = 30;
-    struct Track
-    {
-        const Mesh* mesh = nullptr;
-        uint64_t version = 0;
-        Mat4 model{0.0f};
-        int stillFrames = 0;
-        uint64_t seen = 0;
-    };
-    std::unordered_map<const MeshRenderer*, Track> _tracks;
-    uint64_t _casterFrame = 0;
+    // How long each caster has kept its pose; once settled it joins the kept map.
+    CasterTracks _tracks;
     std::vector<InstanceData> _batch;
     struct Run
     {

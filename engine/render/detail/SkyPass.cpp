@@ -65,9 +65,8 @@ SkyPass::~SkyPass()
     }
 }
 
-void SkyPass::draw(const Mat4& viewProj)
+void SkyPass::draw(const Mat4& viewProj, const Sky* sky)
 {
-    const Sky* sky = Sky::active();
     if (!sky || !_program)
     {
         return;

@@ -5,6 +5,10 @@
 #include "engine/core/Math.h"
 #include "engine/render/detail/Gl.h"
 
+namespace bt
+{
+class Sky;
+}
 
 namespace bt::detail
 {
@@ -16,8 +20,8 @@ public:
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
 
-    // Draws when a sky is active in the current world; `viewProj` is the camera's GL matrix.
-    void draw(const Mat4& viewProj);
+    // Draws the sky (nothing when there is none); `viewProj` is the camera's GL matrix.
+    void draw(const Mat4& viewProj, const Sky* sky);
 
 private:
     GLuint _program = 0;

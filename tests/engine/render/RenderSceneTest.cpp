@@ -195,6 +195,28 @@ TEST_F(RenderSceneTest, TheEnabledCameraDrawsAndViewportsSplitTheScreen)
     EXPECT_TRUE(looksLike(display->readPixel(3 * W / 4, H / 2), BLUE));
 }
 
+// A world draws its own cameras, light and fog, whichever world is current (a test or tool that
+// makes a second world while the first one still draws).
+TEST_F(RenderSceneTest, AWorldDrawsItsOwnSceneWhileANewerWorldIsCurrent)
+{
+    demoScene();
+    World newer;
+    Camera& other = newer.createObject("Other").addComponent<Camera>();
+    other.clearColor = BLUE;
+    Fog& fog = newer.createObject("Fog").addComponent<Fog>();
+    fog.color = RED;
+    fog.end = 0.1f;
+    frame();
+    const Ref<Camera> own = Camera::main(world);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(Camera::main().get(), &other);
+    const Vec3 green = own->worldToScreenPoint({-3, 0, 3});
+    EXPECT_TRUE(looksLike(display->readPixel(static_cast<int>(green.x), static_cast<int>(green.y)), GREEN))
+        << "the ground, unfogged";
+    EXPECT_TRUE(looksLike(display->readPixel(W / 2, H - 2), own->clearColor)) << "its own camera's sky";
+    EXPECT_EQ(display->stats().meshesDrawn, 3);
+}
+
 TEST_F(RenderSceneTest, TwoDDrawingUsesTopLeftPixelsAndTheScreenshotMatchesTheFrame)
 {
     demoScene();
@@ -357,6 +379,33 @@ TEST_F(ShadowTest, StillSceneryKeepsItsShadowWithoutRedrawingItUntilItGoesOrTheM
     block.setActive(false);
     frame();
     EXPECT_TRUE(looksLike(at({0, 0, 7.8f}), Color::white())) << "the roof is gone and so is its shadow";
+}
+
+// A respawned car, or a new prop where an old one stood: a new renderer in the pose of a settled one
+// is a caster of its own, drawn with the moving ones until it has stood still itself.
+TEST_F(ShadowTest, ARendererReplacingASettledOneAtTheSamePoseHasItsShadowDrawnAfresh)
+{
+    sunlitFloor();
+    MeshRenderer* post = &shape("Post", {3, 1, 8}, BLUE);
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+    }
+    ASSERT_EQ(display->stats().shadowDrawCalls, 0) << "the floor and the post are kept";
+    for (int round = 0; round < 2; ++round)
+    {
+        world.destroyNow(post->object());
+        post = &shape("Post", {3, 1, 8}, BLUE);
+        frame();
+        EXPECT_EQ(display->stats().shadowCasters, 2) << "the kept map redrawn, the new post drawn as moving";
+        EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), SHADE));
+        for (int i = 0; i < 40; ++i)
+        {
+            frame();
+        }
+        EXPECT_EQ(display->stats().shadowDrawCalls, 0) << "settled in its turn";
+        EXPECT_TRUE(looksLike(at({3, 0, 7.8f}), SHADE));
+    }
 }
 
 TEST_F(ShadowTest, WithoutALightOrWithItsShadowsOffNothingIsDrawnIntoTheMap)
