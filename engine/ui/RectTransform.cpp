@@ -5,33 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/detail/WidgetList.h"
 
 #include <algorithm>
 
 namespace bt
 {
 BT_REGISTER_COMPONENT(RectTransform)
-
-namespace detail
-{
-std::vector<Ref<RectTransform>>& widgetList()
-{
-    static std::vector<Ref<RectTransform>> list;
-    return list;
-}
-
-void addWidget(RectTransform& w)
-{
-    removeWidget(w);
-    widgetList().push_back(Ref<RectTransform>(&w));
-}
-
-void removeWidget(RectTransform& w)
-{
-    std::erase_if(widgetList(), [&](const Ref<RectTransform>& r) { return !r || r.get() == &w; });
-}
-} // namespace detail
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t)
 {
@@ -43,13 +22,15 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t)
     t.field("angle", &RectTransform::angle);
 }
 
-void RectTransform::onEnable()
-{
-    world().system<UiSystem>();
-    detail::addWidget(*this);
-}
+void RectTransform::onEnable() { world().system<UiSystem>().addWidget(*this); }
 
-void RectTransform::onDisable() { detail::removeWidget(*this); }
+void RectTransform::onDisable()
+{
+    if (UiSystem* ui = world().findSystem<UiSystem>())
+    {
+        ui->removeWidget(*this);
+    }
+}
 
 RectTransform* RectTransform::parentRect() const
 {

@@ -7,7 +7,6 @@
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/detail/WidgetList.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -61,6 +60,17 @@ Affine2D drawTransform(const RectTransform& w, Vec2 size)
 }
 } // namespace
 
+void UiSystem::addWidget(RectTransform& widget)
+{
+    removeWidget(widget);
+    _widgets.push_back(Ref<RectTransform>(&widget));
+}
+
+void UiSystem::removeWidget(RectTransform& widget)
+{
+    std::erase_if(_widgets, [&](const Ref<RectTransform>& r) { return !r || r.get() == &widget; });
+}
+
 std::vector<RectTransform*> UiSystem::widgetsInOrder() const
 {
     std::unordered_map<const SceneObject*, size_t> roots;
@@ -69,10 +79,10 @@ std::vector<RectTransform*> UiSystem::widgetsInOrder() const
         roots.emplace(_world.roots()[i], i);
     }
     std::vector<std::pair<std::vector<size_t>, RectTransform*>> keyed;
-    for (const Ref<RectTransform>& r : detail::widgetList())
+    for (const Ref<RectTransform>& r : _widgets)
     {
         RectTransform* w = r.get();
-        if (w && &w->world() == &_world && w->isActiveAndEnabled())
+        if (w && w->isActiveAndEnabled())
         {
             keyed.emplace_back(hierarchyKey(w->object(), roots), w);
         }

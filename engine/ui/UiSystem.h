@@ -37,6 +37,9 @@ public:
 
     // Active widgets in drawing order (parents before children, siblings in order).
     std::vector<RectTransform*> widgetsInOrder() const;
+    // The world's enabled widgets join and leave here (RectTransform's enable and disable steps).
+    void addWidget(RectTransform& widget);
+    void removeWidget(RectTransform& widget);
     // A widget with an active panel whose rectangle covers the whole screen.
     static bool coversScreen(const RectTransform& widget);
     // The index of the first widget that covers the screen (the size when none does): it and
@@ -49,5 +52,6 @@ public:
 
 private:
     World& _world;
+    std::vector<Ref<RectTransform>> _widgets; // the enabled ones, in enable order
 };
 } // namespace bt

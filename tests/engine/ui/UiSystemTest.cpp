@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace bt::test
 {
@@ -116,6 +117,24 @@ TEST_F(UiSystemTest, TheTopMostWidgetInHierarchyOrderCatchesThePoint)
     EXPECT_EQ(order[5], &component<RectTransform>("/Menu/Cover"));
     object("/Menu/Cover").transform().setSiblingIndex(0);
     EXPECT_EQ(ui().widgetsInOrder()[1], &component<RectTransform>("/Menu/Cover"));
+}
+
+TEST_F(UiSystemTest, EachWorldListsAndHitsOnlyItsOwnWidgets)
+{
+    load(MENU);
+    auto newer = std::make_unique<World>();
+    SceneObject& badge = newer->createObject("Badge");
+    RectTransform& rect = badge.addComponent<RectTransform>();
+    rect.anchoredPosition = {0, 100}; // right over the first world's Resume button
+    badge.addComponent<Button>();
+    UiSystem& newerUi = newer->system<UiSystem>();
+    ASSERT_EQ(newerUi.widgetsInOrder().size(), 1u);
+    EXPECT_EQ(newerUi.hitTest({640, 460}).get(), &rect);
+    EXPECT_EQ(ui().widgetsInOrder().size(), 6u);
+    EXPECT_EQ(ui().hitTest({640, 460}).get(), &component<RectTransform>("/Menu/Resume"));
+    newer.reset();
+    EXPECT_TRUE(ui().pressAt({640, 460}));
+    EXPECT_EQ(game().calls, std::vector<std::string>{"Resume"});
 }
 
 TEST_F(UiSystemTest, HiddenOrLockedButtonsDoNothingAndAHiddenMenuCatchesNoPoints)
