@@ -10,8 +10,8 @@ function(bt_target_warnings target)
 endfunction()
 
 # bt_module(name dir [RECURSE] DEPS ... PRIVATE_DEPS ... SYSTEM_DEPS ...)
-# Every .cpp under dir (tests and tools live elsewhere) belongs to the module. Sources under a
-# "main" subfolder are left out: they hold executables' entry points.
+# Every .cpp under dir (tests and tools live elsewhere) belongs to the module. A main.cpp, and
+# sources under a "main" subfolder, are left out: they hold executables' entry points.
 # Modules are object libraries: component kinds register themselves from static objects, which a
 # static archive would drop. An executable therefore names every module it needs (BT_ALL_MODULES).
 function(bt_module name dir)
@@ -21,7 +21,7 @@ function(bt_module name dir)
     else()
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/detail/*.cpp)
     endif()
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/(.*/)?main/")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/(.*/)?main(/|\\.cpp$)")
     if(NOT srcs)
         set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     endif()

@@ -72,9 +72,18 @@ int checkContent()
 }
 
 // For level designers: every kind content can name, with the fields it takes and their defaults.
-int listComponents()
+void setUp(World& world, const AppSetup& setup)
+{
+    for (WorldSetup worldSetup : setup.worldSetups)
+    {
+        worldSetup(world);
+    }
+}
+
+int listComponents(const AppSetup& setup)
 {
     World world;
+    setUp(world, setup);
     std::vector<const TypeInfo*> types = TypeRegistry::all();
     std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     for (const TypeInfo* type : types)
@@ -95,18 +104,12 @@ int listComponents()
     return 0;
 }
 
-std::vector<StartHook>& startHooks()
-{
-    static std::vector<StartHook> hooks;
-    return hooks;
-}
-
 // The command line's window, changed by the start hooks where it left the choice open.
-WindowRequest runStartHooks(const AppOptions& o, bool windowOfItsOwn)
+WindowRequest runStartHooks(const AppSetup& setup, const AppOptions& o, bool windowOfItsOwn)
 {
     WindowRequest w{o.width, o.height, o.fullscreen, o.sizeGiven || !windowOfItsOwn,
                     o.fullscreenGiven || !windowOfItsOwn};
-    for (StartHook hook : startHooks())
+    for (StartHook hook : setup.startHooks)
     {
         WindowRequest asked = w;
         hook(asked);
@@ -187,7 +190,7 @@ bool prepareWorld(World& world, const AppOptions& o)
     return true;
 }
 
-int runHeadless(const AppOptions& o)
+int runHeadless(const AppSetup& setup, const AppOptions& o)
 {
     if (o.frames <= 0)
     {
@@ -195,10 +198,11 @@ int runHeadless(const AppOptions& o)
         return 2;
     }
     Audio::setSilent(true);
-    runStartHooks(o, false);
+    runStartHooks(setup, o, false);
     // Projections and widget layout use the screen a windowed run would have.
     Screen::setSize(o.width, o.height);
     World world;
+    setUp(world, setup);
     world.system<Input>().setScreenSize(o.width, o.height);
     if (!prepareWorld(world, o) || !startScene(world, o))
     {
@@ -247,7 +251,7 @@ bool pumpEvents(Display& display, Input& input, detail::Visibility& visibility, 
     return !display.quitRequested();
 }
 
-int runWindowed(const AppOptions& o)
+int runWindowed(const AppSetup& setup, const AppOptions& o)
 {
     const bool screenshot = !o.screenshot.empty();
     if (!screenshot && !displayReachable())
@@ -262,8 +266,9 @@ int runWindowed(const AppOptions& o)
     {
         Audio::setSilent(true);
     }
-    const WindowRequest window = runStartHooks(o, !screenshot);
+    const WindowRequest window = runStartHooks(setup, o, !screenshot);
     World world;
+    setUp(world, setup);
     Display& display = world.system<Display>();
     DisplayOptions d;
     d.width = window.width;
@@ -360,9 +365,7 @@ int runWindowed(const AppOptions& o)
 }
 } // namespace
 
-void addStartHook(StartHook hook) { startHooks().push_back(hook); }
-
-int runApp(int argc, char** argv)
+int runApp(int argc, char** argv, const AppSetup& setup)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Application::clearQuit();
@@ -409,8 +412,8 @@ int runApp(int argc, char** argv)
     }
     if (o.listComponents)
     {
-        return listComponents();
+        return listComponents(setup);
     }
-    return o.headless ? runHeadless(o) : runWindowed(o);
+    return o.headless ? runHeadless(setup, o) : runWindowed(setup, o);
 }
 } // namespace bt

@@ -1,9 +1,11 @@
 // The program's entry: command line, headless and windowed runs, tools subcommands.
 #pragma once
 
+#include <vector>
+
 namespace bt
 {
-int runApp(int argc, char** argv);
+class World;
 
 // The window a run is about to open. Start hooks may change what the command line left open
 // (the player's saved window size, say); a run that draws no window of its own choosing
@@ -17,9 +19,20 @@ struct WindowRequest
     bool fullscreenGiven = false; // fullscreen is fixed for this run
 };
 
-// Game code that has a say in how the program starts registers a hook from a static
-// initialiser. Every run calls the hooks once, after the saved settings are reachable and
-// before the window opens and the first scene loads.
+// A game that has a say in how the program starts passes hooks to runApp: every run calls them once,
+// after the saved settings are reachable and before the window opens and the first scene loads.
 using StartHook = void (*)(WindowRequest& window);
-void addStartHook(StartHook hook);
+// Sets up each world the run creates before anything runs in it (a kit's system that must see
+// every frame from the first, say).
+using WorldSetup = void (*)(World& world);
+
+// What the game hands the engine's program, in its own entry point: nothing is registered from
+// static initialisers, so what runs at start is all written in one place.
+struct AppSetup
+{
+    std::vector<StartHook> startHooks;
+    std::vector<WorldSetup> worldSetups;
+};
+
+int runApp(int argc, char** argv, const AppSetup& setup = {});
 } // namespace bt

@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/SavedSettings.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/data/Utilities.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "game/flow/EnterExitCar.h"
 
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
 #include "game/cameras/ThirdPersonCamera.h"
 #include "game/flow/EnterExitInput.h"
 #include "game/flow/EnterExitPlayer.h"
@@ -90,6 +91,12 @@ void EnterExitCar::onCreate()
     {
         dashboard = found->object().ref();
     }
+    GameEvents::of(world()).listen<CarWrecked>(*this, [this](CarWrecked& e) {
+        if (&e.car == &object())
+        {
+            leaveWreck();
+        }
+    });
     if (!getOutPosition)
     {
         bt::SceneObject& point = world().createObject(GET_OUT_NAME, &object());
@@ -199,6 +206,7 @@ void EnterExitCar::GetIn()
     {
         setPlayerOnFoot(*p, false);
     }
+    GameEvents::of(world()).publish(PlayerEnteredCar{object()});
     if (!controller)
     {
         return;
@@ -292,6 +300,7 @@ void EnterExitCar::GetOut()
     }
     isPlayerIn = false;
     _leftOnFrame = bt::Time::frameCount();
+    GameEvents::of(world()).publish(PlayerLeftCar{object()});
     if (bt::SceneObject* p = player.get())
     {
         p->transform().setParent(nullptr);
@@ -329,6 +338,38 @@ void EnterExitCar::GetOut()
     if (bt::SceneObject* panel = dashboard.get())
     {
         panel->setActive(false);
+    }
+}
+
+void EnterExitCar::leaveWreck()
+{
+    if (!isPlayerIn)
+    {
+        return;
+    }
+    bt::ObjectRef playerRef = player;
+    GetOut();
+    if (isPlayerIn)
+    {
+        // Boxed in on every side: the blast throws the player out where the car stood.
+        player = {};
+        GetOut();
+        if (bt::SceneObject* p = playerRef.get())
+        {
+            p->transform().setParent(nullptr);
+            setPlayerOnFoot(*p, true);
+        }
+        player = playerRef;
+    }
+    opened = false;
+    temp = false;
+    // Switched off inside the car the player would simply vanish; the blast kills instead.
+    if (bt::SceneObject* p = playerRef.get())
+    {
+        if (CharacterHealth* h = p->getComponent<CharacterHealth>(); h && !h->isCar())
+        {
+            h->Deal(h->Health);
+        }
     }
 }
 

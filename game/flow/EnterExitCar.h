@@ -52,6 +52,8 @@ private:
     void setPlayerOnFoot(bt::SceneObject& playerObject, bool onFoot);
     void bailOut(bt::SceneObject& playerObject);
     void leaveTraffic();
+    // The car has been wrecked: the player gets out, or is thrown out, and does not survive it.
+    void leaveWreck();
 
     uint64_t _leftOnFrame = ~uint64_t(0); // the frame the player last got out
 };

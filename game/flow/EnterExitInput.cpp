@@ -1,7 +1,7 @@
 #include "game/flow/EnterExitInput.h"
 
 #include "engine/input/Input.h"
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleKitSettings.h"
 

@@ -1,7 +1,7 @@
 #include "game/flow/GameController.h"
 
 #include "engine/core/SavedSettings.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/flow/FallRescue.h"
 #include "kits/vehicle/VehicleCamera.h"
 
@@ -13,15 +13,7 @@ BT_REGISTER_COMPONENT(GameController)
 
 void GameController::describe(bt::TypeBuilder<GameController>& t)
 {
-    t.field("carCamera", &GameController::carCamera)
-        .field("tpsCamera", &GameController::tpsCamera)
-        .field("player", &GameController::player)
-        .field("tpsControls", &GameController::tpsControls)
-        .field("carControls", &GameController::carControls)
-        .field("buttonGetInOutCar", &GameController::buttonGetInOutCar)
-        .field("gameOverMenu", &GameController::gameOverMenu)
-        .field("carTemplate", &GameController::carTemplate)
-        .field("spawnPoint", &GameController::spawnPoint);
+    t.field("carTemplate", &GameController::carTemplate);
 }
 
 GameController* GameController::current(bt::World& world)
@@ -35,6 +27,7 @@ GameController* GameController::current(bt::World& world)
 
 void GameController::onCreate()
 {
+    SceneLinks::onCreate();
     Instance = bt::Ref<GameController>(this);
     // Whatever the scene, a player or car that falls off the map is put back on it.
     if (!getComponent<FallRescue>())

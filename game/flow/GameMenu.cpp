@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/flow/GameController.h"
 #include "game/options/ControlsMenu.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
 #include "game/ads/AdsManager.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "kits/input/InputKit.h"
 
 namespace game

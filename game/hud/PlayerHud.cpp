@@ -5,7 +5,7 @@
 #include "game/ai/AIController.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
-#include "game/hud/UiScale.h"
+#include "game/common/UiScale.h"
 #include "game/vehicles/CarDamage.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/KitGun.h"

@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "game/options/TiltSteering.h"
 
 #include <algorithm>

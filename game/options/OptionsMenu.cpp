@@ -5,8 +5,8 @@
 #include "engine/render/Display.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Text.h"
-#include "game/cameras/OnFootCameraChoice.h"
-#include "game/options/GameOptions.h"
+#include "game/common/GameEvents.h"
+#include "game/common/GameOptions.h"
 #include "game/population/CreateAI.h"
 
 #include <algorithm>
@@ -103,16 +103,13 @@ void OptionsMenu::onEnable() { refresh(); }
 void OptionsMenu::OnBtnCamera()
 {
     // The scene's choice knows the default; without one the saved option alone flips.
-    OnFootCameraChoice* choice = world().findObjectOfType<OnFootCameraChoice>();
-    const OnFootCamera now = choice ? choice->current() : GameOptions::camera().value_or(OnFootCamera::ThirdPerson);
-    const OnFootCamera next = now == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile;
-    if (choice)
+    OnFootCameraAsked asked;
+    asked.switchToOther = true;
+    GameEvents::of(world()).publish(asked);
+    if (!asked.inUse)
     {
-        choice->choose(next);
-    }
-    else
-    {
-        GameOptions::setCamera(next);
+        const OnFootCamera now = GameOptions::camera().value_or(OnFootCamera::ThirdPerson);
+        GameOptions::setCamera(now == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile);
     }
     refresh();
 }
@@ -239,8 +236,9 @@ void OptionsMenu::OnBtnFullscreen()
 
 void OptionsMenu::refresh()
 {
-    const OnFootCameraChoice* choice = world().findObjectOfType<OnFootCameraChoice>();
-    const OnFootCamera camera = choice ? choice->current() : GameOptions::camera().value_or(OnFootCamera::ThirdPerson);
+    OnFootCameraAsked asked;
+    GameEvents::of(world()).publish(asked);
+    const OnFootCamera camera = asked.inUse.value_or(GameOptions::camera().value_or(OnFootCamera::ThirdPerson));
     show(cameraLabel, std::string("Camera: ") + (camera == OnFootCamera::Mobile ? "mobile" : "third person"));
     show(shadowsLabel, std::string("Shadows: ") + (GameOptions::shadows() ? "on" : "off"));
     show(drawDistanceLabel, "Draw distance: " + percent(GameOptions::drawDistance()));

@@ -8,7 +8,7 @@
 
 #include "engine/core/Core.h"
 
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "engine/input/Accelerometer.h"
 #include "engine/render/Screen.h"
-#include "game/flow/GameController.h"
-#include "game/options/Controls.h"
+#include "game/common/SceneLinks.h"
+#include "game/common/Controls.h"
 #include "kits/input/InputKit.h"
 #include "kits/vehicle/VehicleDashboard.h"
 
@@ -71,7 +71,7 @@ void TiltSteering::onUpdate()
         release();
         return;
     }
-    const GameController* game = GameController::current(world());
+    const SceneLinks* game = SceneLinks::of(world());
     const bt::SceneObject* panel = game ? game->carControls.get() : nullptr;
     const bool driving =
         panel ? panel->activeInHierarchy() : world().findObjectOfType<bt::VehicleDashboard>() != nullptr;

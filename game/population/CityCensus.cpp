@@ -1,7 +1,7 @@
 #include "game/population/CityCensus.h"
 
 #include "engine/physics/Physics.h"
-#include "game/flow/GameController.h"
+#include "game/common/SceneLinks.h"
 #include "game/population/CreateAI.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "kits/spline/SplineMover.h"
@@ -41,7 +41,7 @@ float flatDistance(const bt::Vec3& a, const bt::Vec3& b) { return std::hypot(a.x
 void CityCensus::sample(bt::World& world, float seconds)
 {
     const CreateAI* spawner = CreateAI::CREATE_AI.get();
-    const GameController* game = GameController::Instance.get();
+    const SceneLinks* game = SceneLinks::Instance.get();
     const bt::SceneObject* playerCar = game ? game->player.get() : nullptr;
     const bt::Vec3 player = spawner ? spawner->transform().position() : bt::Vec3(0.0f);
     const std::vector<bt::SceneObject*> cars = activeChildren(CreateAI::TRAFFIC_CONTAINER);

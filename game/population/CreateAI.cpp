@@ -2,7 +2,10 @@
 
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
+#include "game/common/SceneLinks.h"
 #include "game/data/BasicFunctions.h"
+#include "game/population/DistanceClearing.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "game/vehicles/CarColor.h"
 #include "game/vehicles/CarComponents.h"
@@ -108,6 +111,34 @@ void CreateAI::onStart()
     }
     vehicleTimer = 0.0f;
     FillTempVehicleList();
+    GameEvents::of(world()).listen<CarWrecked>(*this, [this](CarWrecked& e) { onCarWrecked(e.car); });
+}
+
+void CreateAI::takeBack(bt::SceneObject& object)
+{
+    if (object.getComponent<AIVehicle>())
+    {
+        availableVehicleList.push_back(object.ref());
+    }
+    else if (object.getComponent<AiHuman>())
+    {
+        availableHumanList.push_back(object.ref());
+    }
+}
+
+void CreateAI::onCarWrecked(bt::SceneObject& car)
+{
+    // Only the scene's spawner keeps the pools.
+    if (CREATE_AI.get() != this)
+    {
+        return;
+    }
+    const SceneLinks* links = SceneLinks::Instance.get();
+    const bool playersOwn = links && links->player.get() == &car;
+    if (!playersOwn && car.getComponent<AIVehicle>())
+    {
+        takeBack(car);
+    }
 }
 
 void CreateAI::onUpdate()

@@ -60,10 +60,15 @@ public:
     void EnableVehicle(bt::Transform& currentNode);
     void ActivateCar(bt::SceneObject& car, bt::Transform& node);
 
+    // Keeps a switched-off pedestrian (AiHuman) or traffic car (AIVehicle) for reuse.
+    void takeBack(bt::SceneObject& object);
+
     void onStart() override;
     void onUpdate() override;
 
 private:
+    // A wrecked traffic car comes back for reuse; the player's own car and parked cars stay wrecks.
+    void onCarWrecked(bt::SceneObject& car);
     // Something that a new pedestrian (or car) must keep clear of lies within 25 of the point.
     bool blocked(const bt::Vec3& point, bool humansBlock) const;
     // Takes a live entry out of a pool at a random index (entries whose object is gone are dropped).

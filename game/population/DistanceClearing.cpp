@@ -1,6 +1,6 @@
 #include "game/population/DistanceClearing.h"
 
-#include "game/flow/GameController.h"
+#include "game/common/SceneLinks.h"
 #include "game/population/AICharacterControl.h"
 #include "game/population/CreateAI.h"
 #include "kits/vehicle/VehicleController.h"
@@ -30,7 +30,7 @@ void DistanceClearing::onUpdate()
 {
     if (time <= 0.0f)
     {
-        const GameController* game = GameController::Instance.get();
+        const SceneLinks* game = SceneLinks::Instance.get();
         // With no player's car there is nothing to be far from.
         const bt::SceneObject* playerCar = game ? game->player.get() : nullptr;
         const bt::SceneObject* self = myTransform.get();
@@ -54,7 +54,7 @@ void AiHuman::clear()
     object().setActive(false);
     if (CreateAI* spawner = CreateAI::CREATE_AI.get())
     {
-        spawner->availableHumanList.push_back(object().ref());
+        spawner->takeBack(object());
     }
 }
 
@@ -70,7 +70,7 @@ void AIVehicle::clear()
     object().setActive(false);
     if (CreateAI* spawner = CreateAI::CREATE_AI.get())
     {
-        spawner->availableVehicleList.push_back(object().ref());
+        spawner->takeBack(object());
     }
 }
 

@@ -1,5 +1,5 @@
 // Removes objects that have fallen far behind the player, measured from the player's car
-// (GameController.player), once per interval: pedestrians (AiHuman) and traffic cars (AIVehicle)
+// (SceneLinks.player), once per interval: pedestrians (AiHuman) and traffic cars (AIVehicle)
 // are switched off and handed back to the spawner's pools, anything else (ClearByDistance, a wreck)
 // is destroyed.
 #pragma once

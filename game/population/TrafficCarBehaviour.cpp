@@ -1,7 +1,7 @@
 #include "game/population/TrafficCarBehaviour.h"
 
 #include "engine/physics/Physics.h"
-#include "game/flow/GameController.h"
+#include "game/common/SceneLinks.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -97,7 +97,7 @@ void TrafficCarBehaviour::onUpdate()
     if (time <= 0.0f)
     {
         time = timeBetweenUpdates;
-        const GameController* game = GameController::Instance.get();
+        const SceneLinks* game = SceneLinks::Instance.get();
         // Without the player's car there is no distance to measure: the check goes on.
         const bt::SceneObject* playerCar = game ? game->player.get() : nullptr;
         if (playerCar && bt::math::sqrLength(playerCar->transform().position() - transform().position()) > FAR_SQR)

@@ -1,7 +1,7 @@
 #include "game/vehicles/CarComponents.h"
 
+#include "game/common/GameEvents.h"
 #include "game/data/BasicFunctions.h"
-#include "game/flow/EnterExitCar.h"
 #include "kits/walking/WalkAnimation.h"
 
 namespace game
@@ -18,7 +18,17 @@ void CarComponents::describe(bt::TypeBuilder<CarComponents>& t)
         .method("DisableDriver", &CarComponents::DisableDriver);
 }
 
+void CarComponents::onCreate()
+{
+    GameEvents& events = GameEvents::of(world());
+    events.listen<PlayerEnteredCar>(*this, [this](PlayerEnteredCar& e) { _playerIn = _playerIn || &e.car == &object(); });
+    events.listen<PlayerLeftCar>(*this, [this](PlayerLeftCar& e) { _playerIn = _playerIn && &e.car != &object(); });
+}
+
 void CarComponents::onStart() { startRoutine(seatDriver()); }
+
+// A car switched off has nobody in it (the getting-in code lets go of it too).
+void CarComponents::onDisable() { _playerIn = false; }
 
 // Runs once in the component's life: switching the car off within the first second ends it for good.
 bt::Routine CarComponents::seatDriver()
@@ -28,8 +38,7 @@ bt::Routine CarComponents::seatDriver()
     {
         // A player who got in during that second sits in the driver's seat: the figure stays as
         // getting in left it (hidden), frozen and counted as seated, so it never falls out either.
-        const EnterExitCar* entry = getComponent<EnterExitCar>();
-        if (!entry || !entry->isPlayerIn)
+        if (!_playerIn)
         {
             figure->setActive(true);
         }

@@ -26,12 +26,16 @@ public:
     // Freezes the figure, puts it back on the seat as its child and hides it.
     void DisableDriver();
 
+    void onCreate() override;
     void onStart() override;
+    void onDisable() override;
     void onUpdate() override;
 
 private:
     bt::Routine seatDriver();
     void ejectDriver(bt::SceneObject& figure);
     void setDriverAnimated(bt::SceneObject& figure, bool animated);
+
+    bool _playerIn = false; // the player sits in this car (told by the getting-in code)
 };
 } // namespace game

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
 #include "game/data/BasicFunctions.h"
-#include "game/flow/EnterExitCar.h"
-#include "game/flow/GameController.h"
-#include "game/population/CreateAI.h"
-#include "game/population/DistanceClearing.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/OnFootController.h"
 
@@ -79,62 +76,6 @@ void CarDamage::onCollisionEnter(const bt::Collision& collision)
     }
 }
 
-bool CarDamage::pooled() const
-{
-    const GameController* game = GameController::Instance.get();
-    const bool playersOwn = game && game->player.get() == &object();
-    return !playersOwn && getComponent<AIVehicle>() != nullptr;
-}
-
-void CarDamage::takePlayerOut()
-{
-    EnterExitCar* entry = getComponent<EnterExitCar>();
-    if (!entry || !entry->isPlayerIn)
-    {
-        return;
-    }
-    bt::ObjectRef playerRef = entry->player;
-    entry->GetOut();
-    if (entry->isPlayerIn)
-    {
-        // Boxed in on every side: the blast throws the player out where the car stood.
-        entry->player = {};
-        entry->GetOut();
-        if (bt::SceneObject* p = playerRef.get())
-        {
-            p->transform().setParent(nullptr);
-            standOnFoot(*p);
-        }
-        entry->player = playerRef;
-    }
-    entry->opened = false;
-    entry->temp = false;
-    // Switched off inside the car the player would simply vanish; the blast kills instead.
-    if (bt::SceneObject* p = playerRef.get())
-    {
-        if (CharacterHealth* h = p->getComponent<CharacterHealth>(); h && !h->isCar())
-        {
-            h->Deal(h->Health);
-        }
-    }
-}
-
-void CarDamage::standOnFoot(bt::SceneObject& playerObject)
-{
-    if (bt::CapsuleCollider* capsule = playerObject.getComponentInChildren<bt::CapsuleCollider>(true))
-    {
-        capsule->setTrigger(false);
-    }
-    if (bt::RigidBody* body = playerObject.getComponentInChildren<bt::RigidBody>(true))
-    {
-        body->setKinematic(false);
-    }
-    if (bt::OnFootController* input = playerObject.getComponentInChildren<bt::OnFootController>(true))
-    {
-        input->setEnabled(true);
-    }
-}
-
 void CarDamage::ExpodeCar()
 {
     if (!explodedCarTemplate)
@@ -142,15 +83,8 @@ void CarDamage::ExpodeCar()
         return;
     }
     bt::instantiate(explodedCarTemplate, transform().position(), transform().rotation());
-    takePlayerOut();
-    const bool reuse = pooled();
+    // Whoever is inside gets out, and a traffic car goes back to the spawner.
+    GameEvents::of(world()).publish(CarWrecked{object()});
     object().setActive(false);
-    if (reuse)
-    {
-        if (CreateAI* spawner = CreateAI::CREATE_AI.get())
-        {
-            spawner->availableVehicleList.push_back(object().ref());
-        }
-    }
 }
 } // namespace game

@@ -45,9 +45,5 @@ public:
 
 private:
     bt::Routine fitHealth();
-    void takePlayerOut();
-    static void standOnFoot(bt::SceneObject& playerObject);
-    // Only traffic cars (they carry AIVehicle) are reused by the spawner.
-    bool pooled() const;
 };
 } // namespace game

@@ -154,13 +154,24 @@ public:
     }
 };
 
-const bool g_standInsInEveryWorld = (World::addSetup([](World& w) { w.system<AdStandInSystem>(); }), true);
 
 size_t index(Network n) { return static_cast<size_t>(n); }
+
+// The game sets up the stand-ins' view in every world it runs; a world it did not set up (a tool's,
+// a test's) gets it when an advert or a notification first needs it.
+void serveInCurrentWorld()
+{
+    if (World::exists())
+    {
+        World::current().system<AdStandInSystem>();
+    }
+}
 } // namespace
 
 namespace AdStandIn
 {
+void install(World& world) { world.system<AdStandInSystem>(); }
+
 const char* networkName(Network n)
 {
     switch (n)
@@ -225,6 +236,7 @@ void show(Network n, AdKind kind, std::function<void(bool)> onClosed)
     {
         return; // one advert at a time, as on a phone
     }
+    serveInCurrentWorld();
     ++s.counts[index(n)][static_cast<size_t>(kind)];
     s.shown = ShownAdvert{n, kind, kind == AdKind::RewardedVideo ? s.videoSeconds : s.interstitialSeconds,
                           std::move(onClosed)};
@@ -262,7 +274,11 @@ Rect closeButtonRect()
     return {w - 200.0f, 24.0f, 170.0f, 70.0f};
 }
 
-void deliverLater(std::function<void()> notify) { state().pending.push_back({frameNow(), std::move(notify)}); }
+void deliverLater(std::function<void()> notify)
+{
+    serveInCurrentWorld();
+    state().pending.push_back({frameNow(), std::move(notify)});
+}
 
 int shownCount(Network n, AdKind kind) { return state().counts[index(n)][static_cast<size_t>(kind)]; }
 

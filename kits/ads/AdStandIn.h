@@ -41,6 +41,9 @@ struct ShownAdvert
 
 namespace AdStandIn
 {
+// Puts the stand-ins' advert view in this world: the game does so in every world it runs, so an
+// advert can show over any scene from its first frame.
+void install(World& world);
 const char* networkName(Network n);
 // Fill: whether the network has an advert to give when asked (all do by default).
 void setFill(Network n, bool ready);

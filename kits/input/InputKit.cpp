@@ -10,12 +10,6 @@ InputKitSystem* find() { return World::exists() ? &World::current().system<Input
 
 InputKitSystem& install(World& world) { return world.system<InputKitSystem>(); }
 
-namespace
-{
-// Every world reads the kit's axes and buttons from its first frame, in the game and in tests.
-const bool g_installedInEveryWorld = (World::addSetup([](World& w) { install(w); }), true);
-} // namespace
-
 float getAxis(std::string_view name)
 {
     const InputKitSystem* k = find();

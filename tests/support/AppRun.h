@@ -1,8 +1,10 @@
-// Runs the game's command line in-process, as a player or a script would from a shell, and keeps
-// what it printed. Header-only so that only test binaries that link the app use it.
+// Runs the game's command line in-process, as a player or a script would from a shell, with the
+// game's own start hooks and world set-ups, and keeps what it printed. Header-only so that only
+// test binaries that link the game use it.
 #pragma once
 
 #include "engine/app/App.h"
+#include "game/GameSetup.h"
 
 #include <iostream>
 #include <sstream>
@@ -32,7 +34,7 @@ struct AppRun
     }
 };
 
-inline AppRun runBlocktown(std::vector<std::string> args)
+inline AppRun runBlocktown(std::vector<std::string> args, const AppSetup& setup = game::appSetup())
 {
     args.insert(args.begin(), "blocktown");
     std::vector<char*> argv;
@@ -44,7 +46,7 @@ inline AppRun runBlocktown(std::vector<std::string> args)
     auto* oldOut = std::cout.rdbuf(out.rdbuf());
     auto* oldErr = std::cerr.rdbuf(err.rdbuf());
     AppRun r;
-    r.code = runApp(static_cast<int>(argv.size()), argv.data());
+    r.code = runApp(static_cast<int>(argv.size()), argv.data(), setup);
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);
     r.out = out.str();

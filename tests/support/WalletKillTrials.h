@@ -8,7 +8,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/data/PlayerMoney.h"
 #include "game/data/Utilities.h"
 

@@ -115,8 +115,9 @@ void askForAWindow(WindowRequest& w)
 
 TEST(StartHooks, AHookChoosesTheWindowOnlyWhereTheCommandLineLeftItOpen)
 {
-    static const bool registered = (addStartHook(&askForAWindow), true);
-    (void)registered;
+    AppSetup setup = game::appSetup();
+    setup.startHooks.push_back(&askForAWindow);
+    const auto run = [&setup](std::vector<std::string> args) { return test::runBlocktown(std::move(args), setup); };
     g_askForAWindow = true;
     const RunResult headless = run({"--headless", "--scene", "demo", "--frames", "1"});
     EXPECT_EQ(headless.code, 0) << headless.err;

@@ -4,7 +4,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 #include "game/options/OptionsMenu.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TestDisplay.h"

@@ -1,4 +1,4 @@
-#include "game/cameras/OnFootCameraChoice.h"
+#include "game/flow/OnFootCameraChoice.h"
 
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"

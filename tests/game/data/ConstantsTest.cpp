@@ -1,4 +1,4 @@
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 
 #include "engine/core/SavedSettings.h"
 

@@ -1,7 +1,7 @@
 #include "game/data/PlayerMoney.h"
 
 #include "engine/core/SavedSettings.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/data/Utilities.h"
 #include "tests/support/SceneFixture.h"
 

@@ -2,7 +2,7 @@
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "game/vehicles/CarComponents.h"
 

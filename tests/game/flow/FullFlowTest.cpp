@@ -8,7 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/flow/GameController.h"
 #include "game/garage/GarageController.h"
 #include "game/vehicles/CharacterHealth.h"

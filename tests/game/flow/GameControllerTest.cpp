@@ -2,7 +2,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/core/SavedSettings.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "kits/vehicle/VehicleCamera.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/SceneFixture.h"

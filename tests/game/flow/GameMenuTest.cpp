@@ -4,7 +4,7 @@
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/flow/GameController.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/input/InputKit.h"

@@ -4,7 +4,7 @@
 #include "engine/core/SavedSettings.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/data/Utilities.h"
 #include "game/garage/MouseOrbitImproved.h"
 #include "kits/ads/AdStandIn.h"

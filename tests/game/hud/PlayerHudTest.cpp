@@ -2,7 +2,7 @@
 
 #include "engine/render/Screen.h"
 #include "game/flow/EnterExitCar.h"
-#include "game/hud/UiScale.h"
+#include "game/common/UiScale.h"
 #include "game/vehicles/CarDamage.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/KitGun.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "kits/input/InputKit.h"
 #include "tests/game/GameProjectFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "game/options/ControlsMenu.h"
 
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MusicPlayer.h"
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 #include "game/options/OptionsMenu.h"
 #include "tests/game/GameProjectFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/SavedSettings.h"
 #include "engine/ui/Text.h"
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>

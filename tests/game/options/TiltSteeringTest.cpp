@@ -4,7 +4,7 @@
 #include "engine/input/Accelerometer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 #include "game/options/ControlsMenu.h"
 #include "kits/input/InputKit.h"
 #include "tests/kits/vehicle/CarFixture.h"

@@ -12,7 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "game/data/Constants.h"
+#include "game/common/Constants.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"

@@ -1,7 +1,8 @@
-#include "game/options/Controls.h"
+#include "game/common/Controls.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"
+#include "game/common/StoredOption.h"
 #include "kits/input/InputKitSystem.h"
 #include "kits/vehicle/VehicleKitSettings.h"
 
@@ -113,10 +114,7 @@ template <class T> std::string joined(const std::vector<T>& inputs, std::string 
     return out.empty() ? "-" : out;
 }
 
-void refused(const std::string& key, const std::string& stored, const std::string& fallback)
-{
-    bt::Log::error("Saved option " + key + " = \"" + stored + "\" makes no sense; using " + fallback);
-}
+using StoredOption::refused;
 
 // The get-in key of the vehicle kit comes first among the defaults of getting in.
 std::vector<KeyInput> withKitKey(const ControlAction& a, std::vector<KeyInput> keys)
@@ -387,20 +385,7 @@ void reset()
 
 bt::InputBindings bindings() { return layOver(nullptr); }
 
-bool tiltSteering()
-{
-    if (!bt::SavedSettings::hasKey(TILT_STEERING_KEY))
-    {
-        return false;
-    }
-    const int v = bt::SavedSettings::getInt(TILT_STEERING_KEY, -1);
-    if (v == 0 || v == 1)
-    {
-        return v == 1;
-    }
-    refused(TILT_STEERING_KEY, std::to_string(v), "off");
-    return false;
-}
+bool tiltSteering() { return StoredOption::readSwitch(TILT_STEERING_KEY, false); }
 
 void setTiltSteering(bool on) { bt::SavedSettings::setInt(TILT_STEERING_KEY, on ? 1 : 0); }
 } // namespace Controls

@@ -1,53 +1,20 @@
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 
 #include "engine/app/App.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/SavedSettings.h"
+#include "game/common/StoredOption.h"
 
 #include <cmath>
 
 namespace game
 {
-namespace
-{
-void refused(const std::string& key, const std::string& stored, const std::string& fallback)
-{
-    bt::Log::error("Saved option " + key + " = " + stored + " makes no sense; using " + fallback);
-}
+using StoredOption::readFloat;
+using StoredOption::readSwitch;
+using StoredOption::refused;
 
-float readFloat(const std::string& key, float fallback, float min, float max)
-{
-    if (!bt::SavedSettings::hasKey(key))
-    {
-        return fallback;
-    }
-    const float v = bt::SavedSettings::getFloat(key, std::nanf(""));
-    if (std::isfinite(v) && v >= min && v <= max)
-    {
-        return v;
-    }
-    refused(key, std::to_string(v), std::to_string(fallback));
-    return fallback;
-}
-
-bool readSwitch(const std::string& key, bool fallback)
-{
-    if (!bt::SavedSettings::hasKey(key))
-    {
-        return fallback;
-    }
-    const int v = bt::SavedSettings::getInt(key, -1);
-    if (v == 0 || v == 1)
-    {
-        return v == 1;
-    }
-    refused(key, std::to_string(v), fallback ? "on" : "off");
-    return fallback;
-}
-
-// The player's volumes and window hold from the program's first frame, menus included.
-void atProgramStart(bt::WindowRequest& window)
+void GameOptions::atProgramStart(bt::WindowRequest& window)
 {
     GameOptions::applyVolumes();
     int w = window.width, h = window.height;
@@ -63,9 +30,6 @@ void atProgramStart(bt::WindowRequest& window)
         window.fullscreen = full;
     }
 }
-
-const bool g_readAtStart = (bt::addStartHook(&atProgramStart), true);
-} // namespace
 
 std::optional<OnFootCamera> GameOptions::camera()
 {

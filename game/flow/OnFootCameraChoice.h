@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Core.h"
-#include "game/options/GameOptions.h"
+#include "game/common/GameOptions.h"
 
 namespace game
 {

@@ -1,6 +1,7 @@
-#include "game/cameras/OnFootCameraChoice.h"
+#include "game/flow/OnFootCameraChoice.h"
 
 #include "engine/input/Input.h"
+#include "game/common/GameEvents.h"
 #include "game/cameras/MobileCamera.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
@@ -75,7 +76,22 @@ EnterExitPlayer* OnFootCameraChoice::findPlayer()
     return player.get();
 }
 
-void OnFootCameraChoice::onCreate() { apply(); }
+void OnFootCameraChoice::onCreate()
+{
+    GameEvents::of(world()).listen<OnFootCameraAsked>(*this, [this](OnFootCameraAsked& asked) {
+        // The first choice in the scene answers, as long as it is in play.
+        if (asked.inUse || !object().activeInHierarchy() || pendingDestroy())
+        {
+            return;
+        }
+        if (asked.switchToOther)
+        {
+            choose(current() == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile);
+        }
+        asked.inUse = current();
+    });
+    apply();
+}
 
 void OnFootCameraChoice::onUpdate()
 {

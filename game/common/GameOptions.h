@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+namespace bt
+{
+struct WindowRequest;
+}
+
 namespace game
 {
 enum class OnFootCamera
@@ -64,5 +69,7 @@ struct GameOptions
     // fullscreen. Runs at the program's start; the options menu applies each one again as it changes.
     static void applyVolumes();
     static void applyWindow(int& width, int& height, bool& fullscreenOn);
+    // The program's start hook: the player's volumes and window hold from the first frame, menus included.
+    static void atProgramStart(bt::WindowRequest& window);
 };
 } // namespace game

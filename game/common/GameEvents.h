@@ -1,0 +1,88 @@
+// What happens in play that other parts of the game react to, told without knowing who listens:
+// the part that makes it happen publishes the event, and the parts that care listen for its kind.
+// This is how lower folders tell higher ones (a wrecked car tells the getting-in code to put the
+// player out, and the spawner to take the car back), so includes only ever point down.
+// Handlers run at once, in the order they started listening; a listener that is gone is skipped.
+#pragma once
+
+#include "engine/core/Core.h"
+#include "game/common/GameOptions.h"
+
+#include <functional>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace game
+{
+// The player's figure has just been put into the car (the car now takes the driving input).
+struct PlayerEnteredCar
+{
+    bt::SceneObject& car;
+};
+
+// The player has just got out of the car (or was thrown out of it).
+struct PlayerLeftCar
+{
+    bt::SceneObject& car;
+};
+
+// The car has been swapped for its wreck and is about to be switched off: whoever is inside must
+// get out now, and a traffic car may go back to the spawner.
+struct CarWrecked
+{
+    bt::SceneObject& car;
+};
+
+// The options menu asks which on-foot camera is in use, or to switch to the other one first. The
+// scene's camera choice answers (inUse set); with none, the options go by the saved choice alone.
+struct OnFootCameraAsked
+{
+    bool switchToOther = false;
+    std::optional<OnFootCamera> inUse;
+};
+
+class GameEvents : public bt::System
+{
+public:
+    explicit GameEvents(bt::World&) {}
+    static GameEvents& of(bt::World& world) { return world.system<GameEvents>(); }
+
+    // The owner's handler for events of kind E, for as long as the owner lives.
+    template <class E>
+    void listen(bt::Component& owner, std::function<void(E&)> handler)
+    {
+        std::vector<Listener>& list = _listeners[std::type_index(typeid(E))];
+        if (_delivering == 0)
+        {
+            dropGone(list); // cars come and go all game; their listeners must not pile up
+        }
+        list.push_back(
+            {bt::ComponentRef(&owner), [h = std::move(handler)](void* e) { h(*static_cast<E*>(e)); }});
+    }
+
+    template <class E>
+    void publish(E& event)
+    {
+        deliver(std::type_index(typeid(E)), &event);
+    }
+    template <class E>
+    void publish(E&& event)
+    {
+        deliver(std::type_index(typeid(E)), &event);
+    }
+
+private:
+    struct Listener
+    {
+        bt::ComponentRef owner;
+        std::function<void(void*)> call;
+    };
+    void deliver(std::type_index kind, void* event);
+    static void dropGone(std::vector<Listener>& list);
+
+    std::unordered_map<std::type_index, std::vector<Listener>> _listeners;
+    int _delivering = 0; // gone listeners are dropped only outside a delivery
+};
+} // namespace game
