@@ -160,9 +160,16 @@ std::function<void()>& writeHook()
     static std::function<void()> hook;
     return hook;
 }
+
+std::function<void(std::string_view)>& checkHook()
+{
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
 } // namespace
 
 void setWriteHook(std::function<void()> hook) { writeHook() = std::move(hook); }
+void setCheckHook(std::function<void(std::string_view)> hook) { checkHook() = std::move(hook); }
 
 std::string setStoreAside(const std::string& path, std::string& error)
 {
@@ -268,9 +275,11 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(std::string& reason)
     {
         // The session's journal starts with the header page and its stamp, so a journal left by
         // a killed session and copied beside another store shows whose it is.
-        int read = SQLITE_OK;
-        const std::string stamp = firstValue(_db, "PRAGMA user_version", read);
-        rc = sqlite3_exec(_db, ("PRAGMA user_version = " + stamp).c_str(), nullptr, nullptr, nullptr);
+        const std::string stamp = firstValue(_db, "PRAGMA user_version", rc);
+        if (rc == SQLITE_OK)
+        {
+            rc = sqlite3_exec(_db, ("PRAGMA user_version = " + stamp).c_str(), nullptr, nullptr, nullptr);
+        }
     }
     if (rc != SQLITE_OK)
     {
@@ -301,17 +310,30 @@ SettingsDatabase::OpenResult SettingsDatabase::checkStore(const StoreFileHeader&
                                  primary == SQLITE_READONLY;
         return unreachable ? OpenResult::Failed : OpenResult::Damaged;
     }
-    const int32_t applicationId = std::atoi(firstValue(_db, "PRAGMA application_id", rc).c_str());
-    const int32_t stamp = std::atoi(firstValue(_db, "PRAGMA user_version", rc).c_str());
-    const std::string tables =
-        firstValue(_db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema ORDER BY name)", rc);
-    const std::string columns =
-        firstValue(_db, "SELECT group_concat(name, ',') FROM pragma_table_info('settings')", rc);
-    if (rc != SQLITE_OK)
+    std::string values[4];
+    const char* const queries[4] = {
+        "PRAGMA application_id", "PRAGMA user_version",
+        "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema ORDER BY name)",
+        "SELECT group_concat(name, ',') FROM pragma_table_info('settings')"};
+    for (int i = 0; i < 4; ++i)
     {
-        reason = sqlite3_errmsg(_db);
-        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        if (checkHook())
+        {
+            checkHook()(queries[i]);
+        }
+        values[i] = firstValue(_db, queries[i], rc);
+        if (rc != SQLITE_OK)
+        {
+            // A read that failed (the store locked by another program) tells nothing about whose
+            // store this is: an application id that could not be read is not id 0.
+            reason = sqlite3_errmsg(_db);
+            return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
     }
+    const int32_t applicationId = std::atoi(values[0].c_str());
+    const int32_t stamp = std::atoi(values[1].c_str());
+    const std::string& tables = values[2];
+    const std::string& columns = values[3];
     if (file.ours && (applicationId != APPLICATION_ID || stamp != file.stamp))
     {
         reason = "the journal beside it belongs to another store";

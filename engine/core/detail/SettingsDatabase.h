@@ -89,6 +89,9 @@ private:
 
 // The crash trials' hook inside writeAll (see SavedSettings::setWriteHookForTests).
 void setWriteHook(std::function<void()> hook);
+// Called with each query the store check makes after the integrity check, before it is run, so a
+// test can lock the store between two of them. Empty: no hook.
+void setCheckHook(std::function<void(std::string_view query)> hook);
 
 // Renames a damaged store file (and its journal files) aside to "<path>.damaged-<UTC time>";
 // returns the new name, or "" with the reason in `error`.

@@ -1,5 +1,6 @@
 // Stores that open oddly: a journal that is not the store's own, damage found while writing, a
-// store that cannot be written, and a store made before stores were stamped.
+// store that cannot be written, one locked while it is checked, and a store made before stores
+// were stamped.
 #include "SavedSettingsFixture.h"
 
 #include "engine/core/Log.h"
@@ -162,6 +163,44 @@ TEST_F(SavedSettingsRecoveryTest, AStoreMadeBeforeStampsIsTakenAsItIsAndStamped)
     SavedSettings::close();
     const std::string header = readFile(storeFile()).substr(0, 100);
     EXPECT_EQ(header.substr(68, 4), "BTst") << "the file itself now says whose it is";
+}
+
+TEST_F(SavedSettingsRecoveryTest, AStoreLockedWhileItIsCheckedIsKeptAndItsValuesRead)
+{
+    SavedSettings::setInt("money", 640);
+    SavedSettings::close();
+    // With a rollback journal (as the browser keeps the store), a writer's lock shuts readers out.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+    exec(other, "PRAGMA journal_mode=DELETE");
+    sqlite3_close(other);
+    other = nullptr;
+    const std::string before = readFile(storeFile());
+    // Another program takes the store for itself just as the check reads whose store it is, and
+    // lets it go again before the next read: that read fails, the later ones do not.
+    detail::setCheckHook([&](std::string_view query) {
+        if (query == "PRAGMA application_id" && !other)
+        {
+            ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+            exec(other, "BEGIN EXCLUSIVE");
+        }
+        else if (query == "PRAGMA user_version" && other)
+        {
+            sqlite3_close(other);
+        }
+    });
+
+    LogCapture log;
+    const int money = SavedSettings::getInt("money", -1);
+    detail::setCheckHook({});
+    EXPECT_EQ(money, 640);
+    EXPECT_FALSE(SavedSettings::isPersistent()) << "nothing is written to a store that could not be checked";
+    EXPECT_TRUE(keptAside(dir).empty()) << log.text();
+    EXPECT_TRUE(log.contains("cannot write")) << log.text();
+    SavedSettings::close();
+    EXPECT_TRUE(readFile(storeFile()) == before) << "the store file was left as it was";
+    EXPECT_EQ(SavedSettings::getInt("money", -1), 640) << "the next session writes to it again";
+    EXPECT_TRUE(SavedSettings::isPersistent());
 }
 
 // Runs `body` in a child process that cannot write the data folder (as an unprivileged user when
