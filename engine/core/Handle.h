@@ -2,6 +2,8 @@
 // destroyed reads as none; it never dangles.
 #pragma once
 
+#include "engine/core/Assert.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -51,8 +53,9 @@ public:
 
     // The target, or nullptr once it is destroyed (or when never set).
     T* get() const;
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle that reads none is a programming error: test it first.
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return _index == o._index && _generation == o._generation; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -63,6 +66,13 @@ public:
     void reset() { _index = 0, _generation = 0; }
 
 private:
+    T* checked() const
+    {
+        T* target = get();
+        BT_ASSERT(target, "a handle that reads none was dereferenced");
+        return target;
+    }
+
     uint32_t _index = 0;
     uint32_t _generation = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/WorldEntries.h"
 
@@ -86,7 +87,9 @@ World::~World()
 
 World& World::current()
 {
-    // Game code always runs inside a world; reaching here without one is a programming error.
+    // Game code always runs inside a world; a release build that gets here anyway goes on in a
+    // world of its own rather than crash.
+    BT_ASSERT(g_current, "World::current() with no world alive");
     if (!g_current)
     {
         static World fallback;
