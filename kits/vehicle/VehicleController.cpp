@@ -42,7 +42,6 @@ constexpr float REST_SECONDS = 1.0f; // at rest this long, a parked car sleeps
 
 btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
-
 bool isFront(int wheel) { return wheel < 2; }
 
 bool isDriven(DriveWheels drive, int wheel)
@@ -97,6 +96,16 @@ bool VehicleController::wheelOnGround(WheelPosition wheel) const
     return _vehicle && _vehicle->getWheelInfo(static_cast<int>(wheel)).m_raycastInfo.m_isInContact;
 }
 
+int VehicleController::groundedWheels() const
+{
+    int grounded = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        grounded += wheelOnGround(static_cast<WheelPosition>(i)) ? 1 : 0;
+    }
+    return grounded;
+}
+
 void VehicleController::onCreate() { findParts(); }
 
 void VehicleController::findParts()
@@ -132,9 +141,9 @@ void VehicleController::findParts()
         }
         Log::error("VehicleController on '" + name() + "': no " + WHEEL_NAMES[i] + " wheel; it rolls unseen");
         const float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        rest.localPosition = partner.found ? Vec3(-partner.localPosition.x, partner.localPosition.y,
-                                                  partner.localPosition.z)
-                                           : Vec3(0.8f * side, tuning.wheelRadius, isFront(i) ? 1.3f : -1.3f);
+        rest.localPosition = partner.found
+                                 ? Vec3(-partner.localPosition.x, partner.localPosition.y, partner.localPosition.z)
+                                 : Vec3(0.8f * side, tuning.wheelRadius, isFront(i) ? 1.3f : -1.3f);
     }
 }
 
@@ -214,8 +223,8 @@ void VehicleController::buildVehicle(btRigidBody& chassis)
     {
         const Vec3 hub = _rest[static_cast<size_t>(i)].localPosition + Vec3(0, tuning.suspensionRestLength, 0);
         const btVector3 connection = bodyInverse * toBt(transform().transformPoint(hub));
-        btWheelInfo& w = _vehicle->addWheel(connection, down, axle, tuning.suspensionRestLength, tuning.wheelRadius,
-                                            bt, isFront(i));
+        btWheelInfo& w =
+            _vehicle->addWheel(connection, down, axle, tuning.suspensionRestLength, tuning.wheelRadius, bt, isFront(i));
         w.m_rollInfluence = tuning.rollInfluence;
     }
     _vehicle->resetSuspension();
@@ -314,12 +323,7 @@ void VehicleController::restIfParked(bool wanted, float dt)
     // Bullet's own sleep test never passes on the springs: each step's suspension push leaves the
     // chassis with an upward velocity of about one step of gravity. The car knows better: nobody
     // at the wheel, its wheels down, and no speed over the ground for a while is rest.
-    int grounded = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        grounded += _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
-    }
-    const bool still = !wanted && grounded >= 3 && speedKmh() < REST_KMH &&
+    const bool still = !wanted && groundedWheels() >= 3 && speedKmh() < REST_KMH &&
                        _chassis->getAngularVelocity().length() < REST_TURN;
     _restTime = still ? _restTime + dt : 0.0f;
     if (_restTime >= REST_SECONDS)
@@ -342,7 +346,7 @@ float VehicleController::rampedSteering(float dt)
     // A key held swings the input toward full lock over a few tenths of a second, slower at
     // speed, where a sudden full lock would weave; let go (or the other way) it comes back twice
     // as fast. This is what keeps a keyboard lap close to one steered with a stick.
-    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
+    const float fade = steerFade();
     const float inTime = std::max(1e-3f, math::lerp(tuning.keySteerTime, tuning.keySteerTimeFast, fade));
     const bool outward = wanted != 0.0f && (_steerInput == 0.0f || (wanted > 0.0f) == (_steerInput > 0.0f)) &&
                          std::abs(wanted) > std::abs(_steerInput);
@@ -361,16 +365,21 @@ float VehicleController::keyLockShare() const
     {
         return 1.0f;
     }
-    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
-    const float lock = math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+    const float lock = steerLock();
     const float grip = std::atan(wheelbase * tuning.keySteerGrip / (v * v)) * math::RAD2DEG;
     return lock > 0.0f ? std::min(1.0f, grip / lock) : 1.0f;
 }
 
+float VehicleController::steerFade() const { return math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f)); }
+
+float VehicleController::steerLock() const
+{
+    return math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, steerFade());
+}
+
 void VehicleController::applySteering(float dt)
 {
-    const float fade = math::clamp01(speedKmh() / std::max(tuning.steerFadeKmh, 1.0f));
-    const float lock = math::lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+    const float lock = steerLock();
     const float target = rampedSteering(dt) * lock;
     const float maxStep = tuning.steerRate * dt;
     _steerAngle += std::clamp(target - _steerAngle, -maxStep, maxStep);
@@ -451,12 +460,7 @@ void VehicleController::holdStill(btRigidBody& chassis)
     // Bullet moves the body by each step's gravity before the wheels' friction takes that speed
     // back, so a braked car on a slope would creep downhill a little every step. The parking brake
     // holds against the slope's pull up front instead, as far as its force reaches.
-    int grounded = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        grounded += _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
-    }
-    if (grounded < 3 || chassis.getInvMass() <= 0.0f)
+    if (groundedWheels() < 3 || chassis.getInvMass() <= 0.0f)
     {
         return;
     }
@@ -479,11 +483,7 @@ void VehicleController::applyResistance(btRigidBody& chassis)
     {
         return;
     }
-    bool grounded = false;
-    for (int i = 0; i < 4; ++i)
-    {
-        grounded = grounded || _vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
-    }
+    const bool grounded = groundedWheels() > 0;
     const float rolling = grounded ? tuning.rollingResistance : 0.0f;
     chassis.applyCentralForce(velocity * (-(tuning.airDrag * speed * speed + rolling) / speed));
     if (grounded)

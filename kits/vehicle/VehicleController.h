@@ -90,7 +90,7 @@ public:
     // Speed over the ground in km/h (never negative), and the signed speed along the car's nose.
     float speedKmh() const;
     float forwardSpeed() const;
-    int gear() const;        // -1 reverse, 1.. forward
+    int gear() const; // -1 reverse, 1.. forward
     float engineRpm() const;
     float steerAngle() const { return _steerAngle; } // degrees, positive to the right
     // The input the car acted on in its latest step.
@@ -130,6 +130,11 @@ private:
     void applySteering(float dt);
     float rampedSteering(float dt);
     float keyLockShare() const;
+    // How far the speed has narrowed the steering, 0 standing to 1 at steerFadeKmh, and the
+    // steering lock in degrees at that speed.
+    float steerFade() const;
+    float steerLock() const;
+    int groundedWheels() const; // wheels touching the ground in the latest step
     void applyResistance(btRigidBody& chassis);
     void holdStill(btRigidBody& chassis);
     void restIfParked(bool wanted, float dt);
@@ -147,8 +152,8 @@ private:
     DriveInput _codeInput;
     DriveInput _input;
     float _steerAngle = 0.0f;
-    float _restTime = 0.0f; // seconds parked and at rest so far
-    float _steerInput = 0.0f; // the steering input after the key ramp
+    float _restTime = 0.0f;                          // seconds parked and at rest so far
+    float _steerInput = 0.0f;                        // the steering input after the key ramp
     std::array<std::optional<float>, 4> _lockedSpin; // spin angle of each wheel the handbrake holds
 };
 } // namespace bt
