@@ -80,8 +80,7 @@ void CombatCharacter::onUpdate()
     const float dt = Time::deltaTime();
     if (_vaulting || _knockedDown)
     {
-        _in = {}; // the vault (or the fall) carries the body; nothing else acts meanwhile
-        _fireFrom.reset();
+        clearIntents(); // the vault (or the fall) carries the body; nothing else acts meanwhile
         return;
     }
     const bool carried = _alive && bodyIsKinematic();
@@ -94,12 +93,8 @@ void CombatCharacter::onUpdate()
     if (!_alive || carried)
     {
         // Dead, or carried (seated in a car): nothing to act on, and nothing carries over.
-        _in = {};
-        _fireFrom.reset();
-        _moving = false;
-        _zoomed = _aiming = _intendingToAim = _precise = false;
+        standDown();
         _gunRaise = 0.0f;
-        leaveCover();
         if (_alive)
         {
             poseLimbs(dt); // empty hands in the seat
@@ -116,7 +111,7 @@ void CombatCharacter::onUpdate()
     updateJump();
     if (_vaulting)
     {
-        _in = {};
+        clearIntents();
         return;
     }
     updateAimState(dt);
@@ -125,8 +120,21 @@ void CombatCharacter::onUpdate()
     updateFacing(dt);
     updateGun(dt);
     poseLimbs(dt);
+    clearIntents();
+}
+
+void CombatCharacter::clearIntents()
+{
     _in = {};
     _fireFrom.reset();
+}
+
+void CombatCharacter::standDown()
+{
+    clearIntents();
+    _moving = false;
+    _zoomed = _aiming = _intendingToAim = _precise = false;
+    leaveCover();
 }
 
 void CombatCharacter::OnDead()
@@ -136,22 +144,10 @@ void CombatCharacter::OnDead()
         return;
     }
     _alive = false;
-    leaveCover();
-    _in = {};
-    _fireFrom.reset();
-    _zoomed = _aiming = _intendingToAim = _precise = false;
-    _moving = false;
+    standDown();
     onDisable(); // out of the registry: nobody aims at a corpse
-    // The body stays where it fell; bullets and walkers pass through it.
-    if (RigidBody* b = _body.get())
-    {
-        b->setVelocity(Vec3(0.0f));
-        b->setKinematic(true);
-    }
-    if (CapsuleCollider* c = _capsule.get())
-    {
-        c->setTrigger(true);
-    }
+    // The body stays where it fell.
+    holdBody(true);
     if (SceneObject* f = figure.get())
     {
         _figureUpright = f->transform().localRotation();
@@ -191,15 +187,7 @@ void CombatCharacter::revive()
     {
         f->transform().setLocalRotation(_figureUpright);
     }
-    if (RigidBody* b = _body.get())
-    {
-        b->setKinematic(false);
-        b->setVelocity(Vec3(0.0f));
-    }
-    if (CapsuleCollider* c = _capsule.get())
-    {
-        c->setTrigger(false);
-    }
+    holdBody(false);
     showHeldGun();
     if (isActiveAndEnabled())
     {

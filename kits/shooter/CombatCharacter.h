@@ -178,6 +178,10 @@ private:
     };
 
     // CombatCharacter.cpp
+    // This frame's intents and shot origin are spent (or void): the next update starts from none.
+    void clearIntents();
+    // Nothing to act on (dead, or seated in a car): no intents, no walking, aiming or cover.
+    void standDown();
     void collectGuns();
     void updateWeapon(float dt);
     void showHeldGun();
@@ -215,6 +219,9 @@ private:
     CoverObject* lowCoverAhead() const;
     Routine vault(Ref<CoverObject> over);
     bool bodyIsKinematic() const;
+    // Held (dead, or limp on the ground): the body still and kinematic, and bullets and walkers
+    // pass through its capsule; released, it stands and walks on physics again.
+    void holdBody(bool held);
     void buildFigure();
 
     // CombatCharacterLimbs.cpp

@@ -8,6 +8,7 @@
 // hang at the sides and swing against the legs. On death the limbs go limp with the body.
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
+#include "kits/shooter/detail/FigurePart.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -91,18 +92,9 @@ void placeLimb(SceneObject* limb, const Vec3& joint, const Vec3& toward)
 
 void addLimb(SceneObject& figure, const char* name, Vec3 size, Color color, const Asset<Mesh>& model, ObjectRef& into)
 {
-    SceneObject& part = figure.world().createObject(name, &figure);
-    part.transform().setLocalScale(size);
-    MeshRenderer& r = part.addComponent<MeshRenderer>();
-    r.setMeshKind(MeshKind::Box);
-    r.hideNearCamera = 0.3f; // a camera over the shoulder sees past the limb
-    if (model)
-    {
-        r.meshFile = model; // its colours are in the model
-        color = Color::white();
-    }
-    r.material().setColor("_Color", color);
-    into = part.ref();
+    // Placed by the pose every frame; a camera over the shoulder sees past the limb.
+    const detail::FigurePart limb{name, MeshKind::Box, Vec3(0.0f), size, 0.3f};
+    into = detail::addFigurePart(figure, limb, color, model).ref();
 }
 } // namespace
 

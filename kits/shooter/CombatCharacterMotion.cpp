@@ -1,6 +1,7 @@
 // The combat character's body: ground contact, crouching, walking and turning.
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
+#include "kits/shooter/detail/FigurePart.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,36 +24,8 @@ constexpr float BODY_MASS = 70.0f;
 
 // The built figure standing: the torso on the legs up to the neck, the head on top (the legs and
 // arms are in CombatCharacterLimbs.cpp).
-struct FigurePart
-{
-    const char* name;
-    MeshKind mesh;
-    Vec3 position;
-    Vec3 size;
-    // Third-person cameras pressed against the figure (aiming over a low wall puts the camera
-    // beside the head) see past a part this close to them instead of into it.
-    float hideNearCamera;
-};
-constexpr FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.4f, 0.65f, 0.27f}, 0.3f};
-constexpr FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
-
-SceneObject& addPart(SceneObject& parent, const FigurePart& shape, Color color, const Asset<Mesh>& model)
-{
-    SceneObject& part = parent.world().createObject(shape.name, &parent);
-    part.transform().setLocalPosition(shape.position);
-    part.transform().setLocalScale(shape.size);
-    MeshRenderer& r = part.addComponent<MeshRenderer>();
-    r.setMeshKind(shape.mesh);
-    r.hideNearCamera = shape.hideNearCamera;
-    if (model)
-    {
-        r.meshFile = model; // its colours are in the model
-        color = Color::white();
-    }
-    r.material().setColor("_Color", color);
-    return part;
-}
-
+constexpr detail::FigurePart TORSO{"Torso", MeshKind::Box, {0, 1.2f, 0}, {0.4f, 0.65f, 0.27f}, 0.3f};
+constexpr detail::FigurePart HEAD{"Head", MeshKind::Sphere, {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, 0.7f};
 } // namespace
 
 void CombatCharacter::setupBody()
@@ -81,6 +54,27 @@ bool CombatCharacter::bodyIsKinematic() const
 {
     const RigidBody* b = _body.get();
     return b && b->isKinematic();
+}
+
+void CombatCharacter::holdBody(bool held)
+{
+    if (RigidBody* b = _body.get())
+    {
+        if (held)
+        {
+            b->setVelocity(Vec3(0.0f));
+            b->setKinematic(true);
+        }
+        else
+        {
+            b->setKinematic(false);
+            b->setVelocity(Vec3(0.0f));
+        }
+    }
+    if (CapsuleCollider* c = _capsule.get())
+    {
+        c->setTrigger(held);
+    }
 }
 
 void CombatCharacter::updateGround()
@@ -148,8 +142,8 @@ void CombatCharacter::buildFigure()
     SceneObject& f = given ? *given : world().createObject("Figure", &object());
     const Color dark{figureColor.r * 0.6f, figureColor.g * 0.6f, figureColor.b * 0.6f, 1.0f};
     const Color skin{0.9f, 0.75f, 0.6f, 1.0f};
-    _builtTorso = addPart(f, TORSO, figureColor, torsoMesh).ref();
-    _builtHead = addPart(f, HEAD, skin, headMesh).ref();
+    _builtTorso = detail::addFigurePart(f, TORSO, figureColor, torsoMesh).ref();
+    _builtHead = detail::addFigurePart(f, HEAD, skin, headMesh).ref();
     figure = f.ref();
     buildLimbs(f, dark, figureColor, skin);
 }
@@ -420,15 +414,7 @@ void CombatCharacter::knockDown(const Vec3& velocity, float seconds)
     }
     leaveCover();
     _moving = false;
-    if (RigidBody* b = _body.get())
-    {
-        b->setVelocity(Vec3(0.0f));
-        b->setKinematic(true);
-    }
-    if (CapsuleCollider* c = _capsule.get())
-    {
-        c->setTrigger(true);
-    }
+    holdBody(true);
     _knockedDown = true;
     if (goLimp())
     {
@@ -458,15 +444,7 @@ Routine CombatCharacter::getUp(float seconds)
     }
     stiffen();
     transform().setPosition(rest);
-    if (RigidBody* b = _body.get())
-    {
-        b->setKinematic(false);
-        b->setVelocity(Vec3(0.0f));
-    }
-    if (CapsuleCollider* c = _capsule.get())
-    {
-        c->setTrigger(false);
-    }
+    holdBody(false);
     _knockedDown = false;
 }
 

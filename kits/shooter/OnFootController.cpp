@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/detail/CharacterControls.h"
 
 #include <algorithm>
 
@@ -27,13 +28,7 @@ void OnFootController::describe(TypeBuilder<OnFootController>& t)
         .field("crouchToggles", &OnFootController::crouchToggles);
 }
 
-void OnFootController::onCreate()
-{
-    if (!character)
-    {
-        character = Ref<CombatCharacter>(getComponentInChildren<CombatCharacter>(true));
-    }
-}
+void OnFootController::onCreate() { detail::findCharacter(*this, character); }
 
 CombatCharacter* OnFootController::target() { return character.get(); }
 
@@ -106,10 +101,7 @@ void OnFootController::onUpdate()
     {
         c->isInCover() ? c->inputLeaveCover() : c->inputTakeCover();
     }
-    if (weaponSlot != c->currentWeapon() && weaponSlot <= c->weaponCount())
-    {
-        c->inputWeapon(std::max(weaponSlot, 0));
-    }
+    detail::keepSlotDrawn(*c, weaponSlot);
     if (InputKit::getButton(zoomButton))
     {
         c->inputZoom();

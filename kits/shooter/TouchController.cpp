@@ -3,6 +3,7 @@
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/OnFootController.h"
+#include "kits/shooter/detail/CharacterControls.h"
 
 #include <algorithm>
 
@@ -20,13 +21,7 @@ void TouchController::describe(TypeBuilder<TouchController>& t)
         .field("weaponSlot", &TouchController::weaponSlot);
 }
 
-void TouchController::onCreate()
-{
-    if (!character)
-    {
-        character = Ref<CombatCharacter>(getComponentInChildren<CombatCharacter>(true));
-    }
-}
+void TouchController::onCreate() { detail::findCharacter(*this, character); }
 
 void TouchController::setForward(const Vec3& direction)
 {
@@ -54,10 +49,7 @@ void TouchController::onUpdate()
     {
         c->inputMovement(walk, strength);
     }
-    if (weaponSlot != c->currentWeapon() && weaponSlot <= c->weaponCount())
-    {
-        c->inputWeapon(std::max(weaponSlot, 0));
-    }
+    detail::keepSlotDrawn(*c, weaponSlot);
     if (InputKit::getButton(fireButton))
     {
         // Straight ahead of the body, at chest height.
