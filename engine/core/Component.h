@@ -79,7 +79,8 @@ private:
 
     SceneObject* _object = nullptr;
     size_t _slot = 0; // index in the world's component list
-    uint64_t _serial = 0; // creation order, for the world's per-hook lists
+    uint64_t _serial = 0; // creation order, for the world's per-hook and per-kind lists
+    uint32_t _kind = 0;   // the world's index of this component's class
     bool _enabled = true;
     bool _created = false;      // onCreate has run
     bool _live = false;         // onEnable has run and onDisable has not

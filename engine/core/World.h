@@ -5,6 +5,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/detail/ComponentKinds.h"
+#include "engine/core/detail/DelayedCalls.h"
+#include "engine/core/detail/DestroyQueue.h"
+#include "engine/core/detail/HookLists.h"
+#include "engine/core/detail/KindRange.h"
+#include "engine/core/detail/MessageDispatch.h"
+#include "engine/core/detail/RoutineList.h"
+#include "engine/core/detail/WalkScratch.h"
 
 #include <any>
 #include <functional>
@@ -92,8 +100,18 @@ public:
     SceneObject* findPath(std::string_view path) const;
     std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     SceneObject* findWithTag(std::string_view tag) const;
+    // The live components of kind T, or of a kind derived from T, on objects active in the
+    // hierarchy and not waiting to be destroyed, in creation order:
+    //     for (Car* car : world.each<Car>()) { ... }
+    // The walk allocates nothing and visits only components of those kinds. Components created
+    // during it are not visited; one destroyed or switched off before the walk reaches it is
+    // passed. T may also be a class that is not a component (an interface some components have).
+    template <class T>
+    detail::KindRange<T> each() const;
+    // The first of each<T>(), or null.
     template <class T>
     T* findObjectOfType() const;
+    // each<T>() as a list, taken at the call.
     template <class T>
     std::vector<T*> findObjectsOfType() const;
     // Every component in creation order (entries may be null after removal); for systems.
@@ -158,18 +176,17 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
-    struct RoutineEntry;
-    struct InvokeEntry;
-    struct DelayedDestroy;
 
     SceneObject& makeObject(std::string name, SceneObject* parent, bool awake);
     void registerComponent(Component& c);
     void wakeComponent(Component& c);
     void activateTree(SceneObject& obj);
     void reparent(Transform& t, Transform* newParent, bool worldPositionStays);
+    void awakenRoots(SceneObject* const* roots, size_t count);
     void collectWaking(SceneObject& obj, std::vector<ObjectRef>& out);
     void wakeObjects(const std::vector<ObjectRef>& objects);
     void deactivateTree(SceneObject& obj);
+    void sleepComponents(SceneObject& obj);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void markPendingDestroy(SceneObject& obj);
@@ -177,13 +194,11 @@ private:
     void removeComponent(Component& c);
     void queueMoved(SceneObject& obj);
     void forEachLive(FrameHook hook, void (Component::*call)());
-    void dropFromHookLists(Component& c);
-    void compactHookLists();
-    void resumeRoutines(bool endOfFramePhase);
-    void runInvokes();
+    void runFixedSteps();
     void processDestroys();
     void compact();
-    std::vector<System*> sortedSystems() const;
+    // The systems by order(), rebuilt only when one is added.
+    const std::vector<System*>& sortedSystems() const;
 
     TimeState _time;
     std::vector<SceneObject*> _roots;
@@ -191,39 +206,26 @@ private:
     size_t _objectCount = 0;
     std::vector<Component*> _components;
     size_t _nullComponents = 0;
-    // Per frame hook, the components whose kinds define it, in creation order (null once removed):
-    // a phase visits only those, not every component of the world.
-    struct HookEntry
-    {
-        uint64_t serial;
-        Component* component;
-    };
-    struct HookList
-    {
-        FrameHook hook;
-        std::vector<HookEntry> entries;
-        size_t removed = 0;
-    };
-    HookList _hookLists[4] = {{HOOK_FIXED_UPDATE, {}, 0}, {HOOK_UPDATE, {}, 0}, {HOOK_LATE_UPDATE, {}, 0},
-                              {HOOK_OVERLAY, {}, 0}};
-    uint64_t _nextSerial = 1;
+    uint64_t _nextSerial = 1; // creation order of components, for the lists below
+    detail::HookLists _hooks;
+    mutable detail::ComponentKinds _kinds;
+    mutable int _kindWalks = 0; // each<T>() walks under way; no list is compacted during one
     std::vector<ComponentRef> _pendingStart;
     std::vector<ObjectRef> _moved;
     std::vector<ObjectRef> _reparented;
-    std::vector<ObjectRef> _destroyQueue;
-    std::vector<ComponentRef> _componentDestroyQueue;
-    std::vector<std::unique_ptr<RoutineEntry>> _routines;
-    std::vector<InvokeEntry> _invokes;
-    std::vector<DelayedDestroy> _delayedDestroys;
+    detail::DestroyQueue _destroys;
+    detail::RoutineList _routines;
+    detail::DelayedCalls _invokes;
+    detail::WalkScratch _scratch;
+    detail::MessageDispatch _messages{_scratch};
     std::unordered_map<std::type_index, std::unique_ptr<System>> _systems;
     mutable std::vector<System*> _systemOrder;
+    // Orders replaced while a walk over them may still be under way; dropped when a frame starts.
+    mutable std::vector<std::vector<System*>> _retiredOrders;
     mutable bool _systemsDirty = true;
     std::function<void()> _endOfFrameAction;
-    uint64_t _nextRoutineId = 1;
-    RoutineId _lastStarted;
     double _fixedAccumulator = 0.0;
     World* _previous = nullptr;
-    bool _inFrameLoop = false;
 };
 
 template <class T>
@@ -247,34 +249,28 @@ T* World::findSystem() const
 }
 
 template <class T>
+detail::KindRange<T> World::each() const
+{
+    const detail::ComponentList& list = _kinds.matching(detail::ComponentKinds::queryId<T>(), [](Component& c) {
+        return dynamic_cast<T*>(&c) != nullptr;
+    });
+    return detail::KindRange<T>(list, _kindWalks);
+}
+
+template <class T>
 T* World::findObjectOfType() const
 {
-    for (Component* c : _components)
-    {
-        if (c && c->object().activeInHierarchy() && !c->pendingDestroy())
-        {
-            if (T* t = dynamic_cast<T*>(c))
-            {
-                return t;
-            }
-        }
-    }
-    return nullptr;
+    const detail::KindRange<T> all = each<T>();
+    return all.empty() ? nullptr : *all.begin();
 }
 
 template <class T>
 std::vector<T*> World::findObjectsOfType() const
 {
     std::vector<T*> out;
-    for (Component* c : _components)
+    for (T* t : each<T>())
     {
-        if (c && c->object().activeInHierarchy() && !c->pendingDestroy())
-        {
-            if (T* t = dynamic_cast<T*>(c))
-            {
-                out.push_back(t);
-            }
-        }
+        out.push_back(t);
     }
     return out;
 }

@@ -1,15 +1,10 @@
 #include "engine/core/World.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/detail/WorldEntries.h"
-
 #include <algorithm>
 
 // Destroying objects and components: at the end of the frame, after a delay or at once.
 namespace bt
 {
-// ---- destruction -----------------------------------------------------------------------------
-
 void World::markPendingDestroy(SceneObject& obj)
 {
     obj._pendingDestroy = true;
@@ -27,7 +22,7 @@ void World::destroy(SceneObject& obj, float delaySeconds)
 {
     if (delaySeconds > 0.0f)
     {
-        _delayedDestroys.push_back({obj.ref(), {}, _time.time + delaySeconds});
+        _destroys.later(obj, _time.time + delaySeconds);
         return;
     }
     if (obj._pendingDestroy)
@@ -35,14 +30,14 @@ void World::destroy(SceneObject& obj, float delaySeconds)
         return;
     }
     markPendingDestroy(obj);
-    _destroyQueue.push_back(obj.ref());
+    _destroys.atEndOfFrame(obj);
 }
 
 void World::destroy(Component& c, float delaySeconds)
 {
     if (delaySeconds > 0.0f)
     {
-        _delayedDestroys.push_back({{}, ComponentRef(&c), _time.time + delaySeconds});
+        _destroys.later(c, _time.time + delaySeconds);
         return;
     }
     if (c._pendingDestroy)
@@ -50,7 +45,7 @@ void World::destroy(Component& c, float delaySeconds)
         return;
     }
     c._pendingDestroy = true;
-    _componentDestroyQueue.push_back(ComponentRef(&c));
+    _destroys.atEndOfFrame(c);
 }
 
 void World::destroyNow(SceneObject& obj) { removeObject(obj); }
@@ -87,7 +82,8 @@ void World::removeComponent(Component& c)
     detail::HandleTable::release(c.handleIndex);
     _components[c._slot] = nullptr;
     ++_nullComponents;
-    dropFromHookLists(c);
+    _hooks.remove(c._serial, c.type().hooks);
+    _kinds.remove(c._kind, c._serial);
     auto& list = c._object->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end())
@@ -139,55 +135,15 @@ void World::removeObject(SceneObject& obj)
 
 void World::processDestroys()
 {
-    for (size_t i = 0; i < _delayedDestroys.size();)
-    {
-        DelayedDestroy& d = _delayedDestroys[i];
-        if (_time.time + 1e-9 >= d.due)
-        {
-            if (SceneObject* o = d.object.get())
-            {
-                destroy(*o);
-            }
-            else if (Component* c = d.component.get())
-            {
-                destroy(*c);
-            }
-            _delayedDestroys.erase(_delayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        else
-        {
-            ++i;
-        }
-    }
-    // Teardown hooks may destroy more; a bounded number of rounds catches those too.
-    for (int round = 0; round < 8 && (!_destroyQueue.empty() || !_componentDestroyQueue.empty()); ++round)
-    {
-        auto components = std::move(_componentDestroyQueue);
-        _componentDestroyQueue.clear();
-        for (const ComponentRef& r : components)
-        {
-            if (Component* c = r.get())
-            {
-                removeComponent(*c);
-            }
-        }
-        auto objects = std::move(_destroyQueue);
-        _destroyQueue.clear();
-        for (const ObjectRef& r : objects)
-        {
-            if (SceneObject* o = r.get())
-            {
-                removeObject(*o);
-            }
-        }
-    }
+    _destroys.releaseDue(
+        _time.time, [this](SceneObject& o) { destroy(o); }, [this](Component& c) { destroy(c); });
+    _destroys.drain([this](SceneObject& o) { removeObject(o); }, [this](Component& c) { removeComponent(c); });
 }
 
 void World::clearScene()
 {
-    const std::vector<SceneObject*> roots = _roots;
     std::vector<ObjectRef> doomed;
-    for (SceneObject* r : roots)
+    for (SceneObject* r : _roots)
     {
         if (!r->survivesSceneLoad())
         {
@@ -206,7 +162,11 @@ void World::clearScene()
 
 void World::compact()
 {
-    compactHookLists();
+    _hooks.compact();
+    if (_kindWalks == 0)
+    {
+        _kinds.compact();
+    }
     if (_nullComponents == 0 || _nullComponents < _components.size() / 4)
     {
         return;
@@ -223,5 +183,4 @@ void World::compact()
     _components.resize(w);
     _nullComponents = 0;
 }
-
 } // namespace bt

@@ -1,7 +1,6 @@
 #include "engine/core/World.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/detail/WorldEntries.h"
 
 #include <algorithm>
 

@@ -1,8 +1,5 @@
 #include "engine/core/World.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/detail/WorldEntries.h"
-
 #include <algorithm>
 
 // Named messages, the systems and the frame loop.
@@ -12,67 +9,17 @@ namespace bt
 
 bool World::callMethod(Component& c, std::string_view name, const std::any& arg)
 {
-    const MethodInfo* m = c.type().findMethod(name);
-    if (!m)
-    {
-        return false;
-    }
-    m->call(c, arg);
-    return true;
+    return detail::MessageDispatch::call(c, name, arg);
 }
 
 void World::sendMessage(SceneObject& obj, std::string_view name, const std::any& arg, Receiver receiver)
 {
-    if (obj._pendingDestroy)
-    {
-        return;
-    }
-    int received = 0;
-    if (obj.activeInHierarchy())
-    {
-        std::vector<ComponentRef> comps;
-        for (const auto& c : obj._components)
-        {
-            comps.push_back(ComponentRef(c.get()));
-        }
-        for (const ComponentRef& r : comps)
-        {
-            Component* c = r.get();
-            if (c && !c->_pendingDestroy && callMethod(*c, name, arg))
-            {
-                ++received;
-            }
-        }
-    }
-    if (received == 0 && receiver == Receiver::Required)
-    {
-        Log::error("message " + std::string(name) + " has no receiver on " + objectPathOf(&obj));
-    }
+    _messages.send(obj, name, arg, receiver);
 }
 
 void World::broadcastMessage(SceneObject& obj, std::string_view name, const std::any& arg, Receiver receiver)
 {
-    std::vector<ObjectRef> targets;
-    std::vector<SceneObject*> stack{&obj};
-    while (!stack.empty())
-    {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        targets.push_back(o->ref());
-        const auto& kids = o->_transform.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        {
-            stack.push_back(&(*it)->object());
-        }
-    }
-    for (const ObjectRef& r : targets)
-    {
-        if (SceneObject* o = r.get())
-        {
-            sendMessage(*o, name, arg, Receiver::Optional);
-        }
-    }
-    (void)receiver;
+    _messages.broadcast(obj, name, arg, receiver);
 }
 
 // ---- systems ---------------------------------------------------------------------------------
@@ -83,11 +30,17 @@ void World::addSystem(std::type_index key, std::unique_ptr<System> s)
     _systemsDirty = true;
 }
 
-std::vector<System*> World::sortedSystems() const
+const std::vector<System*>& World::sortedSystems() const
 {
     if (_systemsDirty)
     {
-        _systemOrder.clear();
+        // A walk over the old order may be under way (a system added from inside a phase): that
+        // vector lives on until the next frame starts.
+        if (!_systemOrder.empty())
+        {
+            _retiredOrders.push_back(std::move(_systemOrder));
+        }
+        _systemOrder = std::vector<System*>();
         for (const auto& [key, s] : _systems)
         {
             _systemOrder.push_back(s.get());
@@ -105,6 +58,7 @@ void World::markSceneLoaded() { _time.sceneLoadTime = _time.time; }
 
 void World::frame(float unscaledDeltaSeconds)
 {
+    _retiredOrders.clear();
     const float dt = std::clamp(unscaledDeltaSeconds, 0.0f, _time.maximumDeltaTime);
     _time.unscaledDeltaTime = dt;
     _time.deltaTime = dt * _time.timeScale;
@@ -117,7 +71,41 @@ void World::frame(float unscaledDeltaSeconds)
         s->beginFrame(*this);
     }
     runPendingStarts();
+    runFixedSteps();
+    runPendingStarts();
+    forEachLive(HOOK_UPDATE, &Component::onUpdate);
+    for (System* s : sortedSystems())
+    {
+        s->afterUpdate(*this);
+    }
+    _routines.resume(_time, false);
+    _invokes.run(_time.time);
+    forEachLive(HOOK_LATE_UPDATE, &Component::onLateUpdate);
+    for (System* s : sortedSystems())
+    {
+        s->render(*this);
+    }
+    for (System* s : sortedSystems())
+    {
+        s->overlay(*this);
+    }
+    _routines.resume(_time, true);
+    processDestroys();
+    for (System* s : sortedSystems())
+    {
+        s->endFrame(*this);
+    }
+    compact();
+    if (_endOfFrameAction)
+    {
+        auto action = std::move(_endOfFrameAction);
+        _endOfFrameAction = nullptr;
+        action();
+    }
+}
 
+void World::runFixedSteps()
+{
     _fixedAccumulator += _time.deltaTime;
     int steps = 0;
     while (_fixedAccumulator >= _time.fixedDeltaTime && steps < _time.maxFixedStepsPerFrame)
@@ -140,36 +128,5 @@ void World::frame(float unscaledDeltaSeconds)
     }
     // What is drawn this frame lies this far from the step before the last toward the last one.
     Transform::setDrawBlend(static_cast<float>(_fixedAccumulator / _time.fixedDeltaTime));
-
-    runPendingStarts();
-    forEachLive(HOOK_UPDATE, &Component::onUpdate);
-    for (System* s : sortedSystems())
-    {
-        s->afterUpdate(*this);
-    }
-    resumeRoutines(false);
-    runInvokes();
-    forEachLive(HOOK_LATE_UPDATE, &Component::onLateUpdate);
-    for (System* s : sortedSystems())
-    {
-        s->render(*this);
-    }
-    for (System* s : sortedSystems())
-    {
-        s->overlay(*this);
-    }
-    resumeRoutines(true);
-    processDestroys();
-    for (System* s : sortedSystems())
-    {
-        s->endFrame(*this);
-    }
-    compact();
-    if (_endOfFrameAction)
-    {
-        auto action = std::move(_endOfFrameAction);
-        _endOfFrameAction = nullptr;
-        action();
-    }
 }
 } // namespace bt

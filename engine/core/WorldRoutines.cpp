@@ -1,27 +1,12 @@
 // Routines, delayed calls and game time of World.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/core/detail/WorldEntries.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 namespace bt
 {
-namespace
-{
-// The owner of the routine being resumed, so that a routine awaiting another starts it there.
-Component* g_routineOwner = nullptr;
-
-struct OwnerScope
-{
-    Component* saved;
-    explicit OwnerScope(Component* c) : saved(g_routineOwner) { g_routineOwner = c; }
-    ~OwnerScope() { g_routineOwner = saved; }
-};
-} // namespace
-
 // ---- Routine ---------------------------------------------------------------------------------
 
 void Routine::promise_type::unhandled_exception()
@@ -78,9 +63,9 @@ Routine::ChildAwaiter Routine::operator co_await() &&
         return a;
     }
     a.childDone = _h.promise().done;
-    if (g_routineOwner)
+    if (Component* owner = detail::RoutineList::currentOwner())
     {
-        g_routineOwner->startRoutine(std::move(*this));
+        owner->startRoutine(std::move(*this));
     }
     else
     {
@@ -92,228 +77,32 @@ Routine::ChildAwaiter Routine::operator co_await() &&
 double detail::RoutineClock::now() { return World::current().time().time; }
 uint64_t detail::RoutineClock::frame() { return World::current().time().frameCount; }
 
-// ---- World: routines -------------------------------------------------------------------------
+// ---- World: routines and delayed calls --------------------------------------------------------
 
 RoutineId World::startRoutine(Component& owner, Routine routine, std::string name)
 {
-    if (!routine.valid())
-    {
-        return {};
-    }
-    if (owner._pendingDestroy || !owner.object().activeInHierarchy())
-    {
-        Log::error("cannot start a routine on " + owner.type().name() + " of " + objectPathOf(&owner.object()) +
-                   ": its object is inactive");
-        return {};
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->owner = ComponentRef(&owner);
-    entry->id = RoutineId{_nextRoutineId++};
-    entry->name = std::move(name);
-    entry->handle = routine.release();
-    RoutineEntry& e = *entry;
-    _routines.push_back(std::move(entry));
-    _lastStarted = e.id;
-    const RoutineId id = e.id;
-    {
-        OwnerScope scope(&owner);
-        e.running = true;
-        e.handle.resume();
-        e.running = false;
-    }
-    return id;
+    return _routines.start(owner, std::move(routine), std::move(name));
 }
 
 RoutineId World::startNamedRoutine(Component& owner, const MethodInfo& method, const std::any& arg)
 {
-    _lastStarted = {};
-    method.call(owner, arg);
-    const RoutineId id = _lastStarted;
-    if (id)
-    {
-        for (auto& e : _routines)
-        {
-            if (e->id == id)
-            {
-                e->name = method.name;
-            }
-        }
-    }
-    return id;
+    return _routines.startNamed(owner, method, arg);
 }
 
-namespace
-{
-void cancelEntry(auto& e)
-{
-    e->cancelled = true;
-    if (!e->running && e->handle)
-    {
-        e->handle.destroy();
-        e->handle = {};
-    }
-}
-} // namespace
+void World::stopRoutine(Component& owner, RoutineId id) { _routines.stop(owner, id); }
 
-void World::stopRoutine(Component& owner, RoutineId id)
-{
-    for (auto& e : _routines)
-    {
-        if (e->id == id && e->owner == ComponentRef(&owner))
-        {
-            cancelEntry(e);
-        }
-    }
-}
+void World::stopRoutines(Component& owner, std::string_view name, bool all) { _routines.stopAll(owner, name, all); }
 
-void World::stopRoutines(Component& owner, std::string_view name, bool all)
-{
-    const ComponentRef ref(&owner);
-    for (auto& e : _routines)
-    {
-        if (!e->cancelled && e->owner == ref && (all || e->name == name))
-        {
-            cancelEntry(e);
-        }
-    }
-}
-
-size_t World::routineCount() const
-{
-    size_t n = 0;
-    for (const auto& e : _routines)
-    {
-        n += (!e->cancelled && e->handle && !e->handle.done()) ? 1 : 0;
-    }
-    return n;
-}
-
-void World::resumeRoutines(bool endOfFramePhase)
-{
-    const uint64_t frame = _time.frameCount;
-    const size_t n = _routines.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        RoutineEntry* e = _routines[i].get();
-        if (e->cancelled || !e->handle || e->handle.done())
-        {
-            continue;
-        }
-        Component* owner = e->owner.get();
-        if (!owner || owner->_pendingDestroy)
-        {
-            cancelEntry(_routines[i]);
-            continue;
-        }
-        auto& p = e->handle.promise();
-        bool due = false;
-        if (endOfFramePhase)
-        {
-            due = p.waitKind == WaitKind::EndOfFrame;
-        }
-        else if (frame > p.suspendFrame)
-        {
-            switch (p.waitKind)
-            {
-            case WaitKind::Seconds: due = _time.time + 1e-9 >= p.wakeTime; break;
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::Until: due = !p.predicate || p.predicate(); break;
-            default: break;
-            }
-        }
-        if (!due)
-        {
-            continue;
-        }
-        p.waitKind = WaitKind::None;
-        p.predicate = nullptr;
-        OwnerScope scope(owner);
-        e->running = true;
-        e->handle.resume();
-        e = _routines[i].get(); // the list may have grown; entries themselves never move
-        e->running = false;
-        if (e->cancelled && e->handle)
-        {
-            e->handle.destroy();
-            e->handle = {};
-        }
-    }
-    // Sweep finished and stopped routines.
-    std::erase_if(_routines, [](std::unique_ptr<RoutineEntry>& e) {
-        if (e->running)
-        {
-            return false;
-        }
-        if (e->handle && (e->cancelled || e->handle.done()))
-        {
-            e->handle.destroy();
-            e->handle = {};
-        }
-        return !e->handle;
-    });
-}
-
-// ---- World: delayed calls --------------------------------------------------------------------
+size_t World::routineCount() const { return _routines.count(); }
 
 void World::invoke(Component& owner, std::string_view method, float delay, float repeat)
 {
-    if (!owner.type().findMethod(method))
-    {
-        Log::error("cannot invoke " + std::string(method) + ": " + owner.type().name() + " has no such method");
-        return;
-    }
-    _invokes.push_back(InvokeEntry{ComponentRef(&owner), std::string(method), _time.time + std::max(0.0f, delay), repeat});
+    _invokes.add(owner, method, _time.time + std::max(0.0f, delay), repeat);
 }
 
-void World::cancelInvoke(Component& owner, std::string_view method)
-{
-    const ComponentRef ref(&owner);
-    for (auto& inv : _invokes)
-    {
-        if (inv.owner == ref && (method.empty() || inv.method == method))
-        {
-            inv.cancelled = true;
-        }
-    }
-}
+void World::cancelInvoke(Component& owner, std::string_view method) { _invokes.cancel(owner, method); }
 
-bool World::isInvoking(const Component& owner, std::string_view method) const
-{
-    const ComponentRef ref(const_cast<Component*>(&owner));
-    return std::any_of(_invokes.begin(), _invokes.end(), [&](const InvokeEntry& inv) {
-        return !inv.cancelled && inv.owner == ref && (method.empty() || inv.method == method);
-    });
-}
-
-void World::runInvokes()
-{
-    const size_t n = _invokes.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (_invokes[i].cancelled || _time.time + 1e-9 < _invokes[i].due)
-        {
-            continue;
-        }
-        const ComponentRef owner = _invokes[i].owner;
-        const std::string method = _invokes[i].method;
-        if (_invokes[i].repeat > 0.0f)
-        {
-            _invokes[i].due += _invokes[i].repeat;
-        }
-        else
-        {
-            _invokes[i].cancelled = true;
-        }
-        Component* c = owner.get();
-        if (!c || c->_pendingDestroy)
-        {
-            _invokes[i].cancelled = true;
-            continue;
-        }
-        callMethod(*c, method); // may add invokes: _invokes may reallocate here
-    }
-    std::erase_if(_invokes, [](const InvokeEntry& inv) { return inv.cancelled || !inv.owner; });
-}
+bool World::isInvoking(const Component& owner, std::string_view method) const { return _invokes.has(owner, method); }
 
 // ---- Time ------------------------------------------------------------------------------------
 

@@ -23,11 +23,11 @@ void CharacterRegistry::refreshNow()
     _lastRefresh = _world.time().time;
     _refreshed = true;
     _records.clear();
-    // Straight over the world's components: a refresh in the middle of a fight allocates nothing.
-    for (Component* component : _world.allComponents())
+    // Over the world's characters only, in creation order: a refresh in the middle of a fight
+    // allocates nothing.
+    for (CombatCharacter* c : _world.each<CombatCharacter>())
     {
-        CombatCharacter* c = dynamic_cast<CombatCharacter*>(component);
-        if (c && c->isActiveAndEnabled() && c->isAlive())
+        if (c->isActiveAndEnabled() && c->isAlive())
         {
             _records.push_back(CharacterRecord::of(c->object()));
         }

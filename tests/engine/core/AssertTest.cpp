@@ -2,6 +2,7 @@
 // it and goes on.
 #include "engine/core/Assert.h"
 #include "engine/core/Core.h"
+#include "engine/core/detail/HookLists.h"
 
 #include <functional>
 
@@ -24,6 +25,7 @@ TEST(AssertDeathTest, ProgrammingErrorsStopADebugBuildWithTheirReason)
         {"game code reaching for a world when there is none", [] { World::current(); }, "with no world alive"},
         {"a member reached through a handle that reads none", [] { (void)ObjectRef()->name(); }, "reads none"},
         {"a handle that reads none dereferenced", [] { (void)&*ComponentRef(); }, "reads none"},
+        {"a phase with no component list", [] { detail::HookLists().list(HOOK_ALL); }, "no component list"},
     };
     ASSERT_FALSE(World::exists());
     for (const Case& c : cases)

@@ -3,6 +3,7 @@
 #include "tests/support/SceneFixture.h"
 
 #include <cmath>
+#include <typeindex>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,33 @@ public:
 };
 BT_REGISTER_COMPONENT(Metronome)
 
+// A service that joins while the draw phase is under way.
+class LateService : public System
+{
+public:
+    explicit LateService(World&) {}
+    void render(World&) override { note("late render"); }
+    void overlay(World&) override { note("late overlay"); }
+};
+
+// In its first draw phase, adds LateService, then removes a component at once: the removal walks
+// the services again, now with the new one, while the draw phase still walks its own list.
+class Host : public System
+{
+public:
+    explicit Host(World&) {}
+    int order() const override { return -1; }
+    void render(World& w) override
+    {
+        note("host render");
+        if (!w.findSystem<LateService>())
+        {
+            w.system<LateService>();
+            w.destroyNow(w.createObject("Gone").addComponent<Metronome>());
+        }
+    }
+};
+
 namespace
 {
 using FrameOrder = SceneFixture;
@@ -175,6 +203,23 @@ TEST_F(FrameOrder, EachFrameRunsItsPhasesInTheDocumentedOrder)
     EXPECT_EQ(takeHooks(), (std::vector<std::string>{"input", "fixed update", "physics", "update", "after update",
                                                      "routine", "delayed call", "late update", "render", "overlay pass",
                                                      "overlay", "end of frame", "destroy", "scene load"}));
+}
+
+TEST_F(FrameOrder, AServiceAddedDuringAPhaseJoinsFromTheNextPhase)
+{
+    // Enough quiet services that the new order does not fit where the old one was.
+    for (const std::type_index key :
+         {std::type_index(typeid(char)), std::type_index(typeid(short)), std::type_index(typeid(int)),
+          std::type_index(typeid(long)), std::type_index(typeid(float)), std::type_index(typeid(double))})
+    {
+        world->addSystem(key, std::make_unique<System>());
+    }
+    world->system<Host>();
+    takeHooks();
+    step();
+    EXPECT_EQ(takeHooks(), (std::vector<std::string>{"host render", "late overlay"}));
+    step();
+    EXPECT_EQ(takeHooks(), (std::vector<std::string>{"host render", "late render", "late overlay"}));
 }
 
 TEST_F(FrameOrder, ARoutineWaitingForTheNextFrameOrForATimeNeverResumesInTheFrameThatStartedIt)

@@ -82,6 +82,17 @@ class Silent : public Component
 };
 BT_REGISTER_COMPONENT(Silent)
 
+// Switches another object on when it is enabled, and off when it is disabled.
+class Switch : public Component
+{
+    BT_COMPONENT(Switch, Component)
+public:
+    ObjectRef other;
+    void onEnable() override { other->setActive(true); }
+    void onDisable() override { other->setActive(false); }
+};
+BT_REGISTER_COMPONENT(Switch)
+
 namespace
 {
 using Lifecycle = SceneFixture;
@@ -350,6 +361,33 @@ TEST_F(Lifecycle, AnObjectMovedFromASwitchedOffParentUnderAnActiveOneWakesWithIt
         kid.transform().setParent(&off->transform()); // and back into the dark
         EXPECT_EQ(takeHooks(), (std::vector<std::string>{"Kid:disable", "Grand:disable"})) << c.what;
     }
+}
+
+TEST_F(Lifecycle, ATreeSwitchedOnOrOffFromInsideAnEnableOrDisableStepFinishesTheOuterWalk)
+{
+    SceneObject& outer = world->createObject("O");
+    SceneObject& inner = world->createObject("I");
+    outer.setActive(false);
+    inner.setActive(false);
+    // O1's switch comes before its own recorder: the inner tree wakes between O1's components.
+    SceneObject& o1 = world->createObject("O1", &outer);
+    o1.addComponent<Switch>().other = inner.ref();
+    o1.addComponent<HookRecorder>();
+    for (const char* name : {"O2", "O3"})
+    {
+        world->createObject(name, &outer).addComponent<HookRecorder>();
+    }
+    for (const char* name : {"I1", "I2"})
+    {
+        world->createObject(name, &inner).addComponent<HookRecorder>();
+    }
+    takeHooks();
+    outer.setActive(true);
+    EXPECT_EQ(takeHooks(), (std::vector<std::string>{"I1:create", "I1:enable", "I2:create", "I2:enable", "O1:create",
+                                                     "O1:enable", "O2:create", "O2:enable", "O3:create", "O3:enable"}));
+    outer.setActive(false);
+    EXPECT_EQ(takeHooks(),
+              (std::vector<std::string>{"I1:disable", "I2:disable", "O1:disable", "O2:disable", "O3:disable"}));
 }
 
 TEST_F(Lifecycle, DestructionTearsDownChildrenBeforeTheirParentsComponents)

@@ -1,0 +1,93 @@
+// What World::each<T>() returns: the live components of kind T (and kinds derived from it) in
+// creation order, for `for (T* t : world.each<T>())`.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/detail/ComponentList.h"
+
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
+namespace bt::detail
+{
+template <class T>
+class KindRange
+{
+public:
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T**;
+        using reference = T*;
+
+        iterator() = default;
+        T* operator*() const { return cast(_list->at(_index)); }
+        iterator& operator++()
+        {
+            ++_index;
+            skipHidden();
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& o) const { return _index == o._index; }
+
+    private:
+        friend class KindRange;
+        iterator(const ComponentList* list, size_t index, size_t end) : _list(list), _index(index), _end(end)
+        {
+            skipHidden();
+        }
+        // Read when reached, so a component destroyed or switched off earlier in the walk is passed.
+        void skipHidden()
+        {
+            while (_index < _end && !visible(_list->at(_index)))
+            {
+                ++_index;
+            }
+        }
+        static bool visible(const Component* c) { return c && c->object().activeInHierarchy() && !c->pendingDestroy(); }
+        static T* cast(Component* c)
+        {
+            // The list holds only components of T's kinds; a kind T that is not a component (an
+            // interface some components have) needs the cross cast.
+            if constexpr (std::is_base_of_v<Component, T>)
+            {
+                return static_cast<T*>(c);
+            }
+            else
+            {
+                return dynamic_cast<T*>(c);
+            }
+        }
+
+        const ComponentList* _list = nullptr;
+        size_t _index = 0;
+        size_t _end = 0;
+    };
+
+    // `walks` counts the walks under way: the world compacts no list while one is.
+    KindRange(const ComponentList& list, int& walks) : _list(list), _end(list.size()), _walks(walks) { ++_walks; }
+    ~KindRange() { --_walks; }
+    KindRange(const KindRange&) = delete;
+    KindRange& operator=(const KindRange&) = delete;
+
+    // Components created during the walk are not in it; removed ones are passed.
+    iterator begin() const { return iterator(&_list, 0, _end); }
+    iterator end() const { return iterator(&_list, _end, _end); }
+    bool empty() const { return begin() == end(); }
+
+private:
+    const ComponentList& _list;
+    size_t _end;
+    int& _walks;
+};
+} // namespace bt::detail
