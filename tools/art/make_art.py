@@ -3,7 +3,8 @@
 cars and their wheels and wrecks, people's parts in several outfits, a rifle, street furniture
 and trees. Deterministic: the same script writes the same bytes.
 
-Run from the project root after changing a model: python3 tools/art/make_art.py
+Run from the project root after changing a model: python3 tools/art/make_art.py (after changing a
+car in content/cars.json, tools/cars/regenerate.sh, which runs this too).
 The output is committed; the game never runs this."""
 import os
 import random
