@@ -16,16 +16,20 @@
 
 namespace game
 {
-// The player's figure has just been put into the car (the car now takes the driving input).
+// The player has just been put into the car, the on-foot body hidden (none when the car was given
+// no body): the play mode turns to driving.
 struct PlayerEnteredCar
 {
     bt::SceneObject& car;
+    bt::SceneObject* body;
 };
 
-// The player has just got out of the car (or was thrown out of it).
+// The player has just got out of the car (or was thrown out of it), the body shown again: the play
+// mode turns back to on foot.
 struct PlayerLeftCar
 {
     bt::SceneObject& car;
+    bt::SceneObject* body;
 };
 
 // The car has been swapped for its wreck and is about to be switched off: whoever is inside must
@@ -50,28 +54,18 @@ public:
     static GameEvents& of(bt::World& world) { return world.system<GameEvents>(); }
 
     // The owner's handler for events of kind E, for as long as the owner lives.
-    template <class E>
-    void listen(bt::Component& owner, std::function<void(E&)> handler)
+    template <class E> void listen(bt::Component& owner, std::function<void(E&)> handler)
     {
         std::vector<Listener>& list = _listeners[std::type_index(typeid(E))];
         if (_delivering == 0)
         {
             dropGone(list); // cars come and go all game; their listeners must not pile up
         }
-        list.push_back(
-            {bt::ComponentRef(&owner), [h = std::move(handler)](void* e) { h(*static_cast<E*>(e)); }});
+        list.push_back({bt::ComponentRef(&owner), [h = std::move(handler)](void* e) { h(*static_cast<E*>(e)); }});
     }
 
-    template <class E>
-    void publish(E& event)
-    {
-        deliver(std::type_index(typeid(E)), &event);
-    }
-    template <class E>
-    void publish(E&& event)
-    {
-        deliver(std::type_index(typeid(E)), &event);
-    }
+    template <class E> void publish(E& event) { deliver(std::type_index(typeid(E)), &event); }
+    template <class E> void publish(E&& event) { deliver(std::type_index(typeid(E)), &event); }
 
 private:
     struct Listener

@@ -1,8 +1,8 @@
 #include "game/flow/EnterExitCar.h"
 
 #include "engine/physics/Physics.h"
-#include "game/common/GameEvents.h"
 #include "game/cameras/ThirdPersonCamera.h"
+#include "game/common/GameEvents.h"
 #include "game/flow/EnterExitInput.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
@@ -91,12 +91,14 @@ void EnterExitCar::onCreate()
     {
         dashboard = found->object().ref();
     }
-    GameEvents::of(world()).listen<CarWrecked>(*this, [this](CarWrecked& e) {
-        if (&e.car == &object())
-        {
-            leaveWreck();
-        }
-    });
+    GameEvents::of(world()).listen<CarWrecked>(*this,
+                                               [this](CarWrecked& e)
+                                               {
+                                                   if (&e.car == &object())
+                                                   {
+                                                       leaveWreck();
+                                                   }
+                                               });
     if (!getOutPosition)
     {
         bt::SceneObject& point = world().createObject(GET_OUT_NAME, &object());
@@ -186,10 +188,13 @@ void EnterExitCar::GetIn()
         p->transform().setLocalPosition(bt::Vec3(0.0f));
         p->transform().setLocalRotation(bt::Quat(1, 0, 0, 0));
     }
-    if (bt::SceneObject* body = mesh.get())
+    bt::SceneObject* body = mesh.get();
+    if (body)
     {
-        body->setActive(false); // its EnterExitPlayer hands the panels over to driving
+        body->setActive(false);
     }
+    // The player's own EnterExitPlayer hands the panels over to driving.
+    GameEvents::of(world()).publish(PlayerEnteredCar{object(), body});
     if (controller)
     {
         controller->setEnabled(true);
@@ -206,7 +211,6 @@ void EnterExitCar::GetIn()
     {
         setPlayerOnFoot(*p, false);
     }
-    GameEvents::of(world()).publish(PlayerEnteredCar{object()});
     if (!controller)
     {
         return;
@@ -300,7 +304,6 @@ void EnterExitCar::GetOut()
     }
     isPlayerIn = false;
     _leftOnFrame = bt::Time::frameCount();
-    GameEvents::of(world()).publish(PlayerLeftCar{object()});
     if (bt::SceneObject* p = player.get())
     {
         p->transform().setParent(nullptr);
@@ -317,9 +320,15 @@ void EnterExitCar::GetOut()
             cameraObject->setActive(false);
         }
     }
-    if (bt::SceneObject* body = mesh.get())
+    bt::SceneObject* body = mesh.get();
+    if (body)
     {
-        body->setActive(true); // its EnterExitPlayer brings back the on-foot camera and panel
+        body->setActive(true);
+    }
+    // The player's EnterExitPlayer brings back the on-foot camera and panel.
+    GameEvents::of(world()).publish(PlayerLeftCar{object(), body});
+    if (body)
+    {
         lookAlongCar(*body, transform());
     }
     if (bt::SceneObject* p = player.get())

@@ -6,11 +6,12 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Overlay.h"
+#include "game/common/Controls.h"
+#include "game/common/GameEvents.h"
+#include "game/common/UiScale.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/EnterExitInput.h"
 #include "game/flow/GameController.h"
-#include "game/common/UiScale.h"
-#include "game/common/Controls.h"
 #include "kits/vehicle/VehicleCamera.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleKitSettings.h"
@@ -54,9 +55,42 @@ std::string EnterExitPlayer::promptText()
     return "Press ''" + key + "'' key to Get In";
 }
 
-void EnterExitPlayer::onEnable() { setOnFootMode(true); }
+void EnterExitPlayer::onCreate()
+{
+    // The car says when the player got in or out, and with which body.
+    GameEvents& events = GameEvents::of(world());
+    events.listen<PlayerEnteredCar>(*this,
+                                    [this](PlayerEnteredCar& e)
+                                    {
+                                        if (isMine(e.body))
+                                        {
+                                            setOnFootMode(false);
+                                        }
+                                    });
+    events.listen<PlayerLeftCar>(*this,
+                                 [this](PlayerLeftCar& e)
+                                 {
+                                     if (isMine(e.body))
+                                     {
+                                         setOnFootMode(true);
+                                     }
+                                 });
+}
 
-void EnterExitPlayer::onDisable() { setOnFootMode(false); }
+// Play begins on foot.
+void EnterExitPlayer::onEnable()
+{
+    if (!_began)
+    {
+        _began = true;
+        setOnFootMode(true);
+    }
+}
+
+bool EnterExitPlayer::isMine(const bt::SceneObject* body) const
+{
+    return body && (body == &object() || transform().isChildOf(body->transform()));
+}
 
 void EnterExitPlayer::setOnFootMode(bool onFoot)
 {

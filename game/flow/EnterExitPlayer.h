@@ -1,8 +1,8 @@
 // On the on-foot player's body object: looks for an enterable car straight ahead, shows the get-in
 // prompt (keyboard) or the on-screen get-in button (mobile, which includes keyboard scenes played by
 // touch), and asks the car to take the player in.
-// Being switched on and off is how play changes mode: on, the third-person camera and the on-foot
-// panel are on; off (the body hidden while driving), the driving panel takes over.
+// Play changes mode when a car says the player got in or out (GameEvents): on foot, the third-person
+// camera and the on-foot panel are on; driving (the body hidden), the driving panel takes over.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -40,14 +40,18 @@ public:
     // Draws a prompt at the top left of the area: scaled text on a backing panel.
     static void drawPrompt(const bt::Rect& area, const std::string& text);
 
+    void onCreate() override;
     void onEnable() override;
-    void onDisable() override;
     void onStart() override;
     void onUpdate() override;
     void onOverlay() override;
 
 private:
     void setOnFootMode(bool onFoot);
+    // The body a car took in or let out is this player's (the one this component sits on or below).
+    bool isMine(const bt::SceneObject* body) const;
+
+    bool _began = false; // the first switch-on has set the on-foot mode
     void tryEnter(bt::SceneObject& hitObject);
 };
 } // namespace game

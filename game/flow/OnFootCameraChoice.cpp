@@ -1,8 +1,8 @@
 #include "game/flow/OnFootCameraChoice.h"
 
 #include "engine/input/Input.h"
-#include "game/common/GameEvents.h"
 #include "game/cameras/MobileCamera.h"
+#include "game/common/GameEvents.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "game/flow/GameController.h"
 #include "kits/shooter/CombatCharacter.h"
@@ -78,18 +78,21 @@ EnterExitPlayer* OnFootCameraChoice::findPlayer()
 
 void OnFootCameraChoice::onCreate()
 {
-    GameEvents::of(world()).listen<OnFootCameraAsked>(*this, [this](OnFootCameraAsked& asked) {
-        // The first choice in the scene answers, as long as it is in play.
-        if (asked.inUse || !object().activeInHierarchy() || pendingDestroy())
+    GameEvents::of(world()).listen<OnFootCameraAsked>(
+        *this,
+        [this](OnFootCameraAsked& asked)
         {
-            return;
-        }
-        if (asked.switchToOther)
-        {
-            choose(current() == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile);
-        }
-        asked.inUse = current();
-    });
+            // The first choice in the scene answers, as long as it is in play.
+            if (asked.inUse || !object().activeInHierarchy() || pendingDestroy())
+            {
+                return;
+            }
+            if (asked.switchToOther)
+            {
+                choose(current() == OnFootCamera::Mobile ? OnFootCamera::ThirdPerson : OnFootCamera::Mobile);
+            }
+            asked.inUse = current();
+        });
     apply();
 }
 

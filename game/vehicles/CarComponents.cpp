@@ -21,7 +21,8 @@ void CarComponents::describe(bt::TypeBuilder<CarComponents>& t)
 void CarComponents::onCreate()
 {
     GameEvents& events = GameEvents::of(world());
-    events.listen<PlayerEnteredCar>(*this, [this](PlayerEnteredCar& e) { _playerIn = _playerIn || &e.car == &object(); });
+    events.listen<PlayerEnteredCar>(*this,
+                                    [this](PlayerEnteredCar& e) { _playerIn = _playerIn || &e.car == &object(); });
     events.listen<PlayerLeftCar>(*this, [this](PlayerLeftCar& e) { _playerIn = _playerIn && &e.car != &object(); });
 }
 

@@ -12,8 +12,8 @@ class CarComponents : public bt::Component
 {
     BT_COMPONENT(CarComponents, bt::Component)
 public:
-    static constexpr float SEAT_DELAY = 1.0f;     // seconds from the car's first start to a seated driver
-    static constexpr float RESEAT_DELAY = 10.0f;  // seconds an ejected driver lies before going back
+    static constexpr float SEAT_DELAY = 1.0f;    // seconds from the car's first start to a seated driver
+    static constexpr float RESEAT_DELAY = 10.0f; // seconds an ejected driver lies before going back
 
     bt::ObjectRef sitPointDriver;      // the driver's seat
     bt::ObjectRef handleTriggerDriver; // where an ejected driver is placed

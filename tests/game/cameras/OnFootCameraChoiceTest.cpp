@@ -3,6 +3,7 @@
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "game/common/GameEvents.h"
 #include "game/flow/EnterExitPlayer.h"
 #include "kits/shooter/TouchController.h"
 #include "tests/support/SceneFixture.h"
@@ -85,14 +86,18 @@ TEST_F(OnFootCameraChoiceTest, ChoosingInPlaySwitchesAtOnceIsKeptAndComesBackAtE
     expectOnly("/High", "chosen in play");
     EXPECT_EQ(GameOptions::camera(), OnFootCamera::Mobile);
 
-    // Driving: the body is switched off and takes its camera with it; choosing then waits for the get-out.
-    object("/Player/Body").setActive(false);
+    // Driving: the car hides the body and says so, which takes its camera with it; choosing then
+    // waits for the get-out.
+    bt::SceneObject& body = object("/Player/Body");
+    body.setActive(false);
+    GameEvents::of(*world).publish(PlayerEnteredCar{object("/Player"), &body});
     step();
     EXPECT_FALSE(object("/High").activeSelf());
     choice.choose(OnFootCamera::ThirdPerson);
     EXPECT_FALSE(object("/High").activeSelf());
     EXPECT_FALSE(object("/Tps").activeSelf()) << "no on-foot camera while driving";
-    object("/Player/Body").setActive(true);
+    body.setActive(true);
+    GameEvents::of(*world).publish(PlayerLeftCar{object("/Player"), &body});
     step();
     expectOnly("/Tps", "after getting out");
 }
