@@ -13,25 +13,10 @@ namespace
 World* g_current = nullptr;
 } // namespace
 
-namespace
-{
-std::vector<void (*)(World&)>& worldSetups()
-{
-    static std::vector<void (*)(World&)> setups;
-    return setups;
-}
-} // namespace
-
-void World::addSetup(void (*setup)(World&)) { worldSetups().push_back(setup); }
-
 World::World()
 {
     _previous = g_current;
     g_current = this;
-    for (void (*setup)(World&) : worldSetups())
-    {
-        setup(*this);
-    }
 }
 
 World::~World()

@@ -73,10 +73,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // Systems that every world should run from its first frame (a kit reading input, say) register
-    // a setup here from a static initialiser; each new world runs every setup in its constructor.
-    static void addSetup(void (*setup)(World&));
-
     // The world game code talks to: the most recently created one still alive.
     static World& current();
     static bool exists();
