@@ -104,6 +104,10 @@ public:
     // passed. T may also be a class that is not a component (an interface some components have).
     template <class T>
     detail::KindRange<T> each() const;
+    // The same walk with the components of switched-off objects too (a panel hidden until driving,
+    // a pooled car), still without those waiting to be destroyed.
+    template <class T>
+    detail::KindRange<T> eachInactiveToo() const;
     // The first of each<T>(), or null.
     template <class T>
     T* findObjectOfType() const;
@@ -169,6 +173,9 @@ public:
     size_t routineCount() const;
 
 private:
+    // The components of T's kinds, found once per kind and kept up to date as components come.
+    template <class T>
+    const detail::ComponentList& kindList() const;
     friend class SceneObject;
     friend class Component;
     friend class Transform;
@@ -245,12 +252,22 @@ T* World::findSystem() const
 }
 
 template <class T>
+const detail::ComponentList& World::kindList() const
+{
+    return _kinds.matching(detail::ComponentKinds::queryId<T>(),
+                           [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+}
+
+template <class T>
 detail::KindRange<T> World::each() const
 {
-    const detail::ComponentList& list = _kinds.matching(detail::ComponentKinds::queryId<T>(), [](Component& c) {
-        return dynamic_cast<T*>(&c) != nullptr;
-    });
-    return detail::KindRange<T>(list, _kindWalks);
+    return detail::KindRange<T>(kindList<T>(), _kindWalks);
+}
+
+template <class T>
+detail::KindRange<T> World::eachInactiveToo() const
+{
+    return detail::KindRange<T>(kindList<T>(), _kindWalks, true);
 }
 
 template <class T>

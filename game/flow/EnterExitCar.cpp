@@ -33,12 +33,9 @@ bt::VehicleDashboard* sceneDashboard(bt::World& world)
 {
     // Inactive dashboards count: the panel is hidden whenever nobody drives, and a car that appears
     // later (a traffic car from the spawner) must still be able to show it.
-    for (bt::Component* c : world.allComponents())
+    for (bt::VehicleDashboard* dashboard : world.eachInactiveToo<bt::VehicleDashboard>())
     {
-        if (auto* dashboard = dynamic_cast<bt::VehicleDashboard*>(c); dashboard && !dashboard->pendingDestroy())
-        {
-            return dashboard;
-        }
+        return dashboard;
     }
     return nullptr;
 }

@@ -64,13 +64,10 @@ EnterExitPlayer* OnFootCameraChoice::findPlayer()
     if (!player)
     {
         // The body is switched off while driving, so inactive players count too.
-        for (bt::Component* c : world().allComponents())
+        for (EnterExitPlayer* p : world().eachInactiveToo<EnterExitPlayer>())
         {
-            if (auto* p = dynamic_cast<EnterExitPlayer*>(c); p && !p->pendingDestroy())
-            {
-                player = bt::Ref<EnterExitPlayer>(p);
-                break;
-            }
+            player = bt::Ref<EnterExitPlayer>(p);
+            break;
         }
     }
     return player.get();

@@ -59,13 +59,10 @@ void PlayerHud::collectRoads()
 {
     // The roads do not move: their sampled centre lines are read once.
     _roadPoints.clear();
-    for (bt::Component* c : world().allComponents())
+    for (const bt::SplinePath* path : world().eachInactiveToo<bt::SplinePath>())
     {
-        if (const auto* path = dynamic_cast<const bt::SplinePath*>(c); path && !path->pendingDestroy())
-        {
-            const std::vector<bt::Vec3>& points = path->points();
-            _roadPoints.insert(_roadPoints.end(), points.begin(), points.end());
-        }
+        const std::vector<bt::Vec3>& points = path->points();
+        _roadPoints.insert(_roadPoints.end(), points.begin(), points.end());
     }
 }
 
@@ -74,16 +71,13 @@ void PlayerHud::collectMarkers()
     // Switched-off cars are kept too: pooled traffic comes back without a new search.
     _cars.clear();
     _soldiers.clear();
-    for (bt::Component* c : world().allComponents())
+    for (bt::VehicleController* car : world().eachInactiveToo<bt::VehicleController>())
     {
-        if (auto* car = dynamic_cast<bt::VehicleController*>(c))
-        {
-            _cars.emplace_back(car);
-        }
-        else if (auto* ai = dynamic_cast<AIController*>(c))
-        {
-            _soldiers.emplace_back(ai);
-        }
+        _cars.emplace_back(car);
+    }
+    for (AIController* ai : world().eachInactiveToo<AIController>())
+    {
+        _soldiers.emplace_back(ai);
     }
     _nextMarkerScan = bt::Time::unscaledTime() + 1.0;
 }
@@ -92,13 +86,10 @@ bt::SceneObject* PlayerHud::playerRoot()
 {
     if (!player)
     {
-        for (bt::Component* c : world().allComponents())
+        for (EnterExitPlayer* p : world().eachInactiveToo<EnterExitPlayer>())
         {
-            if (auto* p = dynamic_cast<EnterExitPlayer*>(c); p && !p->pendingDestroy())
-            {
-                player = p->transform().root().object().ref();
-                break;
-            }
+            player = p->transform().root().object().ref();
+            break;
         }
     }
     return player.get();

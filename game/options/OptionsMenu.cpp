@@ -79,22 +79,18 @@ void OptionsMenu::onCreate()
     const bool shadows = GameOptions::shadows();
     const float density = GameOptions::populationDensity();
     // Switched-off cameras count too: the car's and the on-foot cameras take turns.
-    for (bt::Component* c : world().allComponents())
+    for (bt::Camera* camera : world().eachInactiveToo<bt::Camera>())
     {
-        if (auto* camera = dynamic_cast<bt::Camera*>(c))
-        {
-            camera->farClipPlane = std::max(camera->nearClipPlane + 1.0f, camera->farClipPlane * far);
-        }
-        else if (auto* light = dynamic_cast<bt::Light*>(c))
-        {
-            light->shadows = light->shadows && shadows;
-        }
-        else if (auto* spawner = dynamic_cast<CreateAI*>(c))
-        {
-            spawner->maxHumans = static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxHumans) * density));
-            spawner->maxVehicles =
-                static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxVehicles) * density));
-        }
+        camera->farClipPlane = std::max(camera->nearClipPlane + 1.0f, camera->farClipPlane * far);
+    }
+    for (bt::Light* light : world().eachInactiveToo<bt::Light>())
+    {
+        light->shadows = light->shadows && shadows;
+    }
+    for (CreateAI* spawner : world().eachInactiveToo<CreateAI>())
+    {
+        spawner->maxHumans = static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxHumans) * density));
+        spawner->maxVehicles = static_cast<int32_t>(std::lround(static_cast<float>(spawner->maxVehicles) * density));
     }
 }
 

@@ -98,13 +98,10 @@ void TouchLayout::onCreate()
         restore(*rt);
     }
     // The driving panel is hidden while on foot: look among switched-off components too.
-    for (bt::Component* c : world().allComponents())
+    for (bt::VehicleDashboard* d : world().eachInactiveToo<bt::VehicleDashboard>())
     {
-        if (auto* d = dynamic_cast<bt::VehicleDashboard*>(c))
-        {
-            _dashboard = bt::Ref<bt::VehicleDashboard>(*d);
-            break;
-        }
+        _dashboard = bt::Ref<bt::VehicleDashboard>(*d);
+        break;
     }
     restoreDriving();
     setEditing(editing);

@@ -88,15 +88,14 @@ void CityCensus::sample(bt::World& world, float seconds)
     }
     _overlapping = std::max(_overlapping, pairs);
     int below = 0;
-    for (bt::Component* c : world.allComponents())
+    for (bt::RigidBody* body : world.each<bt::RigidBody>())
     {
         // The city's own objects: the player's figure (the spawner's tree) belongs to the shooter kit.
-        auto* body = dynamic_cast<bt::RigidBody*>(c);
-        if (body && spawner && body->transform().isChildOf(spawner->transform()))
+        if (spawner && body->transform().isChildOf(spawner->transform()))
         {
             continue;
         }
-        if (body && body->isActiveAndEnabled() && body->transform().position().y < BELOW_GROUND)
+        if (body->isActiveAndEnabled() && body->transform().position().y < BELOW_GROUND)
         {
             ++below;
             if (_belowExample.empty())

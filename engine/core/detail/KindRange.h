@@ -1,5 +1,5 @@
 // What World::each<T>() returns: the live components of kind T (and kinds derived from it) in
-// creation order, for `for (T* t : world.each<T>())`.
+// creation order, for `for (T* t : world.each<T>())`; with inactive ones too for eachInactiveToo<T>().
 #pragma once
 
 #include "engine/core/Component.h"
@@ -42,19 +42,23 @@ public:
 
     private:
         friend class KindRange;
-        iterator(const ComponentList* list, size_t index, size_t end) : _list(list), _index(index), _end(end)
+        iterator(const ComponentList* list, size_t index, size_t end, bool inactiveToo)
+            : _list(list), _index(index), _end(end), _inactiveToo(inactiveToo)
         {
             skipHidden();
         }
         // Read when reached, so a component destroyed or switched off earlier in the walk is passed.
         void skipHidden()
         {
-            while (_index < _end && !visible(_list->at(_index)))
+            while (_index < _end && !visible(_list->at(_index), _inactiveToo))
             {
                 ++_index;
             }
         }
-        static bool visible(const Component* c) { return c && c->object().activeInHierarchy() && !c->pendingDestroy(); }
+        static bool visible(const Component* c, bool inactiveToo)
+        {
+            return c && !c->pendingDestroy() && (inactiveToo || c->object().activeInHierarchy());
+        }
         static T* cast(Component* c)
         {
             // The list holds only components of T's kinds; a kind T that is not a component (an
@@ -72,22 +76,28 @@ public:
         const ComponentList* _list = nullptr;
         size_t _index = 0;
         size_t _end = 0;
+        bool _inactiveToo = false;
     };
 
     // `walks` counts the walks under way: the world compacts no list while one is.
-    KindRange(const ComponentList& list, int& walks) : _list(list), _end(list.size()), _walks(walks) { ++_walks; }
+    KindRange(const ComponentList& list, int& walks, bool inactiveToo = false)
+        : _list(list), _end(list.size()), _walks(walks), _inactiveToo(inactiveToo)
+    {
+        ++_walks;
+    }
     ~KindRange() { --_walks; }
     KindRange(const KindRange&) = delete;
     KindRange& operator=(const KindRange&) = delete;
 
     // Components created during the walk are not in it; removed ones are passed.
-    iterator begin() const { return iterator(&_list, 0, _end); }
-    iterator end() const { return iterator(&_list, _end, _end); }
+    iterator begin() const { return iterator(&_list, 0, _end, _inactiveToo); }
+    iterator end() const { return iterator(&_list, _end, _end, _inactiveToo); }
     bool empty() const { return begin() == end(); }
 
 private:
     const ComponentList& _list;
     size_t _end;
     int& _walks;
+    bool _inactiveToo;
 };
 } // namespace bt::detail
