@@ -222,6 +222,7 @@ private:
     detail::WalkScratch _scratch;
     detail::MessageDispatch _messages{_scratch};
     std::unordered_map<std::type_index, std::unique_ptr<System>> _systems;
+    std::vector<std::type_index> _systemKeys; // in the order the systems joined
     mutable std::vector<System*> _systemOrder;
     // Orders replaced while a walk over them may still be under way; dropped when a frame starts.
     mutable std::vector<std::vector<System*>> _retiredOrders;

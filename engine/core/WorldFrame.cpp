@@ -26,6 +26,10 @@ void World::broadcastMessage(SceneObject& obj, std::string_view name, const std:
 
 void World::addSystem(std::type_index key, std::unique_ptr<System> s)
 {
+    if (!_systems.contains(key))
+    {
+        _systemKeys.push_back(key);
+    }
     _systems[key] = std::move(s);
     _systemsDirty = true;
 }
@@ -41,9 +45,10 @@ const std::vector<System*>& World::sortedSystems() const
             _retiredOrders.push_back(std::move(_systemOrder));
         }
         _systemOrder = std::vector<System*>();
-        for (const auto& [key, s] : _systems)
+        // Systems of the same order run in the order they joined, whatever the map's buckets say.
+        for (const std::type_index& key : _systemKeys)
         {
-            _systemOrder.push_back(s.get());
+            _systemOrder.push_back(_systems.at(key).get());
         }
         std::stable_sort(_systemOrder.begin(), _systemOrder.end(),
                          [](const System* a, const System* b) { return a->order() < b->order(); });

@@ -184,9 +184,31 @@ public:
     }
 };
 
+// A service of the same order as another, named by its tag.
+template <int Tag>
+class Peer : public System
+{
+public:
+    explicit Peer(World&) {}
+    void render(World&) override { note("peer " + std::to_string(Tag)); }
+};
+
 namespace
 {
 using FrameOrder = SceneFixture;
+
+TEST_F(FrameOrder, ServicesOfOneOrderRunInTheOrderTheyJoined)
+{
+    // Many of them, so a hash map's bucket order could not match the joining order by chance.
+    world->system<Peer<3>>();
+    world->system<Peer<1>>();
+    world->system<Peer<4>>();
+    world->system<Peer<0>>();
+    world->system<Peer<2>>();
+    takeHooks();
+    step();
+    EXPECT_EQ(takeHooks(), (std::vector<std::string>{"peer 3", "peer 1", "peer 4", "peer 0", "peer 2"}));
+}
 
 TEST_F(FrameOrder, EachFrameRunsItsPhasesInTheDocumentedOrder)
 {
