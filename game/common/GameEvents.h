@@ -39,6 +39,18 @@ struct CarWrecked
     bt::SceneObject& car;
 };
 
+// The car has crashed into something hard (a wall, a post, another car), or a crash under way has
+// just turned out harder than first felt. One impact is one crash however many colliders touch:
+// `strength` (0..1) is what this report adds to the crash, so a camera shaken by each report's
+// strength shakes once per impact. `impactSpeed` is the crash's closing speed so far, m/s.
+struct CarCrashed
+{
+    bt::SceneObject& car;
+    float impactSpeed = 0.0f;
+    float strength = 0.0f;
+    bt::Vec3 point{0.0f};
+};
+
 // The options menu asks which on-foot camera is in use, or to switch to the other one first. The
 // scene's camera choice answers (inUse set); with none, the options go by the saved choice alone.
 struct OnFootCameraAsked
