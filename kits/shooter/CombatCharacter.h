@@ -130,6 +130,8 @@ public:
     void inputFire() { _in.fire = true; }
     // World direction (flattened) and strength 0..1 of walking speed.
     void inputMovement(const Vec3& direction, float strength = 1.0f);
+    // This frame's movement backs the character up: it keeps facing against it instead of turning round.
+    void inputBackUp() { _in.backUp = true; }
     void inputSprint() { _in.sprint = true; }
     void inputCrouch() { _in.crouch = true; }
     void inputTakeCover() { _in.takeCover = true; }
@@ -173,6 +175,7 @@ private:
         bool takeCover = false;
         bool leaveCover = false;
         bool jump = false;
+        bool backUp = false;
         Vec3 move{0.0f};
         float strength = 0.0f;
     };

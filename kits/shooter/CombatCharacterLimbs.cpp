@@ -120,7 +120,9 @@ void CombatCharacter::poseLimbs(float dt)
     const float speed = glm::length(Vec2(_velocity.x, _velocity.z));
     const float swing = _moving ? std::min(1.0f, speed / std::max(move.walkSpeed, 0.1f)) : 0.0f;
     _walkSwing = math::lerp(_walkSwing, swing, math::clamp01(8.0f * dt));
-    _walkPhase = std::fmod(_walkPhase + TWO_PI * speed * dt / STRIDE, TWO_PI);
+    // Backing up, the steps run the other way: the lifted foot swings back.
+    const float stepping = glm::dot(_velocity, transform().forward()) < 0.0f ? -1.0f : 1.0f;
+    _walkPhase = std::fmod(_walkPhase + stepping * TWO_PI * speed * dt / STRIDE + TWO_PI, TWO_PI);
     const KitGun* g = gun();
     const bool holding = g && _alive && !_carried && &g->object() != &object() && g->object().activeInHierarchy();
     placeArms(holding ? g : nullptr);

@@ -221,7 +221,7 @@ void CombatCharacter::updateFacing(float dt)
     }
     else if (_moving)
     {
-        facing = _velocity;
+        facing = _in.backUp ? -_velocity : _velocity;
     }
     facing.y = 0.0f;
     if (math::sqrLength(facing) < 1e-6f)

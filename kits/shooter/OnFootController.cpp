@@ -25,7 +25,8 @@ void OnFootController::describe(TypeBuilder<OnFootController>& t)
         .field("fireButton", &OnFootController::fireButton)
         .field("reloadButton", &OnFootController::reloadButton)
         .field("weaponSlot", &OnFootController::weaponSlot)
-        .field("crouchToggles", &OnFootController::crouchToggles);
+        .field("crouchToggles", &OnFootController::crouchToggles)
+        .field("backsUp", &OnFootController::backsUp);
 }
 
 void OnFootController::onCreate() { detail::findCharacter(*this, character); }
@@ -76,6 +77,10 @@ void OnFootController::onUpdate()
     if (strength > 0.05f)
     {
         c->inputMovement(walkDirection(stick), strength);
+        if (backsUp && stick.y < -0.5f * glm::length(stick))
+        {
+            c->inputBackUp();
+        }
     }
     if (InputKit::getButton(sprintButton))
     {

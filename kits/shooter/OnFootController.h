@@ -1,6 +1,7 @@
 // The player's hands on a combat character while on foot: walk relative to the main camera (or the
 // heading its orbiting camera gives), sprint, crouch, jump (or vault a low cover), take and leave
-// cover, aim while "Zoom" is held, fire while "Fire" is held, reload.
+// cover, aim while "Zoom" is held, fire while "Fire" is held, reload. Pulling the stick back backs
+// the character up rather than turning it to face the camera.
 // Switching the component off (as when the player sits in a car) leaves the character standing.
 #pragma once
 
@@ -29,8 +30,11 @@ public:
     std::string zoomButton = "Zoom";
     std::string fireButton = "Fire";
     std::string reloadButton = "Reload";
-    int weaponSlot = 1;       // the slot kept drawn (0: unarmed)
+    int weaponSlot = 1;        // the slot kept drawn (0: unarmed)
     bool crouchToggles = true; // a press switches crouching; otherwise it is held
+    // The stick pulled back (within 60 degrees of straight back) backs the character up, still
+    // facing away from the camera, so it never walks into what the player cannot see.
+    bool backsUp = true;
 
     bool isCrouchOn() const { return _crouchOn; }
     // The walk for stick input (x right, y forward) relative to the main camera's view.

@@ -73,6 +73,36 @@ TEST_F(Controllers, TheStickWalksRelativeToTheMainCamerasHeading)
     EXPECT_NEAR(right.z, -1.0f, 1e-4f) << "its right is -Z";
 }
 
+TEST_F(Controllers, PullingTheStickBackBacksUpFacingAwayButASideStepTurnsToWalk)
+{
+    // No camera: the view's forward is +Z. The character starts facing it.
+    struct Case
+    {
+        const char* what;
+        Vec2 stick;
+        float facing; // degrees of yaw it ends facing
+    };
+    for (const Case& k : {Case{"straight back", {0, -1}, 0.0f}, Case{"back and to the right", {0.7f, -0.7f}, -45.0f},
+                          Case{"to the right", {1, 0}, 90.0f}})
+    {
+        SCOPED_TRACE(k.what);
+        world = std::make_unique<World>();
+        loadWith(character("Hero", {0, 0, 0}));
+        object("/Hero").addComponent<OnFootController>();
+        CombatCharacter& c = component<CombatCharacter>("/Hero");
+        run(0.3f);
+        InputKit::setAxis("Horizontal", k.stick.x);
+        InputKit::setAxis("Vertical", k.stick.y);
+        run(1.5f);
+        InputKit::setAxis("Horizontal", 0.0f);
+        InputKit::setAxis("Vertical", 0.0f);
+        const Vec3 walked = c.position();
+        EXPECT_GT(glm::dot(walked, Vec3(k.stick.x, 0, k.stick.y)), 2.0f) << "it walks where the stick points";
+        const Vec3 f = c.transform().forward();
+        EXPECT_NEAR(math::deltaAngle(k.facing, std::atan2(f.x, f.z) * math::RAD2DEG), 0.0f, 2.0f);
+    }
+}
+
 TEST_F(Controllers, TouchWalksRelativeToTheForwardItIsGiven)
 {
     loadWith(character("Hero", {0, 0, 0}));
