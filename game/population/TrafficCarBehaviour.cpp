@@ -5,6 +5,8 @@
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
 
+#include <algorithm>
+
 namespace game
 {
 namespace
@@ -36,13 +38,21 @@ void TrafficCarBehaviour::resetForTraffic()
 {
     braked = false;
     checkForDistanceToPlayer = false;
+    _ahead.clear();
 }
 
 void TrafficCarBehaviour::onTriggerEnter(bt::Collider& other)
 {
     const bool isBody = other.compareTag("VehicleCollider");
     const bt::VehicleController* otherCar = isBody ? carOfBodyCollider(other) : nullptr;
-    const bool obstacle = other.compareTag("Player") || (otherCar && !otherCar->enabled());
+    const bool driven = otherCar && otherCar->enabled() && otherCar->canControl;
+    // Besides the player on foot and other traffic: a wreck or a loose prop (their own tag), and a
+    // car nobody drives (parked, left by the player, or pushed about by physics).
+    const bool obstacle = other.compareTag("Player") || other.compareTag(OBSTACLE_TAG) || (otherCar && !driven);
+    if (obstacle)
+    {
+        noteAhead(other);
+    }
     if (obstacle && !braked)
     {
         braked = true;
@@ -53,7 +63,7 @@ void TrafficCarBehaviour::onTriggerEnter(bt::Collider& other)
         checkForDistanceToPlayer = false;
         return;
     }
-    if (otherCar && otherCar->enabled() && otherCar->canControl)
+    if (driven)
     {
         handToPhysics();
     }
@@ -82,7 +92,8 @@ void TrafficCarBehaviour::onTriggerExit(bt::Collider& other)
 {
     // The player on foot walking on counts like a car moving off: otherwise a car stopped for the
     // player would stand for its whole ten-minute pause after the player has gone.
-    if ((other.compareTag("VehicleCollider") || other.compareTag("Player")) && braked)
+    forgetAhead(other);
+    if ((other.compareTag("VehicleCollider") || other.compareTag("Player") || other.compareTag(OBSTACLE_TAG)) && braked)
     {
         checkForDistanceToPlayer = true;
     }
@@ -92,6 +103,11 @@ void TrafficCarBehaviour::onUpdate()
 {
     if (!checkForDistanceToPlayer)
     {
+        // What it stopped for went without leaving its sensor (a wreck cleared away, a car pooled).
+        if (braked && aheadWentQuietly())
+        {
+            checkForDistanceToPlayer = true;
+        }
         return;
     }
     if (time <= 0.0f)
@@ -108,6 +124,29 @@ void TrafficCarBehaviour::onUpdate()
     }
     time -= bt::Time::deltaTime();
 }
+
+void TrafficCarBehaviour::noteAhead(bt::Collider& other)
+{
+    if (std::find(_ahead.begin(), _ahead.end(), &other) == _ahead.end())
+    {
+        _ahead.emplace_back(&other);
+    }
+}
+
+void TrafficCarBehaviour::forgetAhead(const bt::Collider& other)
+{
+    _ahead.erase(std::remove(_ahead.begin(), _ahead.end(), &other), _ahead.end());
+}
+
+bool TrafficCarBehaviour::somethingAhead()
+{
+    _ahead.erase(std::remove_if(_ahead.begin(), _ahead.end(),
+                                [](const bt::Ref<bt::Collider>& c) { return !c || !c->isActiveAndEnabled(); }),
+                 _ahead.end());
+    return !_ahead.empty();
+}
+
+bool TrafficCarBehaviour::aheadWentQuietly() { return !_ahead.empty() && !somethingAhead(); }
 
 bool TrafficCarBehaviour::undriven() const
 {
@@ -135,8 +174,13 @@ bt::Routine TrafficCarBehaviour::GoFurther1()
             {
                 mover->setEnabled(true);
             }
-            braked = false;
-            if (bt::SplineMover* mover = sm.get())
+            // Still something in front (the player walked past the wreck it waits behind): it waits on.
+            braked = somethingAhead();
+            if (bt::SplineMover* mover = sm.get(); mover && braked)
+            {
+                mover->pause(OBSTACLE_PAUSE);
+            }
+            else if (mover)
             {
                 mover->resume();
             }

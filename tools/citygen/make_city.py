@@ -286,10 +286,15 @@ PROPS = {
 }
 
 
+# What traffic stops for that is no car: a wreck, a prop knocked into the lane (the tag the traffic
+# car's sensor reads; "VehicleCollider" would make it a car to the spawner and the pedestrians).
+OBSTACLE_TAG = "Obstacle"
+
+
 def prop(kind, at, yaw, name):
     art, (sx, sy, sz) = PROPS[kind]
     centre = [0, sy / 2, 0]
-    return obj(name, (at[0], 0.15, at[1]), (0, yaw, 0), components=[
+    return obj(name, (at[0], 0.15, at[1]), (0, yaw, 0), tag=OBSTACLE_TAG, components=[
         art_model("props/" + art, FAR_PROP),
         {"type": "BoxCollider", "center": centre, "size": [sx, sy, sz]},
         # A little larger than the prop, so a car or the player loosens it before hitting it.
@@ -500,7 +505,7 @@ def traffic_template(model, base):
 def wreck_template(model, base):
     art = TRAFFIC_ONLY[model]["chassis"] if model in TRAFFIC_ONLY else model  # burns down to its chassis
     collider = copy.deepcopy(child(child(base, "Body"), "Collider"))
-    collider["tag"] = "Untagged"
+    collider["tag"] = OBSTACLE_TAG  # no car body any more, but traffic must not shove it along
     shell = obj("Shell", components=[{"type": "MeshRenderer", "meshFile": "meshes/cars/%s_wreck.btm" % art}])
     body = obj("Body", layer=9, children=[collider, shell])
     wheels = []

@@ -78,6 +78,7 @@ TEST_F(TrafficCarBehaviourTest, StopsForTrafficAndThePlayerOnFootAndGoesOnWhenTh
         traffic().onTriggerEnter(collider("/Other/Body/Collider")); // a second obstacle: no new pause
         EXPECT_NEAR(mover().pauseTimeLeft(), TrafficCarBehaviour::OBSTACLE_PAUSE - 10.0f, 0.1f) << obstacle;
 
+        traffic().onTriggerExit(collider("/Other/Body/Collider")); // both move off: nothing is left ahead
         traffic().onTriggerExit(collider(obstacle));
         seconds(1.9f);
         EXPECT_TRUE(traffic().braked) << obstacle;
