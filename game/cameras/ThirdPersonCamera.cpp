@@ -26,6 +26,8 @@ using bt::math::lerp;
 
 // A per-frame angle step taken the short way round: (-180, 180].
 float shortStep(float degrees) { return bt::math::deltaAngle(0.0f, degrees); }
+
+constexpr float CEILING_GAP = 0.1f; // how far beneath a ceiling the climb over the head stops
 } // namespace
 
 BT_REGISTER_COMPONENT(ThirdPersonCamera)
@@ -47,6 +49,7 @@ void ThirdPersonCamera::describe(bt::TypeBuilder<ThirdPersonCamera>& t)
         .field("AutoAimDistance", &ThirdPersonCamera::AutoAimDistance)
         .field("dontClipTag", &ThirdPersonCamera::dontClipTag)
         .field("headPosition", &ThirdPersonCamera::headPosition)
+        .field("wallKeepOut", &ThirdPersonCamera::wallKeepOut)
         .field("HitMarkerTime", &ThirdPersonCamera::HitMarkerTime)
         .field("HitMarkerColor", &ThirdPersonCamera::HitMarkerColor)
         .field("HitSound", &ThirdPersonCamera::HitSound);
@@ -58,6 +61,8 @@ void ThirdPersonCamera::onStart() { m_RayHitComparer = RayHitComparer{}; }
 
 // Switched on again (back from a car): behind the character at once, not swooping from afar.
 void ThirdPersonCamera::onEnable() { _snap = true; }
+
+void ThirdPersonCamera::onDisable() { _hiddenFigure.show(); }
 
 void ThirdPersonCamera::snapBehind(float headingDegrees)
 {
@@ -99,10 +104,16 @@ void ThirdPersonCamera::onLateUpdate()
         transform().lookAt(lookPoint);
         _snap = false;
     }
-    const bt::Vec3 position = ProtectFromWallClip(desired);
-    const bt::Vec3 aimPoint = position + bt::math::fromEuler(_orientation) * (lookPoint - position);
+    const KeptOut kept = keptOutOfBody(*character, ProtectFromWallClip(desired));
+    const bt::Vec3 position = kept.position;
+    const bt::Vec3 aim = bt::math::normalized(bt::math::fromEuler(_orientation) * (lookPoint - position));
+    const bt::Camera* cam = camera();
+    const float halfView = (cam ? cam->fieldOfView : 60.0f) * 0.5f - HEAD_MARGIN;
+    const BodyVolume body{character->followedPosition(), character->currentHeight(), character->move.radius};
+    const bt::Vec3 view = tippedToShow(position, aim, headOf(body), halfView, kept.weight);
+    _untipped = glm::dot(view, aim) < 1.0f - 1e-6f ? aim : bt::Vec3(0.0f);
     transform().setPosition(position);
-    transform().lookAt(aimPoint);
+    transform().lookAt(position + view);
 
     if (bt::InputKit::getButton("Zoom") || bt::InputKit::getButton("Fire"))
     {
@@ -190,6 +201,70 @@ void ThirdPersonCamera::followPivot(const bt::CombatCharacter& character)
                          : bt::math::slerp(_motorRotation, character.pivotRotation(), turnFactor);
 }
 
+bt::Vec3 ThirdPersonCamera::aimForward() const
+{
+    return _untipped != bt::Vec3(0.0f) ? _untipped : transform().forward();
+}
+
+bool ThirdPersonCamera::stopsCamera(const bt::RaycastHit& hit) const
+{
+    if (hit.isTrigger)
+    {
+        return false;
+    }
+    const bt::Collider* collider = hit.collider.get();
+    const bt::RigidBody* body = collider ? collider->attachedRigidBody().get() : nullptr;
+    return !body || !body->compareTag(dontClipTag);
+}
+
+KeptOut ThirdPersonCamera::keptOutOfBody(const bt::CombatCharacter& character, const bt::Vec3& position)
+{
+    // Only a wall pushes the camera in; the stances' own views keep their distance, and a body
+    // lying limp is no upright capsule.
+    if (!_walled || wallKeepOut <= 0.0f || !character.isAlive() || character.isKnockedDown())
+    {
+        _hiddenFigure.show();
+        return {position, 0.0f};
+    }
+    const BodyVolume body{character.followedPosition(), character.currentHeight(), character.move.radius};
+    // Never nearer the body than the near clip plane, where the body would be cut open.
+    const bt::Camera* cam = camera();
+    const float nearClip = cam ? cam->nearClipPlane : 0.1f;
+    const float keepOut = std::max(wallKeepOut, body.radius + nearClip);
+    KeptOut kept = game::keptOutOfBody(position, body, keepOut, keepOut + KEEP_OUT_EASE);
+    if (kept.weight > 0.0f)
+    {
+        // Pressed to the body it keeps to the wall instead of coming in toward the character: as far
+        // back as the wall lets it, so the climb and the tip down stay small.
+        const bt::Vec3 hug = _wallPoint + _wallNormal * WALL_HUG;
+        const bt::Vec3 along = bt::math::lerp(position, bt::Vec3(hug.x, position.y, hug.z), kept.weight);
+        const KeptOut hugged = game::keptOutOfBody(along, body, keepOut, keepOut + KEEP_OUT_EASE);
+        kept = {hugged.position, std::max(kept.weight, hugged.weight)};
+    }
+    const bt::Vec3 below(kept.position.x, position.y, kept.position.z);
+    const float climb = kept.position.y - position.y;
+    if (climb > 1e-4f)
+    {
+        float allowed = climb;
+        const int count = bt::Physics::raycastNonAlloc(below, bt::math::up(), _hits, climb + CEILING_GAP);
+        for (int i = 0; i < count; ++i)
+        {
+            const bt::RaycastHit& hit = _hits[static_cast<size_t>(i)];
+            allowed = stopsCamera(hit) ? std::min(allowed, hit.distance - CEILING_GAP) : allowed;
+        }
+        kept.position.y = position.y + std::max(0.0f, allowed);
+    }
+    if (insideBody(kept.position, body, body.radius + nearClip))
+    {
+        _hiddenFigure.hide(character.object());
+    }
+    else
+    {
+        _hiddenFigure.show();
+    }
+    return kept;
+}
+
 bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
 {
     const bt::CombatCharacter* character = Target.get();
@@ -197,6 +272,7 @@ bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
     {
         return oldPosition;
     }
+    _walled = false;
     const bt::Vec3 feet = character->followedPosition();
     const bt::Vec3 origin = feet + headPosition;
     const bt::Vec3 direction = oldPosition - origin;
@@ -209,15 +285,12 @@ bt::Vec3 ThirdPersonCamera::ProtectFromWallClip(bt::Vec3 oldPosition)
     std::sort(m_Hits.begin(), m_Hits.end(), m_RayHitComparer);
     for (const bt::RaycastHit& hit : m_Hits)
     {
-        if (hit.isTrigger)
+        if (stopsCamera(hit))
         {
-            continue;
-        }
-        const bt::Collider* collider = hit.collider.get();
-        const bt::RigidBody* body = collider ? collider->attachedRigidBody().get() : nullptr;
-        if (!body || !body->compareTag(dontClipTag))
-        {
-            return hit.point + WALL_PULL * transform().forward();
+            _walled = true;
+            _wallPoint = hit.point;
+            _wallNormal = hit.normal;
+            return hit.point + WALL_PULL * aimForward();
         }
     }
     return oldPosition;
@@ -231,7 +304,7 @@ void ThirdPersonCamera::findTarget(bt::Vec3 cameraPosition)
         return;
     }
     const float threshold = std::cos(AutoAimPrecision * bt::math::DEG2RAD);
-    const bt::Vec3 forward = transform().forward();
+    const bt::Vec3 forward = aimForward();
     float best = -1.0f;
     bool found = false;
     bt::Vec3 candidate{0.0f};
@@ -275,7 +348,7 @@ void ThirdPersonCamera::LookAndFireForward(bt::Vec3 cameraPosition)
     {
         return;
     }
-    const bt::Vec3 forward = transform().forward();
+    const bt::Vec3 forward = aimForward();
     const bt::Vec3 lookPoint = cameraPosition + AIM_DISTANCE * forward;
     self->setLookTarget(lookPoint);
 
@@ -327,6 +400,12 @@ bt::Vec2 ThirdPersonCamera::crosshairCentre() const
     if (!character || !cam)
     {
         return c;
+    }
+    if (_untipped != bt::Vec3(0.0f))
+    {
+        // The view tipped down to show the head: the crosshair rides up to where the shots go.
+        const bt::Vec3 p = cam->worldToScreenPoint(transform().position() + _untipped * _lastTargetDistance);
+        c = p.z > 0.0f ? bt::Vec2(p.x, static_cast<float>(bt::Screen::height()) - p.y) : c;
     }
     const bt::Vec3 gun = character->gunOrigin();
     const bt::Vec3 pt = cam->worldToScreenPoint(gun + character->gunTargetDirection() * _lastTargetDistance);

@@ -3,6 +3,7 @@
 #include "engine/content/Template.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
@@ -151,6 +152,49 @@ TEST_F(ThirdPersonCameraTest, ASolidWallPullsTheCameraInFrontOfItButTriggersAndT
     }
 }
 
+TEST_F(ThirdPersonCameraTest, AWallAtTheCharactersBackLiftsTheCameraOverTheHeadAndOnlyALowCeilingHidesTheFigure)
+{
+    // The character has a drawn part; a wall stands right behind it, its face 0.05 m from the body.
+    start(scene(
+        R"(, {"name": "Wall", "position": [0, 3, -0.5], "components": [{"type": "BoxCollider", "size": [10, 6, 0.2]}]})"));
+    bt::SceneObject& part = world->createObject("Part");
+    part.transform().setParent(&object("/Player").transform());
+    part.addComponent<bt::MeshRenderer>();
+    step(120);
+    const bt::Camera& eye = component<bt::Camera>("/Cam");
+    // The body is a capsule of the character's radius and height; its head is the upper cap's centre.
+    const float radius = player().move.radius;
+    const bt::Vec3 head = player().position() + bt::Vec3(0, player().currentHeight() - radius, 0);
+    const bt::Vec3 at = camPosition();
+    const bt::Vec3 nearestOfBody(0, std::clamp(at.y, radius, head.y), 0);
+    EXPECT_GT(at.z, -0.4f) << "in front of the wall";
+    EXPECT_GE(glm::distance(at, nearestOfBody), cam().wallKeepOut - 1e-3f)
+        << "outside the body: " << at.x << ", " << at.y << ", " << at.z;
+    const bt::Vec3 seen = eye.worldToViewportPoint(head);
+    EXPECT_GT(seen.z, 0.0f);
+    EXPECT_TRUE(seen.x > 0.0f && seen.x < 1.0f && seen.y > 0.0f && seen.y < 1.0f) << "the head is in the picture";
+    EXPECT_LT(object("/Cam").transform().forward().y, -0.2f) << "the view tips down over the head";
+    EXPECT_GT(cam().aimForward().y, -0.05f) << "but aims straight on";
+    EXPECT_GT(player().fireTarget().z, 50.0f);
+    EXPECT_FALSE(cam().hidesFigure());
+    EXPECT_TRUE(component<bt::MeshRenderer>("/Player/Part").enabled());
+
+    // A ceiling just over the head leaves no way out of the body: the figure is hidden, and shown
+    // again once the camera is clear.
+    bt::SceneObject& ceiling = world->createObject("Ceiling");
+    ceiling.transform().setPosition(bt::Vec3(0, 2.2f, 0));
+    ceiling.addComponent<bt::BoxCollider>().size = bt::Vec3(10, 0.4f, 10);
+    step(2);
+    EXPECT_LT(camPosition().y, 2.0f);
+    EXPECT_TRUE(cam().hidesFigure());
+    EXPECT_FALSE(component<bt::MeshRenderer>("/Player/Part").enabled());
+    ceiling.setActive(false);
+    object("/Wall").setActive(false);
+    step(2);
+    EXPECT_FALSE(cam().hidesFigure());
+    EXPECT_TRUE(component<bt::MeshRenderer>("/Player/Part").enabled());
+}
+
 TEST_F(ThirdPersonCameraTest, FireWithNobodyInTheConeAimsStraightAheadAsWithoutIt)
 {
     // One soldier behind the camera, one far off to the side.
@@ -293,7 +337,8 @@ TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndASparkAndOnlyAHitOnSomethi
         {"type": "CharacterHealth"}, {"type": "FallOnDeath"}]}]})");
     bt::KitGun& gun = component<bt::KitGun>("/Player/Gun");
     step();
-    const auto shoot = [&](bt::Vec3 at) {
+    const auto shoot = [&](bt::Vec3 at)
+    {
         ASSERT_TRUE(gun.fire(bt::Vec3(0, 1, 0), at - bt::Vec3(0, 1, 0)));
         step();
     };
