@@ -622,14 +622,108 @@ def player():
     return p
 
 
-def city_edge(half):
-    """A low kerb wall round the city, and an unseen wall above it, so nothing drives off the world."""
+# ---- the city's edge -------------------------------------------------------------------------
+# Past the ring road's outer kerb: a sidewalk, a verge of trees and bushes, a wall all round that
+# stops whatever reaches it (one collider per side, so one impact is one crash) and, behind it, a
+# row of houses so the skyline goes on and the city reads as closed. Nothing here is walkable for
+# the pedestrians, so the navigation bake stays as it is.
+EDGE_SEED = SEED + 1  # the edge draws from its own random sequence: the blocks stay as they are
+WALL_HEIGHT = 4.0
+WALL_THICKNESS = 1.0
+WALL_COLOR = "#A39A8C"
+COPING_COLOR = "#7D766C"
+GROUND_HALF = BLOCKS / 2 * PITCH + ROAD + 20  # the scene's ground reaches this far from the centre
+GROUND_COLOR = "#6E8F58"
+OUTSKIRTS = 40.0   # ground beyond it, under the houses behind the wall
+ROAD_END_GAP = 9.0  # no trees this close to where a street runs into the edge
+
+
+def edge_frame(side):
+    """Maps (along, out) on one side of the city to world (x, z): out grows away from the centre."""
+    return {"North": lambda a, o: (a, o), "South": lambda a, o: (a, -o),
+            "East": lambda a, o: (o, a), "West": lambda a, o: (-o, a)}[side]
+
+
+def edge_size(side, along, out):
+    return (along, out) if side in ("North", "South") else (out, along)
+
+
+# The Facade side that faces the city from each side's row of houses.
+EDGE_FRONT = {"North": 1, "South": 0, "East": 3, "West": 2}
+
+
+def edge_verge(rng, side, at, ring):
+    """Trees and bushes on the strip between the outer sidewalk and the wall, with room left where a
+    street ends so a car running off its end meets the wall."""
     out = []
-    for n, (x, z, sx, sz) in enumerate([(0, half, 2 * half, 1), (0, -half, 2 * half, 1), (half, 0, 1, 2 * half),
-                                        (-half, 0, 1, 2 * half)]):
-        out.append(box("Barrier %d" % n, (x, 0.6, z), (sx, 1.2, sz), "#8E8A82"))
-        out.append(obj("Fence %d" % n, (x, 4.0, z), scale=(sx, 6.0, sz), components=[{"type": "BoxCollider"}]))
-    return obj("CityEdge", children=out)
+    ends = [road_centre(k) for k in range(BLOCKS + 1)]
+    along = -ring
+    n = 0
+    while along < ring:
+        if min(abs(along - e) for e in ends) > ROAD_END_GAP:
+            x, z = at(along, ring + SIDEWALK + 3.0)
+            out.append(obj("Edge Tree %s %d" % (side, n), (x, 0.0, z), (0, rng.uniform(0, 360), 0), components=[
+                art_model("props/tree%d" % rng.randrange(3), FAR_TREE),
+                {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [0.5, 3.0, 0.5]}]))
+            bx, bz = at(along + 6.0, ring + SIDEWALK + 4.6)
+            out.append(obj("Edge Bush %s %d" % (side, n), (bx, 0.0, bz), (0, rng.uniform(0, 360), 0),
+                           components=[{"type": "MeshRenderer", "meshFile": "meshes/props/bush%d.btm" % rng.randrange(3)}]))
+            n += 1
+        along += rng.uniform(11.0, 15.0)
+    return out
+
+
+def edge_houses(rng, side, at, wall):
+    """A row of houses standing behind the wall, their fronts to the city."""
+    out = []
+    along = -wall - 20.0
+    n = 0
+    while along < wall + 20.0:
+        width, depth = rng.uniform(16.0, 30.0), rng.uniform(14.0, 22.0)
+        height = rng.choice([12, 15, 18, 22, 26, 32, 40]) * rng.uniform(0.9, 1.1)
+        x, z = at(along + width / 2, wall + 3.0 + depth / 2)
+        sx, sz = edge_size(side, width, depth)
+        out.append(obj("Edge House %s %d" % (side, n), (x, 0.0, z), components=[
+            {"type": "Facade", "size": [round(sx, 3), round(height, 3), round(sz, 3)],
+             "seed": 90000 + len(side) * 1000 + n, "front": EDGE_FRONT[side], "shop": False}]))
+        along += width + rng.uniform(1.0, 4.0)
+        n += 1
+    return out
+
+
+def edge_side(rng, side, ring, wall):
+    at = edge_frame(side)
+    # The north and south pieces run the full length, the east and west ones fit between them.
+    full = side in ("North", "South")
+
+    def piece(name, out, y, length, across, height, color, collider):
+        """A box along the side: `length` along it, `across` outward, centred `out` from the middle."""
+        x, z = at(0, out)
+        sx, sz = edge_size(side, length, across)
+        comps = [{"type": "MeshRenderer", "mesh": "Box", "color": color}]
+        if collider:
+            comps.append({"type": "BoxCollider"})
+        return obj("Edge %s %s" % (name, side), (x, y, z), scale=(sx, height, sz), components=comps)
+
+    ground = GROUND_HALF + OUTSKIRTS / 2
+    items = [
+        piece("Sidewalk", ring + SIDEWALK / 2, 0.075, 2 * (ring + SIDEWALK) if full else 2 * ring, SIDEWALK, 0.15,
+              CONCRETE, True),
+        piece("Wall", wall, WALL_HEIGHT / 2, 2 * wall + WALL_THICKNESS if full else 2 * wall - WALL_THICKNESS,
+              WALL_THICKNESS, WALL_HEIGHT, WALL_COLOR, True),
+        piece("Coping", wall, WALL_HEIGHT + 0.12, 2 * wall + WALL_THICKNESS + 0.3, WALL_THICKNESS + 0.3, 0.24,
+              COPING_COLOR, False),
+        piece("Ground", ground, -0.1, 2 * (GROUND_HALF + OUTSKIRTS) if full else 2 * GROUND_HALF, OUTSKIRTS, 0.2,
+              GROUND_COLOR, False),
+    ]
+    return obj("Edge " + side, components=[{"type": "StaticBatch", "cellSize": 128}],
+               children=items + edge_verge(rng, side, at, ring) + edge_houses(rng, side, at, wall))
+
+
+def city_edge(wall):
+    rng = random.Random(EDGE_SEED)
+    ring = BLOCKS / 2 * PITCH + ROAD / 2  # the ring road's outer kerb
+    return obj("CityEdge", children=[edge_side(rng, side, ring, wall) for side in ("North", "South", "East", "West")])
 
 
 def scene(rng):
@@ -642,8 +736,8 @@ def scene(rng):
             {"type": "Sky", "zenithColor": "#4F86C6", "horizonColor": "#E9D9C4", "groundColor": "#9FA88C"}]),
         obj("Navigation", components=[{"type": "NavMeshSurface", "bakeFile": "navigation/freeRide2.navbake"}]),
         obj("KitSettings", components=[{"type": "VehicleKitSettings", "enterExitKey": "F", "controllerType": 0}]),
-        obj("Ground", (0, -0.1, 0), scale=(2 * half + 40, 0.2, 2 * half + 40), components=[
-            {"type": "MeshRenderer", "mesh": "Box", "color": "#6E8F58"},
+        obj("Ground", (0, -0.1, 0), scale=(2 * GROUND_HALF, 0.2, 2 * GROUND_HALF), components=[
+            {"type": "MeshRenderer", "mesh": "Box", "color": GROUND_COLOR},
             {"type": "BoxCollider"},
             {"type": "NavigationInput", "area": "NotWalkable"}]),
         streets(),
