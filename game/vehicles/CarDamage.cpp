@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/physics/Physics.h"
 #include "game/common/GameEvents.h"
 #include "game/data/BasicFunctions.h"
 #include "game/vehicles/CharacterHealth.h"
-#include "kits/shooter/OnFootController.h"
 
 namespace game
 {
@@ -17,7 +15,11 @@ void CarDamage::describe(bt::TypeBuilder<CarDamage>& t)
     t.field("explodedCarTemplate", &CarDamage::explodedCarTemplate)
         .field("health", &CarDamage::health)
         .field("init", &CarDamage::init)
-        .method("ExpodeCar", &CarDamage::ExpodeCar);
+        .field("smoke", &CarDamage::smoke)
+        .field("fire", &CarDamage::fire)
+        .field("burnTime", &CarDamage::burnTime)
+        .method("ExpodeCar", &CarDamage::ExpodeCar)
+        .method(bt::ON_CRASH_MESSAGE, &CarDamage::OnCrash);
 }
 
 void CarDamage::onStart() { startRoutine(fitHealth()); }
@@ -39,41 +41,68 @@ bt::Routine CarDamage::fitHealth()
     init = true;
 }
 
-void CarDamage::onUpdate()
+void CarDamage::onEnable()
 {
-    if (init && health <= 0.0f)
-    {
-        health = 0.0f;
-        ExpodeCar();
-    }
+    // Taken back from the pool: repaired (its CharacterHealth sees to the health), not burning.
+    _burnLeft = -1.0f;
+    showDamage();
 }
 
-float CarDamage::crashDamage(float relativeSpeed)
+void CarDamage::onUpdate()
 {
-    const float damage = relativeSpeed > CRASH_SPEED ? (relativeSpeed - CRASH_SPEED) * CRASH_DAMAGE_PER_SPEED : 0.0f;
+    if (!init)
+    {
+        return;
+    }
+    if (health <= 0.0f)
+    {
+        health = 0.0f;
+        // The fire gives whoever is inside a few seconds to get out before the car goes up.
+        _burnLeft = isBurning() ? _burnLeft - bt::Time::deltaTime() : burnTime;
+        if (_burnLeft <= 0.0f)
+        {
+            _burnLeft = 0.0f;
+            ExpodeCar();
+        }
+    }
+    showDamage();
+}
+
+void CarDamage::showDamage()
+{
+    const bool started = init && health < CAR_HEALTH;
+    const auto show = [](const bt::ObjectRef& part, bool on)
+    {
+        if (bt::SceneObject* o = part.get(); o && o->activeSelf() != on)
+        {
+            o->setActive(on);
+        }
+    };
+    show(smoke, started && health < CAR_HEALTH * SMOKE_BELOW);
+    show(fire, started && (health < CAR_HEALTH * FIRE_BELOW || isBurning()));
+}
+
+float CarDamage::crashDamage(float closingSpeed)
+{
+    const float damage = closingSpeed > CRASH_SPEED ? (closingSpeed - CRASH_SPEED) * CRASH_DAMAGE_PER_SPEED : 0.0f;
     return std::min(damage, CRASH_DAMAGE_MAX);
 }
 
-void CarDamage::onCollisionEnter(const bt::Collision& collision)
+void CarDamage::OnCrash(const bt::VehicleImpact& impact)
 {
-    const bt::Collider* other = collision.collider.get();
-    // People are soft: running one over costs the car nothing.
-    if (!other || other->compareTag("Human") || other->compareTag("Player"))
+    // A harder contact within the same crash costs only what it adds to it.
+    const float damage = crashDamage(impact.speed) - crashDamage(impact.previousSpeed);
+    if (damage > 0.0f)
     {
-        return;
-    }
-    const float damage = crashDamage(bt::math::length(collision.relativeVelocity));
-    if (damage <= 0.0f)
-    {
-        return;
-    }
-    if (bt::Transform* body = BasicFunctions::GetTransformInChildsByTag(transform(), "VehicleCollider"))
-    {
-        if (CharacterHealth* h = body->object().getComponent<CharacterHealth>(); h && h->isCar())
+        if (bt::Transform* body = BasicFunctions::GetTransformInChildsByTag(transform(), "VehicleCollider"))
         {
-            h->Deal(damage);
+            if (CharacterHealth* h = body->object().getComponent<CharacterHealth>(); h && h->isCar())
+            {
+                h->Deal(damage);
+            }
         }
     }
+    GameEvents::of(world()).publish(CarCrashed{object(), impact.speed, impact.addedStrength, impact.point});
 }
 
 void CarDamage::ExpodeCar()
@@ -82,9 +111,12 @@ void CarDamage::ExpodeCar()
     {
         return;
     }
-    bt::instantiate(explodedCarTemplate, transform().position(), transform().rotation());
-    // Whoever is inside gets out, and a traffic car goes back to the spawner.
+    // Whoever is inside gets out first, while the car still stands there and no wreck fills its
+    // place; a traffic car goes back to the spawner.
+    const bt::Vec3 at = transform().position();
+    const bt::Quat turn = transform().rotation();
     GameEvents::of(world()).publish(CarWrecked{object()});
+    bt::instantiate(explodedCarTemplate, at, turn);
     object().setActive(false);
 }
 } // namespace game

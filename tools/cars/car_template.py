@@ -34,6 +34,7 @@ DRIVER = {
                  ([0, 0.35, 0], 60, 60, 10), [-80, 0, 0], "leg"),
 }
 HEAD_SIZE = [0.26, 0.26, 0.26]  # the head's mesh; every other bone's mesh has its box's size
+SOFT_TAGS = ["Human", "Player"]  # running people over is no crash
 
 
 def _r(x):
@@ -101,7 +102,7 @@ def _components(car, model):
     return [
         {"type": "RigidBody", "mass": car["mass"], "centerOfMass": CENTER_OF_MASS},
         {"type": "VehicleController", "tuning": tuning},
-        {"type": "VehicleCrash", "crashSound": "sounds/crash.wav"},
+        {"type": "VehicleCrash", "crashSound": "sounds/crash.wav", "softTags": SOFT_TAGS},
         dict(ENGINE_SOUND),
         {"type": "BoxCollider", "isTrigger": True, "center": [0, SENSOR_Y, _r(shape["halfLength"] + SENSOR_LENGTH / 2)],
          "size": [2 * shape["halfWidth"], SENSOR_HEIGHT, SENSOR_LENGTH]},
@@ -110,15 +111,26 @@ def _components(car, model):
          "driver": "/Seat/Driver"},
         {"type": "CarColor", "body": "/Body/Shell:MeshRenderer", "parts": ["/Body/Cabin:MeshRenderer"],
          "colors": car["colors"]},
-        {"type": "CarDamage", "explodedCarTemplate": "wrecks/" + model},
+        {"type": "CarDamage", "explodedCarTemplate": "wrecks/" + model, "smoke": "/Smoke", "fire": "/Fire"},
         {"type": "EnterExitCar"},
     ]
+
+
+def _damage(car):
+    """Smoke from under the bonnet below half health, flames below a quarter; both off until then."""
+    bonnet = [0, _r(car["shape"]["beltFront"] + 0.1), _r(car["shape"]["halfLength"] * 0.6)]
+    smoke = {"name": "Smoke", "active": False, "position": bonnet, "components": [
+        {"type": "ParticleEmitter", "effect": "Smoke", "burstOnEnable": False, "rate": 6, "scale": 0.7}]}
+    fire = {"name": "Fire", "active": False, "position": bonnet, "components": [
+        {"type": "ParticleEmitter", "effect": "Fire", "burstOnEnable": False, "rate": 12, "scale": 0.9},
+        {"type": "ParticleEmitter", "effect": "Smoke", "burstOnEnable": False, "rate": 5, "scale": 1.0}]}
+    return [smoke, fire]
 
 
 def template(car, model):
     return {"name": car["name"], "layer": 9, "components": _components(car, model),
             "children": [_body(car, model)] + _wheels(car, model) + [
-                _seat(car), {"name": "DriverExit", "position": car["driverExit"]}]}
+                _seat(car), {"name": "DriverExit", "position": car["driverExit"]}] + _damage(car)}
 
 
 def to_json(value, depth=0):

@@ -2,10 +2,12 @@
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/population/CreateAI.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "game/vehicles/Explosion.h"
+#include "kits/vehicle/VehicleCrash.h"
 #include "tests/game/population/PopulationScene.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +20,13 @@ namespace
 std::string car(const std::string& name, float x, bool traffic)
 {
     return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0], "components": [
-        {"type": "RigidBody", "isKinematic": true}, {"type": "CarDamage", "explodedCarTemplate": "wrecks/car"},
+        {"type": "RigidBody", "isKinematic": true}, {"type": "CarDamage", "explodedCarTemplate": "wrecks/car", "smoke": "/)" +
+           name + R"(/Smoke", "fire": "/)" + name + R"(/Fire"},
         {"type": "EnterExitCar"})" +
            (traffic ? R"(, {"type": "AIVehicle"})" : "") + R"(],
       "children": [{"name": "Body", "children": [
-        {"name": "Collider", "tag": "VehicleCollider", "components": [{"type": "BoxCollider", "size": [2, 1.2, 4.5]}]}]}]})";
+        {"name": "Collider", "tag": "VehicleCollider", "components": [{"type": "BoxCollider", "size": [2, 1.2, 4.5]}]}]},
+        {"name": "Smoke", "active": false}, {"name": "Fire", "active": false}]})";
 }
 
 class CarDamageTest : public PopulationScene
@@ -75,11 +79,12 @@ TEST_F(CarDamageTest, HitsInTheFirstSecondChangeNothingThenTheCarHas1000)
     EXPECT_FLOAT_EQ(component<CarDamage>("/Traffic").health, 1000.0f);
 }
 
-TEST_F(CarDamageTest, ACarAtExactlyZeroBecomesAWreckAndOnlyATrafficCarIsPooled)
+TEST_F(CarDamageTest, ACarAtZeroBurnsForAFewSecondsThenBecomesAWreckAndOnlyATrafficCarIsPooled)
 {
     step(65);
     const std::pair<const char*, bool> cases[] = {{"/Traffic", true}, {"/Own", false}, {"/Parked", false}};
     std::vector<bt::ObjectRef>& pool = spawner().availableVehicleList;
+    const int burning = static_cast<int>(std::lround(component<CarDamage>("/Traffic").burnTime * 60.0f));
     for (const auto& [path, pooled] : cases)
     {
         const size_t wrecksBefore = wrecks().size();
@@ -87,7 +92,11 @@ TEST_F(CarDamageTest, ACarAtExactlyZeroBecomesAWreckAndOnlyATrafficCarIsPooled)
         step();
         EXPECT_TRUE(object(path).activeSelf()) << path;
         health(path)->Deal(1.0f);
-        step();
+        step(burning - 10);
+        EXPECT_TRUE(object(path).activeSelf()) << path << " burns first: time to get out";
+        EXPECT_TRUE(component<CarDamage>(path).isBurning()) << path;
+        EXPECT_TRUE(object(path + std::string("/Fire")).activeSelf()) << path;
+        step(12);
         EXPECT_FALSE(object(path).activeSelf()) << path;
         ASSERT_EQ(wrecks().size(), wrecksBefore + 1) << path;
         EXPECT_EQ(wrecks().back()->transform().position(), object(path).transform().position()) << path;
@@ -95,30 +104,65 @@ TEST_F(CarDamageTest, ACarAtExactlyZeroBecomesAWreckAndOnlyATrafficCarIsPooled)
             std::any_of(pool.begin(), pool.end(), [&](const bt::ObjectRef& r) { return r.get() == &object(path); });
         EXPECT_EQ(inPool, pooled) << path;
     }
-    // Taken again from the pool, the traffic car is repaired and does not blow up again.
+    // Taken again from the pool, the traffic car is repaired, neither smokes nor burns, and does not blow up again.
     object("/Traffic").setActive(true);
     step(5);
     EXPECT_TRUE(object("/Traffic").activeSelf());
     EXPECT_FLOAT_EQ(component<CarDamage>("/Traffic").health, 1000.0f);
+    EXPECT_FALSE(component<CarDamage>("/Traffic").isBurning());
+    EXPECT_FALSE(object("/Traffic/Smoke").activeSelf());
+    EXPECT_FALSE(object("/Traffic/Fire").activeSelf());
 }
 
-TEST_F(CarDamageTest, APlayerInsideAnExplodingCarIsTakenOutAndKilled)
+TEST_F(CarDamageTest, ADamagedCarSmokesBelowHalfItsHealthAndBurnsBelowAQuarter)
 {
     step(65);
-    EnterExitCar& entry = component<EnterExitCar>("/Traffic");
-    bt::SceneObject& player = object("/Player");
-    entry.player = player.ref();
-    entry.GetIn();
-    entry.opened = true;
-    ASSERT_EQ(player.transform().parent(), &object("/Traffic").transform());
+    const struct
+    {
+        float health;
+        bool smoke;
+        bool fire;
+    } stages[] = {{1000.0f, false, false}, {600.0f, false, false}, {450.0f, true, false}, {200.0f, true, true}};
+    for (const auto& stage : stages)
+    {
+        health("/Own")->Deal(health("/Own")->Health - stage.health);
+        step();
+        EXPECT_EQ(object("/Own/Smoke").activeSelf(), stage.smoke) << stage.health;
+        EXPECT_EQ(object("/Own/Fire").activeSelf(), stage.fire) << stage.health;
+    }
+}
 
-    health("/Traffic")->Deal(1000.0f);
-    step();
-    EXPECT_FALSE(object("/Traffic").activeSelf());
-    EXPECT_EQ(player.transform().parent(), nullptr);
-    EXPECT_TRUE(player.activeInHierarchy()) << "never switched off with the car";
-    EXPECT_LE(player.getComponent<CharacterHealth>()->Health, 0.0f);
-    EXPECT_FALSE(entry.isPlayerIn);
+TEST_F(CarDamageTest, APlayerWhoGetsOutOfABurningCarLivesOneWhoStaysIsThrownOutAndKilled)
+{
+    step(65);
+    for (const bool staysIn : {false, true})
+    {
+        SCOPED_TRACE(staysIn ? "stays in" : "gets out");
+        const char* path = staysIn ? "/Traffic" : "/Own";
+        EnterExitCar& entry = component<EnterExitCar>(path);
+        bt::SceneObject& player = object("/Player");
+        CharacterHealth& life = *player.getComponent<CharacterHealth>();
+        life.Health = 100.0f;
+        entry.player = player.ref();
+        entry.GetIn();
+        entry.opened = true;
+        ASSERT_EQ(player.transform().parent(), &object(path).transform());
+
+        health(path)->Deal(1000.0f);
+        step(60);
+        EXPECT_TRUE(object(path).activeSelf()) << "burning";
+        EXPECT_EQ(player.transform().parent(), &object(path).transform()) << "nobody is thrown out before the blast";
+        if (!staysIn)
+        {
+            entry.GetOut();
+        }
+        step(static_cast<int>(component<CarDamage>(path).burnTime * 60.0f));
+        EXPECT_FALSE(object(path).activeSelf());
+        EXPECT_EQ(player.transform().parent(), nullptr);
+        EXPECT_TRUE(player.activeInHierarchy()) << "never switched off with the car";
+        EXPECT_EQ(life.Health <= 0.0f, staysIn);
+        EXPECT_FALSE(entry.isPlayerIn);
+    }
 }
 
 TEST_F(CarDamageTest, WithoutAWreckTheCarStaysInPlayAtZero)
@@ -126,29 +170,38 @@ TEST_F(CarDamageTest, WithoutAWreckTheCarStaysInPlayAtZero)
     step(65);
     component<CarDamage>("/Traffic").explodedCarTemplate = {};
     health("/Traffic")->Deal(1500.0f);
-    step(3);
+    step(static_cast<int>(component<CarDamage>("/Traffic").burnTime * 60.0f) + 3);
     EXPECT_TRUE(object("/Traffic").activeSelf());
     EXPECT_FLOAT_EQ(component<CarDamage>("/Traffic").health, 0.0f);
     EXPECT_TRUE(wrecks().empty());
 }
 
-TEST_F(CarDamageTest, HardCrashesCostHealthAndPeopleCostNothing)
+TEST_F(CarDamageTest, ACrashCostsHealthByItsClosingSpeedOnceAndTellsTheGame)
 {
-    const std::pair<float, float> speeds[] = {{5.0f, 0.0f}, {12.0f, 0.0f}, {13.0f, 40.0f}, {20.0f, 320.0f}, {50.0f, 500.0f}};
+    const std::pair<float, float> speeds[] = {
+        {3.0f, 0.0f}, {5.0f, 0.0f}, {6.0f, 25.0f}, {13.9f, 222.5f}, {29.0f, 600.0f}};
     for (const auto& [speed, damage] : speeds)
     {
         EXPECT_FLOAT_EQ(CarDamage::crashDamage(speed), damage) << speed;
     }
     step(65);
-    bt::Collision crash;
-    crash.relativeVelocity = {0, 0, 20};
-    crash.collider = bt::Ref<bt::Collider>(object("/Player").getComponent<bt::Collider>());
-    component<CarDamage>("/Own").onCollisionEnter(crash);
-    EXPECT_FLOAT_EQ(health("/Own")->Health, 1000.0f) << "running the player over";
-    crash.collider = bt::Ref<bt::Collider>(object("/Parked/Body/Collider").getComponent<bt::Collider>());
-    component<CarDamage>("/Own").onCollisionEnter(crash);
-    EXPECT_FLOAT_EQ(health("/Own")->Health, 680.0f);
-    EXPECT_FLOAT_EQ(component<CarDamage>("/Own").health, 680.0f);
+    std::vector<float> told;
+    GameEvents::of(*world).listen<CarCrashed>(component<CarDamage>("/Own"),
+                                              [&](CarCrashed& e)
+                                              {
+                                                  EXPECT_EQ(&e.car, &object("/Own"));
+                                                  told.push_back(e.strength);
+                                              });
+    // A crash at 13 m/s, then a second collider of the same impact a little harder: it costs
+    // what the harder contact costs alone, not both.
+    bt::VehicleImpact first{13.0f, 0.0f, 0.5f, 0.5f, {}, {0, 0, -1}, {}};
+    bt::sendMessage(object("/Own"), bt::ON_CRASH_MESSAGE, first);
+    EXPECT_FLOAT_EQ(health("/Own")->Health, 800.0f);
+    bt::VehicleImpact harder{15.0f, 13.0f, 0.6f, 0.1f, {}, {0, 0, -1}, {}};
+    bt::sendMessage(object("/Own"), bt::ON_CRASH_MESSAGE, harder);
+    EXPECT_FLOAT_EQ(health("/Own")->Health, 750.0f);
+    EXPECT_FLOAT_EQ(component<CarDamage>("/Own").health, 750.0f);
+    EXPECT_EQ(told, (std::vector<float>{0.5f, 0.1f})) << "the shake adds up to the crash's strength";
 }
 
 // A blast pushes the bodies around it once each, wherever their colliders sit below them.
@@ -161,6 +214,7 @@ TEST_F(ExplosionTest, PushesEveryMovableBodyInItsSphereOnce)
            {"type": "SphereCollider", "radius": 0.5}]},
         {"name": "Car", "position": [-3, 0, 0], "components": [{"type": "RigidBody", "mass": 1300, "useGravity": false}],
          "children": [{"name": "Body", "children": [{"name": "Collider", "components": [{"type": "BoxCollider", "size": [2, 1.2, 4.5]}]}]},
+                      {"name": "Bumper", "position": [0, 0, 2.5], "components": [{"type": "BoxCollider", "size": [2, 0.5, 0.5]}]},
                       {"name": "Sensor", "components": [{"type": "BoxCollider", "isTrigger": true}]}]},
         {"name": "Parked", "position": [0, 0, 3], "components": [{"type": "RigidBody", "isKinematic": true},
            {"type": "BoxCollider"}]},
@@ -169,11 +223,15 @@ TEST_F(ExplosionTest, PushesEveryMovableBodyInItsSphereOnce)
            {"type": "SphereCollider"}]},
         {"name": "Blast", "components": [{"type": "Explosion", "explosionForce": 300000, "explosionRadius": 10,
            "explosionPoint": "/Blast"}]}]})");
+    const bt::RigidBody& carBody = component<bt::RigidBody>("/Car");
+    const bt::Vec3 once =
+        component<Explosion>("/Blast").Push(carBody.mass(), carBody.worldCenterOfMass(), bt::Vec3(0.0f));
     step(3);
-    const bt::Vec3 car = component<bt::RigidBody>("/Car").velocity();
+    const bt::Vec3 car = carBody.velocity();
     EXPECT_LT(car.x, -1.0f) << "pushed away from the centre";
     EXPECT_GT(car.y, 0.5f) << "and lifted";
-    EXPECT_LT(bt::math::length(car), 6.0f) << "once, not once per collider";
+    // Three colliders of the car lie in the sphere (body, bumper, sensor): the body moves as if pushed once.
+    EXPECT_NEAR(bt::math::length(car), bt::math::length(once), 0.05f) << "once, not once per collider";
     EXPECT_GT(component<bt::RigidBody>("/Ball").velocity().x, 2.0f);
     EXPECT_EQ(component<bt::RigidBody>("/Far").velocity(), bt::Vec3(0.0f));
     EXPECT_EQ(component<Explosion>("/Blast").Explode(), 2) << "the kinematic, the static and the far stay";
