@@ -28,6 +28,8 @@ constexpr const char* GET_OUT_NAME = "Get Out Position";
 const bt::Vec3 GET_OUT_OFFSET{-1.5f, 0.0f, 0.0f}; // 1.5 m to the car's left
 constexpr float BAIL_OUT_KMH = 20.0f;             // getting out faster than this throws the player down
 constexpr float BAIL_DAMAGE_PER_KMH = 1.0f;       // hit points lost per km/h above that
+constexpr float ROOF_ABOVE = 0.8f;                // feet this far above the car's own are on its roof
+constexpr float WRECK_THROW = 3.0f;               // m/s out and up the blast throws whoever was inside
 
 bt::VehicleDashboard* sceneDashboard(bt::World& world)
 {
@@ -354,6 +356,8 @@ void EnterExitCar::leaveWreck()
         return;
     }
     bt::ObjectRef playerRef = player;
+    const bt::RigidBody* carBody = getComponent<bt::RigidBody>();
+    const bt::Vec3 carVelocity = carBody && !carBody->isKinematic() ? carBody->velocity() : bt::Vec3(0.0f);
     GetOut();
     if (isPlayerIn)
     {
@@ -369,13 +373,29 @@ void EnterExitCar::leaveWreck()
     }
     opened = false;
     temp = false;
-    // Switched off inside the car the player would simply vanish; the blast kills instead.
-    if (bt::SceneObject* p = playerRef.get())
+    bt::SceneObject* p = playerRef.get();
+    if (!p)
     {
-        if (CharacterHealth* h = p->getComponent<CharacterHealth>(); h && !h->isCar())
-        {
-            h->Deal(h->Health);
-        }
+        return;
+    }
+    // Put out on the roof (both sides blocked), the blast would leave the body on the wreck: it is
+    // thrown from the side instead, wherever that is.
+    if (p->transform().position().y > transform().position().y + ROOF_ABOVE)
+    {
+        const bt::SceneObject* exit = getOutPosition.get();
+        p->transform().setPosition(exit ? exit->transform().position() : transform().transformPoint(GET_OUT_OFFSET));
+    }
+    // Switched off inside the car the player would simply vanish; the blast throws the body clear
+    // of the car, on with the car's own speed, and kills. It lies where it falls.
+    if (bt::CombatCharacter* character = p->getComponentInChildren<bt::CombatCharacter>())
+    {
+        bt::Vec3 away = p->transform().position() - transform().position();
+        away = bt::math::normalized(bt::Vec3(away.x, 0.0f, away.z));
+        character->knockDown(carVelocity + away * WRECK_THROW + bt::math::up() * WRECK_THROW, 2.0f);
+    }
+    if (CharacterHealth* h = p->getComponent<CharacterHealth>(); h && !h->isCar())
+    {
+        h->Deal(h->Health);
     }
 }
 
@@ -475,18 +495,20 @@ void EnterExitCar::bailOut(bt::SceneObject& playerObject)
     {
         return;
     }
-    // Out of a moving car: the player is thrown along with the car's speed, hurt the more the
-    // faster it went, and gets up after a moment (unless that was the end of them).
-    if (CharacterHealth* health = playerObject.getComponentInChildren<CharacterHealth>())
-    {
-        health->Deal((kmh - BAIL_OUT_KMH) * BAIL_DAMAGE_PER_KMH);
-    }
+    // Out of a moving car: the body flies on at the car's speed, tumbling and sliding to a stop
+    // away from where it left the car, hurt the more the faster it went, and gets up once it has
+    // come to rest (unless that was the end of it: then it lies where it fell). Thrown before the
+    // harm is dealt, so a fatal bail-out still carries the body along.
     bt::CombatCharacter* character = playerObject.getComponentInChildren<bt::CombatCharacter>();
     const bt::RigidBody* body = getComponent<bt::RigidBody>();
     if (character && character->isAlive())
     {
         const bt::Vec3 velocity = body ? body->velocity() : transform().forward() * (kmh / 3.6f);
-        character->knockDown(velocity * 0.8f, 1.2f + kmh / 100.0f);
+        character->knockDown(velocity, 1.2f + kmh / 100.0f);
+    }
+    if (CharacterHealth* health = playerObject.getComponentInChildren<CharacterHealth>())
+    {
+        health->Deal((kmh - BAIL_OUT_KMH) * BAIL_DAMAGE_PER_KMH);
     }
 }
 } // namespace game

@@ -143,8 +143,9 @@ public:
     void OnDead();
     // Remembers where the last shot came from, so a fatal one knocks the body the right way.
     void OnHit(const HitRecord& hit);
-    // Thrown down (bailing out of a fast car): limp for `seconds`, flung at `velocity`, then up
-    // again where it came to rest. Ignored while dead, vaulting or down already.
+    // Thrown down (bailing out of a fast car): limp for at least `seconds`, every part flung at
+    // `velocity`, then up again once it has come to rest, where it lies. Ignored while dead,
+    // vaulting or down already; a death while down leaves the body lying.
     void knockDown(const Vec3& velocity, float seconds);
     bool isKnockedDown() const { return _knockedDown; }
     // Where cameras follow it: its feet, or below its torso while it lies limp.
@@ -197,6 +198,9 @@ private:
     // A ragdoll part's joints, bodies and colliders go at once, so it stands on the figure again.
     void dropPhysics(SceneObject& part);
     Routine getUp(float seconds);
+    // A limp body's parts all fly at this velocity, tumbling along it.
+    void throwLimbs(const Vec3& velocity);
+    bool limbsAtRest() const;
 
     // CombatCharacterCover.cpp
     void updateCover();

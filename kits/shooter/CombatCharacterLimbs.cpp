@@ -230,6 +230,7 @@ void CombatCharacter::limpLimbs(RigidBody& torso)
             limb.part->addComponent<BoxCollider>();
             RigidBody& body = limb.part->addComponent<RigidBody>();
             body.setMass(limb.mass);
+            body.setDrag(detail::RAGDOLL_DRAG);
             body.setAngularDrag(2.0f);
         }
     }

@@ -21,6 +21,7 @@ namespace bt
 namespace
 {
 constexpr float BODY_MASS = 70.0f;
+constexpr float KNOCKED_DOWN_MAX = 6.0f; // seconds a knocked-down body waits to come to rest before it gets up
 
 // The built figure standing: the torso on the legs up to the neck, the head on top (the legs and
 // arms are in CombatCharacterLimbs.cpp).
@@ -345,6 +346,7 @@ bool CombatCharacter::goLimp()
     {
         RigidBody& body = part->addComponent<RigidBody>();
         body.setMass(mass);
+        body.setDrag(detail::RAGDOLL_DRAG);
         body.setAngularDrag(2.0f);
     }
     Ref<RigidBody> torsoBody(torso->getComponent<RigidBody>());
@@ -418,18 +420,37 @@ void CombatCharacter::knockDown(const Vec3& velocity, float seconds)
     _knockedDown = true;
     if (goLimp())
     {
-        if (RigidBody* torso = _builtTorso ? _builtTorso->getComponent<RigidBody>() : nullptr)
-        {
-            torso->setVelocity(velocity);
-            torso->setAngularVelocity(glm::cross(math::up(), math::normalized(velocity)) * 4.0f);
-        }
+        throwLimbs(velocity);
     }
     startRoutine(getUp(seconds));
+}
+
+void CombatCharacter::throwLimbs(const Vec3& velocity)
+{
+    // Every part flies on at the speed it had (the car's, out of a car): a torso thrown alone is
+    // held back by limbs at rest and the body drops almost where it was.
+    for (const ObjectRef& ref : {_builtTorso, _builtHead, _builtLegs[0], _builtLegs[1], _builtLegs[2], _builtLegs[3],
+                                 _builtArms[0], _builtArms[1], _builtArms[2], _builtArms[3]})
+    {
+        if (RigidBody* part = ref ? ref->getComponent<RigidBody>() : nullptr)
+        {
+            part->setVelocity(velocity);
+        }
+    }
+    // Tumbling over forward along the throw.
+    const Vec3 across = glm::cross(math::up(), math::normalized(Vec3(velocity.x, 0.0f, velocity.z)));
+    if (RigidBody* torso = _builtTorso ? _builtTorso->getComponent<RigidBody>() : nullptr)
+    {
+        torso->setAngularVelocity(across * std::min(6.0f, 1.0f + math::length(velocity) * 0.2f));
+    }
 }
 
 Routine CombatCharacter::getUp(float seconds)
 {
     co_await wait(seconds);
+    // Not while still tumbling or sliding: up once the body has come to rest (or after a while).
+    const float giveUp = Time::time() + KNOCKED_DOWN_MAX;
+    co_await until([this, giveUp] { return !_knockedDown || limbsAtRest() || Time::time() >= giveUp; });
     if (!_alive || !_knockedDown)
     {
         co_return; // died meanwhile: the body stays down
@@ -446,6 +467,12 @@ Routine CombatCharacter::getUp(float seconds)
     transform().setPosition(rest);
     holdBody(false);
     _knockedDown = false;
+}
+
+bool CombatCharacter::limbsAtRest() const
+{
+    const RigidBody* torso = _builtTorso ? _builtTorso->getComponent<RigidBody>() : nullptr;
+    return !torso || math::length(torso->velocity()) < 0.5f;
 }
 
 Vec3 CombatCharacter::followedPosition() const

@@ -17,6 +17,11 @@ struct FigurePart
     float hideNearCamera;
 };
 
+// How fast a limp figure's parts lose speed (a body's drag): a body thrown out of a fast car tumbles
+// and slides some tens of metres on the road, as the scrape of clothes on tarmac would stop it,
+// instead of gliding on for a hundred.
+constexpr float RAGDOLL_DRAG = 1.0f;
+
 // The part under `parent`, in `color`, or in the model's own colours when there is a model.
 SceneObject& addFigurePart(SceneObject& parent, const FigurePart& shape, Color color, const Asset<Mesh>& model);
 } // namespace bt::detail
