@@ -35,6 +35,8 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t)
         .field("lookRate", &VehicleCamera::lookRate)
         .field("maxShake", &VehicleCamera::maxShake)
         .field("clearance", &VehicleCamera::clearance)
+        .field("pushedRise", &VehicleCamera::pushedRise)
+        .field("maxRise", &VehicleCamera::maxRise)
         .field("dontClipTag", &VehicleCamera::dontClipTag)
         .method("NextView", &VehicleCamera::nextView)
         .method("Reset", &VehicleCamera::reset);
@@ -100,19 +102,17 @@ void VehicleCamera::onLateUpdate()
     }
 }
 
-Vec3 VehicleCamera::keptOutOfWalls(const Transform& car, const Vec3& from, const Vec3& camera) const
+float VehicleCamera::freeDistance(const Transform& car, const Vec3& from, const Vec3& to) const
 {
-    // A sphere the camera's size swept from the car toward the camera: the first solid thing that
-    // is not the car itself (nor the player riding in it) stops the camera in front of it. It is
-    // pulled in at once, so the view never shows a wall's inside; the follow smoothing eases it
-    // back out once the way is clear.
-    const Vec3 toCamera = camera - from;
-    const float length = math::length(toCamera);
+    // A sphere the camera's size swept along the way: the first solid thing that is not the car
+    // itself (nor the player riding in it) stops it.
+    const Vec3 way = to - from;
+    const float length = math::length(way);
     if (!(length > 1e-3f) || clearance <= 0.0f)
     {
-        return camera;
+        return length;
     }
-    for (const RaycastHit& hit : Physics::sphereCastAll(from, clearance, toCamera, length))
+    for (const RaycastHit& hit : Physics::sphereCastAll(from, clearance, way, length))
     {
         const SceneObject* o = hit.object();
         const RigidBody* body = hit.rigidBody.get();
@@ -120,9 +120,26 @@ Vec3 VehicleCamera::keptOutOfWalls(const Transform& car, const Vec3& from, const
         {
             continue;
         }
-        return from + toCamera * (std::max(0.0f, hit.distance) / length);
+        return std::max(0.0f, hit.distance);
     }
-    return camera;
+    return length;
+}
+
+Vec3 VehicleCamera::keptOutOfWalls(const Transform& car, const Vec3& from, const Vec3& camera) const
+{
+    // Up first, as far as a ceiling lets it, then across toward the camera: pulled in at once, so
+    // the view never shows a wall's inside; the follow smoothing eases it back out once clear.
+    Vec3 start = from;
+    if (_rise > 1e-3f)
+    {
+        start = from + Vec3(0, freeDistance(car, from, from + Vec3(0, _rise, 0)), 0);
+    }
+    const float length = math::length(camera - start);
+    if (!(length > 1e-3f))
+    {
+        return camera;
+    }
+    return start + (camera - start) * (freeDistance(car, start, camera) / length);
 }
 
 void VehicleCamera::place(bool snap, float dt)
@@ -146,8 +163,15 @@ void VehicleCamera::place(bool snap, float dt)
     const float ahead = std::max(0.0f, -v.distance) + v.lookAhead * (1.0f + speed * 3.6f / 100.0f);
     const Vec3 aim = base + Vec3(0, v.lookHeight, 0) - back * ahead;
 
-    const Vec3 followed = snap ? wanted : math::lerp(transform().position(), wanted, math::clamp01(followRate * dt));
-    const Vec3 position = keptOutOfWalls(t, base + Vec3(0, v.lookHeight, 0), followed);
+    // Pushed in by a wall it climbs by as much as it is pushed: up and over the car.
+    const Vec3 from = base + Vec3(0, v.lookHeight, 0);
+    const float pushed = math::length(wanted - from) - freeDistance(t, from, wanted);
+    const float rise = std::clamp(pushed * pushedRise, 0.0f, std::max(0.0f, maxRise));
+    _rise = snap ? rise : math::lerp(_rise, rise, math::clamp01(followRate * dt));
+    const Vec3 raised = wanted + Vec3(0, _rise, 0);
+    const Vec3 followed = snap ? raised : math::lerp(_placed, raised, math::clamp01(followRate * dt));
+    const Vec3 position = keptOutOfWalls(t, from, followed);
+    _placed = position;
     _aim = snap ? aim : math::lerp(_aim, aim, math::clamp01(lookRate * dt));
     Vec3 look = _aim - position;
     if (math::sqrLength(look) < 1e-6f)

@@ -1,6 +1,8 @@
 // The chase camera behind the car the player drives: it follows a transform (set directly, or by
 // handing it a car object), trails behind the car's heading, smooths its motion, and looks a little
-// ahead when the car is fast. A wall between the car and the camera pulls it in front of the wall;
+// ahead when the car is fast. A wall between the car and the camera pulls it in front of the wall,
+// and the more it pulls it in, the higher the camera climbs, up and over the car, looking down at
+// it (reversed against a wall, the view shows the car from above, not its roof across the screen);
 // a crash shakes it. It has a few views (chase, far chase, bumper) that nextView() cycles;
 // reset() returns to the first one, the chase view, and snaps to it. One per game scene: the last
 // one created is instance(), whether or not its object is switched on.
@@ -44,6 +46,8 @@ public:
     float lookRate = 12.0f;          // how fast its aim follows
     float maxShake = 0.35f;          // metres the camera jolts at the strongest shake
     float clearance = 0.3f;          // the camera keeps this far from walls (0: it does not)
+    float pushedRise = 0.8f;         // metres it climbs for each metre a wall pushes it in
+    float maxRise = 4.0f;            // the highest it climbs so
     std::string dontClipTag = "Player"; // rigid bodies with this tag never pull the camera in
 
     static void describe(TypeBuilder<VehicleCamera>& t);
@@ -70,12 +74,16 @@ public:
 private:
     const ChaseView& view() const;
     void place(bool snap, float dt);
+    // How far from `from` toward `to` the camera's sphere gets before something stops it.
+    float freeDistance(const Transform& car, const Vec3& from, const Vec3& to) const;
     Vec3 keptOutOfWalls(const Transform& car, const Vec3& from, const Vec3& camera) const;
 
     int _view = 0;
     bool _snap = true;
     float _heading = 0.0f; // degrees, smoothed yaw the camera sits behind
     Vec3 _aim{0.0f};
+    Vec3 _placed{0.0f}; // where it stands, before the shake
+    float _rise = 0.0f; // metres it climbs now because a wall pushes it in
     float _trauma = 0.0f;
     float _shakeOffset = 0.0f;
 };

@@ -1,5 +1,6 @@
 // The cameras pushed against the city's walls as a player pushes them: on foot, backing onto a
 // shop's wall; in the car, reversing into it. Real scene, real templates, real physics.
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/cameras/ThirdPersonCamera.h"
@@ -12,6 +13,7 @@
 #include "tests/game/city/CityScene.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace game
@@ -73,6 +75,72 @@ TEST(CameraAtAWall, BackingOntoAShopWallOnFootTheCharacterFacesAwayAndStaysInThe
     EXPECT_TRUE(seen.x > 0.0f && seen.x < 1.0f && seen.y > 0.0f && seen.y < 1.0f)
         << "the head is in the picture at " << seen.x << ", " << seen.y;
     EXPECT_FALSE(eye->getComponent<ThirdPersonCamera>()->hidesFigure());
+}
+// The share of the picture the car fills: rays through a grid of the view whose first solid hit is
+// a part of the car; all of it when the camera is inside the car's body (rays from there see nothing).
+float shareOfViewFilledBy(const bt::Camera& eye, const bt::Transform& car)
+{
+    for (const bt::Ref<bt::Collider>& c : bt::Physics::overlapSphere(eye.transform().position(), eye.nearClipPlane))
+    {
+        if (c && !c->isTrigger() && c->transform().isChildOf(car))
+        {
+            return 1.0f;
+        }
+    }
+    int filled = 0;
+    int rays = 0;
+    std::array<bt::RaycastHit, 32> hits;
+    for (int row = 0; row < 9; ++row)
+    {
+        for (int column = 0; column < 16; ++column, ++rays)
+        {
+            const bt::Ray ray = eye.viewportPointToRay(bt::Vec2((column + 0.5f) / 16.0f, (row + 0.5f) / 9.0f));
+            const int count = bt::Physics::raycastNonAlloc(ray.origin, ray.direction, hits, 200.0f);
+            const bt::RaycastHit* first = nullptr;
+            for (int i = 0; i < count; ++i)
+            {
+                const bt::RaycastHit& h = hits[static_cast<size_t>(i)];
+                first = !h.isTrigger && h.object() && (!first || h.distance < first->distance) ? &h : first;
+            }
+            filled += first && first->object()->transform().isChildOf(car) ? 1 : 0;
+        }
+    }
+    return static_cast<float>(filled) / static_cast<float>(rays);
+}
+
+TEST(CameraAtAWall, ReversingIntoAShopWallTheChaseCameraClimbsOverTheCarInsteadOfFillingTheViewWithIt)
+{
+    bt::World world;
+    ASSERT_TRUE(test::loadCityWithoutSquads(world));
+    // The car on the pavement facing west, its boot a metre from the shop's wall; the player gets in.
+    world.findPath("/SpawnPoint")
+        ->transform()
+        .setPositionAndRotation(bt::Vec3(11.0f, 0.2f, 26.0f), bt::math::fromEuler(0, -90, 0));
+    bt::SceneObject& player = *world.findPath("/Player");
+    player.transform().setPosition(bt::Vec3(11.0f, 0.15f, 20.0f));
+    frames(world, 1);
+    bt::SceneObject* car = world.findPath("/GameController")->getComponent<GameController>()->player.get();
+    ASSERT_NE(car, nullptr);
+    frames(world, 70);
+    bt::sendMessage(*car, "Act2", bt::ObjectRef(world.findPath("/Player/Body")), bt::Receiver::Optional);
+    bt::sendMessage(*car, "Act", player.ref(), bt::Receiver::Optional);
+    frames(world, 1);
+    ASSERT_TRUE(car->getComponent<EnterExitCar>()->isPlayerIn);
+
+    // Reverse into the wall and stay against it.
+    bt::InputKit::setAxis("Vertical", -1.0f);
+    frames(world, 120);
+    bt::InputKit::setAxis("Vertical", 0.0f);
+    frames(world, 60);
+    const bt::Transform& carAt = car->transform();
+    ASSERT_GT(carAt.position().x, 11.5f) << "it backed up toward the wall";
+    const bt::VehicleCamera* chase = bt::VehicleCamera::instance().get();
+    ASSERT_NE(chase, nullptr);
+    const bt::Camera* eye = chase->getComponent<bt::Camera>();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_LT(eye->transform().position().x, SHOP_WALL_X) << "in front of the wall";
+    EXPECT_GT(eye->transform().position().y, carAt.position().y + 3.0f) << "up over the car";
+    EXPECT_LT(shareOfViewFilledBy(*eye, carAt), 0.25f) << "the car does not fill the view";
 }
 } // namespace
 } // namespace game
