@@ -73,7 +73,8 @@ void DrivingBot::drive(bt::VehicleController& car)
     _car = bt::Ref<bt::VehicleController>(&car);
     _route.clear();
     _mode = Mode::Cruising;
-    _waited = _stuck = _backing = _passLeft = 0.0f;
+    _waited = _backing = _passLeft = 0.0f;
+    _passes = 0;
     measureCar(car);
 }
 
@@ -127,9 +128,8 @@ void DrivingBot::update(float dt)
         return;
     }
     look(pose);
-    updateMode(pose, dt, _last);
-    _last = _mode == Mode::BackingUp ? backUp(pose) : cruise(pose);
-    send(_last);
+    updateMode(pose, dt);
+    send(_mode == Mode::BackingUp ? backUp(pose) : cruise(pose));
 }
 
 bool DrivingBot::keepOnRoute(const Pose& pose)
@@ -198,7 +198,7 @@ float DrivingBot::cornerLimit(const Pose& pose) const
     return limit;
 }
 
-void DrivingBot::updateMode(const Pose& pose, float dt, const Output& last)
+void DrivingBot::updateMode(const Pose& pose, float dt)
 {
     if (_mode == Mode::BackingUp)
     {
@@ -213,25 +213,22 @@ void DrivingBot::updateMode(const Pose& pose, float dt, const Output& last)
         }
         return;
     }
-    const float speed = std::abs(pose.speed);
-    const bool held = _gap < _settings.stopGap + HOLD_MARGIN && speed < HELD_SPEED;
+    const bool held = _gap < _settings.stopGap + HOLD_MARGIN && std::abs(pose.speed) < HELD_SPEED;
     _waited = held ? _waited + dt : 0.0f;
-    const bool pushing = !held && last.throttle > 0.3f && speed < 0.3f;
-    _stuck = pushing ? _stuck + dt : 0.0f;
     _mode = held ? Mode::Waiting : Mode::Cruising;
     _passLeft = std::max(0.0f, _passLeft - std::max(0.0f, pose.speed) * dt);
-    if (_waited > _settings.passAfter || _stuck > _settings.stuckAfter)
+    if (_waited > _settings.passAfter)
     {
         // Held up: back off, the nose swinging toward the other lane, and go round in it (or, held
-        // up there too, back into its own). Caught on something unseen: back off the way it came,
-        // wheels turned the other way. Backing up with the wheels to the right swings the nose left.
-        const bool heldUp = _waited > _settings.passAfter;
-        _passNext = heldUp && !passing();
-        _backSteer = heldUp ? (_passNext ? PASS_SWING : -PASS_SWING) : -last.steering;
+        // up there too, back into its own). Backing up with the wheels to the right swings the
+        // nose left.
+        _passNext = !passing();
+        _passes += _passNext ? 1 : 0;
+        _backSteer = _passNext ? PASS_SWING : -PASS_SWING;
         _mode = Mode::BackingUp;
         _backing = _settings.backUpSeconds;
         _backFrom = pose.at;
-        _waited = _stuck = 0.0f;
+        _waited = 0.0f;
     }
 }
 

@@ -1,7 +1,7 @@
 // A small driver for the car the player sits in: it follows the road's lanes (crossing some
 // crossroads, turning at others), holds a town speed, slows for corners, brakes for whatever its
-// sensor sees in the way, goes round something that stays in the way, and backs out of what it got
-// caught on. It drives the way the player does, through InputKit's "Vertical" and "Horizontal"
+// sensor sees in the way, and goes round something that stays in the way (backing off first, then
+// in the other lane). It drives the way the player does, through InputKit's "Vertical" and "Horizontal"
 // axes (under its own owner, added to the player's), so the car only obeys it while the player is
 // at the wheel. Call update() once a frame before the frame runs.
 //
@@ -37,7 +37,6 @@ struct DrivingBotSettings
     float passAfter = 5.0f;      // seconds stopped behind something before it goes round it
     float passOffset = 3.5f;     // metres to the left it goes round (the other lane)
     float passLength = 10.0f;    // metres beyond it before pulling back in
-    float stuckAfter = 2.5f;     // seconds pushing without moving before it backs up
     float backUpSeconds = 2.0f;  // at most ...
     float backUpDistance = 3.0f; // ... to back this far
     float backUpSpeed = 2.0f;    // m/s
@@ -56,7 +55,7 @@ public:
         Idle,     // no car, or no lane near it
         Cruising, // along the route
         Waiting,  // stopped for something in the way
-        BackingUp // reversing out of a jam, or to make room for going round
+        BackingUp // reversing to make room for going round, or for getting back into its lane
     };
 
     explicit DrivingBot(RoadMap map, DrivingBotSettings settings = DrivingBotSettings::Default());
@@ -77,6 +76,8 @@ public:
     float obstacleGap() const { return _gap; }
     // What it saw there (none when the way was clear or the thing is gone).
     bt::SceneObject* obstacle() const { return _obstacle.get(); }
+    // How often it went round something that stayed in its way since it took the car.
+    int passes() const { return _passes; }
     const RoadMap& map() const { return _map; }
     const RoutePlan& route() const { return _route; }
 
@@ -98,7 +99,7 @@ private:
     bool keepOnRoute(const Pose& pose);
     void look(const Pose& pose);
     float cornerLimit(const Pose& pose) const;
-    void updateMode(const Pose& pose, float dt, const Output& last);
+    void updateMode(const Pose& pose, float dt);
     Output cruise(const Pose& pose) const;
     Output backUp(const Pose& pose) const;
     float steerToward(const Pose& pose, const bt::Vec3& point) const;
@@ -120,13 +121,12 @@ private:
     float _gap = 0.0f;
     bt::ObjectRef _obstacle;
     float _waited = 0.0f;  // seconds stopped for an obstacle
-    float _stuck = 0.0f;   // seconds pushing without moving
     float _backing = 0.0f; // seconds of backing up left
     float _backSteer = 0.0f;
     bt::Vec3 _backFrom{0.0f}; // where the backing up began
     bool _passNext = false;   // going round once the backing up is done
     float _passLeft = 0.0f;   // metres left in the other lane
-    Output _last;
+    int _passes = 0;
     std::vector<bt::Vec3> _path; // reused each update
 };
 } // namespace game

@@ -81,7 +81,7 @@ TEST(CityRun, TenMinutesOfDrivingKeepThePlayerAliveAndTheCityAliveAroundIt)
         }
         driven += seen.driven;
         std::cout << "minute " << minute << ": driven " << seen.driven << " m, " << census.summary()
-                  << " route branches=" << bot.route().branchesTaken() << "\n";
+                  << " crossroads crossed=" << bot.route().branchesTaken() << " passes=" << bot.passes() << "\n";
         EXPECT_GT(seen.driven, MIN_PER_MINUTE) << "minute " << minute << ": the player drives on";
         EXPECT_EQ(seen.inside.pairs, 0) << "minute " << minute << ": cars inside each other, deepest "
                                         << seen.inside.deepest << " m: " << seen.inside.example;
