@@ -35,9 +35,10 @@ KeptOut keptOutOfBody(const bt::Vec3& camera, const BodyVolume& body, float keep
     {
         return {camera, 0.0f};
     }
-    // Over the head at the keep-out distance from the capsule's top: the nearer the axis, the higher.
-    const float d = acrossAxis(camera, body);
-    const float over = segmentTop(body) + std::sqrt(std::max(0.0f, keepOut * keepOut - d * d));
+    // Over the head, the higher the nearer the axis: `keepOut` above the head's centre right over
+    // it, on a gentle curve (a circle's edge would climb a metre per centimetre).
+    const float across = acrossAxis(camera, body) / std::max(zone, 1e-3f);
+    const float over = segmentTop(body) + keepOut * std::max(0.0f, 1.0f - across * across);
     bt::Vec3 lifted = camera;
     lifted.y = bt::math::lerp(camera.y, std::max(camera.y, over), weight);
     return {lifted, weight};

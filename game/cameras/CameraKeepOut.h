@@ -28,8 +28,8 @@ struct KeptOut
     float weight = 0.0f; // 0 the camera is clear of the body, 1 it is pressed right against it
 };
 
-// Lifts `camera` over the head when it is nearer the body than `keepOut`, easing the lift in from
-// `zone` so nothing jumps.
+// Lifts `camera` over the head when it comes nearer the body than `zone`, up to `keepOut` over the
+// head right above it, easing in so nothing jumps.
 KeptOut keptOutOfBody(const bt::Vec3& camera, const BodyVolume& body, float keepOut, float zone);
 
 // Whether `camera` lies inside the body grown by `keepOut` (nothing would stop it there).

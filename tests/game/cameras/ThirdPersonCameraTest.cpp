@@ -168,7 +168,7 @@ TEST_F(ThirdPersonCameraTest, AWallAtTheCharactersBackLiftsTheCameraOverTheHeadA
     const bt::Vec3 at = camPosition();
     const bt::Vec3 nearestOfBody(0, std::clamp(at.y, radius, head.y), 0);
     EXPECT_GT(at.z, -0.4f) << "in front of the wall";
-    EXPECT_GE(glm::distance(at, nearestOfBody), cam().wallKeepOut - 1e-3f)
+    EXPECT_GE(glm::distance(at, nearestOfBody), radius + eye.nearClipPlane)
         << "outside the body: " << at.x << ", " << at.y << ", " << at.z;
     const bt::Vec3 seen = eye.worldToViewportPoint(head);
     EXPECT_GT(seen.z, 0.0f);
