@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -255,8 +256,18 @@ T* World::findSystem() const
 template <class T>
 const detail::ComponentList& World::kindList() const
 {
-    return _kinds.matching(detail::ComponentKinds::queryId<T>(),
-                           [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+    return _kinds.matching(detail::ComponentKinds::queryId<T>(), [](Component& c) {
+        // Every component is a Component (a cast the compiler knows cannot fail, and says so).
+        if constexpr (std::is_base_of_v<T, Component>)
+        {
+            (void)c;
+            return true;
+        }
+        else
+        {
+            return dynamic_cast<T*>(&c) != nullptr;
+        }
+    });
 }
 
 template <class T>
