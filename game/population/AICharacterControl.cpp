@@ -136,6 +136,7 @@ void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
     const bt::RigidBody* own = getComponent<bt::RigidBody>();
     const float ownMass = own ? own->mass() : 0.0f;
     OnDead();
+    throwAhead(collision.otherVelocity);
     // That stop (and the spin a hit on a bumper's corner gave) was the immovable body's doing, not
     // a person's: the striker goes on with what a 70 kg body takes from it in a plastic hit (a car
     // keeps ~95 %); the ragdoll's bones, physical from now on, are knocked aside in the next steps.
@@ -143,6 +144,26 @@ void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
     {
         striker->setVelocity(collision.otherVelocity * (striker->mass() / (striker->mass() + ownMass)));
         striker->setAngularVelocity(collision.otherAngularVelocity);
+    }
+}
+
+// The bones went physical inside the car's bonnet: left at rest they would start in its body and ride
+// on it. Thrown ahead of the car and up, the body falls in front of it and the car runs into it again
+// or past it, as a body struck at speed does.
+void AICharacterControl::throwAhead(const bt::Vec3& strikerVelocity)
+{
+    bt::SceneObject* root = playerRoot.get();
+    if (!root)
+    {
+        return;
+    }
+    const bt::Vec3 thrown = strikerVelocity * THROW_AHEAD + bt::Vec3(0.0f, THROW_UP, 0.0f);
+    for (bt::RigidBody* bone : root->getComponentsInChildren<bt::RigidBody>())
+    {
+        if (!bone->isKinematic())
+        {
+            bone->setVelocity(thrown);
+        }
     }
 }
 

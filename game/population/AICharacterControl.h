@@ -25,6 +25,8 @@ class AICharacterControl : public bt::Component
 public:
     static constexpr float DEADLY_SPEED = 3.0f;  // a hit must be faster than this
     static constexpr float REMOVE_DELAY = 10.0f; // seconds a dead pedestrian lies
+    static constexpr float THROW_AHEAD = 1.1f;   // a struck body flies on a little faster than the car
+    static constexpr float THROW_UP = 2.0f;      // m/s upward, so it clears the bonnet
     static constexpr float STOPPED_SPEED = 0.1f; // slower than this it picks a new destination
 
     bt::ObjectRef playerRoot; // root of the ragdoll bones
@@ -50,6 +52,7 @@ public:
 
 private:
     void computeBounds();
+    void throwAhead(const bt::Vec3& strikerVelocity);
 
     bt::Ref<bt::NavAgent> _agent;
     bt::Ref<bt::WalkingCharacter> _character;
