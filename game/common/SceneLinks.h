@@ -17,7 +17,7 @@ public:
 
     bt::ObjectRef carCamera;         // the vehicle camera's object, found at creation
     bt::ObjectRef tpsCamera;         // the third-person camera's object (for the designer's overview)
-    bt::ObjectRef player;            // the car spawned at start; every distance rule measures from it
+    bt::ObjectRef player;            // the car spawned at start
     bt::ObjectRef tpsControls;       // on-screen panel for playing on foot
     bt::ObjectRef carControls;       // on-screen panel for driving
     bt::ObjectRef buttonGetInOutCar; // on-screen get-in/get-out button
@@ -29,9 +29,21 @@ public:
     // The registered links, else the scene's (a component enabled before they were created asks).
     static SceneLinks* of(bt::World& world);
 
+    // Where the player is, which every distance rule of the city measures from: the car they drive
+    // (told by the getting-in events), else the player on foot (the object with the player's
+    // on-foot controls; it rides inside the car while driving), else the car spawned at start.
+    // None without any of them.
+    const bt::SceneObject* whereabouts();
+    // The same for the registered links; false when there are none or they know of no player.
+    static bool playerPosition(bt::Vec3& out);
+
     // Only the scene's controller is placed in content; the links alone would spawn no car.
     ~SceneLinks() override = 0;
 
     void onCreate() override;
+
+private:
+    bt::ObjectRef _drivenCar; // none on foot
+    bt::ObjectRef _onFoot;    // found at the first ask
 };
 } // namespace game

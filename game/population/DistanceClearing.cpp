@@ -30,14 +30,12 @@ void DistanceClearing::onUpdate()
 {
     if (time <= 0.0f)
     {
-        const SceneLinks* game = SceneLinks::Instance.get();
-        // With no player's car there is nothing to be far from.
-        const bt::SceneObject* playerCar = game ? game->player.get() : nullptr;
+        // Measured from wherever the player is now: on foot, or in whichever car they drive. With
+        // no player there is nothing to be far from.
+        bt::Vec3 player;
         const bt::SceneObject* self = myTransform.get();
-        if (playerCar && self &&
-            bt::math::sqrLength(self->transform().position() - playerCar->transform().position()) >
-                clearDistance * clearDistance &&
-            mayClear())
+        if (SceneLinks::playerPosition(player) && self &&
+            bt::math::sqrLength(self->transform().position() - player) > clearDistance * clearDistance && mayClear())
         {
             clear();
         }

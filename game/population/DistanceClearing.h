@@ -1,7 +1,7 @@
-// Removes objects that have fallen far behind the player, measured from the player's car
-// (SceneLinks.player), once per interval: pedestrians (AiHuman) and traffic cars (AIVehicle)
-// are switched off and handed back to the spawner's pools, anything else (ClearByDistance, a wreck)
-// is destroyed.
+// Removes objects that have fallen far behind the player, measured from where the player is (on
+// foot or in the car they drive, SceneLinks::whereabouts), once per interval: pedestrians
+// (AiHuman) and traffic cars (AIVehicle) are switched off and handed back to the spawner's pools,
+// anything else (ClearByDistance, a wreck) is destroyed.
 #pragma once
 
 #include "engine/core/Core.h"

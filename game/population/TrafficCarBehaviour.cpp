@@ -113,10 +113,9 @@ void TrafficCarBehaviour::onUpdate()
     if (time <= 0.0f)
     {
         time = timeBetweenUpdates;
-        const SceneLinks* game = SceneLinks::Instance.get();
-        // Without the player's car there is no distance to measure: the check goes on.
-        const bt::SceneObject* playerCar = game ? game->player.get() : nullptr;
-        if (playerCar && bt::math::sqrLength(playerCar->transform().position() - transform().position()) > FAR_SQR)
+        // From wherever the player is, on foot or driving; with no player the check goes on.
+        bt::Vec3 player;
+        if (SceneLinks::playerPosition(player) && bt::math::sqrLength(player - transform().position()) > FAR_SQR)
         {
             checkForDistanceToPlayer = false;
             startRoutine("GoFurther1");

@@ -1,7 +1,7 @@
 // Lets a traffic car riding its spline react to what comes in front of it: it stops for the player,
 // for other traffic and for what lies in its lane (a wreck, a loose prop, a car nobody drives) until
 // that is out of the way, turns into a physical car when the player's driven car reaches it, and
-// goes back to its path once the player's car is more than 20 units away.
+// goes back to its path once the player (on foot or in the car they drive) is more than 20 units away.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -22,7 +22,7 @@ class TrafficCarBehaviour : public bt::Component
     BT_COMPONENT(TrafficCarBehaviour, bt::Component)
 public:
     static constexpr float OBSTACLE_PAUSE = 600.0f; // seconds a stopped car waits at most
-    static constexpr float FAR_SQR = 400.0f;        // the player's car is far beyond 20 units
+    static constexpr float FAR_SQR = 400.0f;        // the player is far beyond 20 units
     static constexpr float RETURN_DELAY = 2.0f;
     // The tag of what traffic stops for that is no car and not the player: wrecks, loose props.
     static constexpr std::string_view OBSTACLE_TAG = "Obstacle";

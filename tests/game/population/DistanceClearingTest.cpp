@@ -1,5 +1,6 @@
 #include "game/population/DistanceClearing.h"
 
+#include "game/common/GameEvents.h"
 #include "game/population/AICharacterControl.h"
 #include "game/population/CreateAI.h"
 #include "kits/vehicle/VehicleController.h"
@@ -14,14 +15,16 @@ namespace
 class DistanceClearingTest : public PopulationScene
 {
 protected:
-    // The player's car at the origin, the player on foot far from it, the spawner on the player.
+    // The player on foot at the origin with the spawner on them, the car they started with left far
+    // behind, and a car they may take over.
     void SetUp() override
     {
         PopulationScene::SetUp();
         load(R"({"objects": [
-            {"name": "PlayerCar"},
+            {"name": "PlayerCar", "position": [0, 0, 400]},
             {"name": "GameController", "components": [{"type": "GameController", "player": "/PlayerCar"}]},
-            {"name": "Player", "position": [0, 0, 400], "components": [{"type": "CreateAI"}]},
+            {"name": "Player", "components": [{"type": "CreateAI"}, {"type": "OnFootController"}]},
+            {"name": "Taken", "position": [0, 0, -300]},
             {"name": "Walker", "components": [{"type": "AiHuman"}, {"type": "AICharacterControl"}]},
             {"name": "Car", "components": [{"type": "AIVehicle"}, {"type": "VehicleController"}]},
             {"name": "Wreck", "components": [{"type": "ClearByDistance"}]}]})");
@@ -30,7 +33,7 @@ protected:
     void at(const char* path, float x) { object(path).transform().setPosition({x, 0, 0}); }
 };
 
-TEST_F(DistanceClearingTest, ObjectsGoAtTheirTestOnceBeyondTheirDistanceFromThePlayersCar)
+TEST_F(DistanceClearingTest, ObjectsGoAtTheirTestOnceBeyondTheirDistanceFromThePlayerOnFoot)
 {
     struct Case
     {
@@ -64,6 +67,18 @@ TEST_F(DistanceClearingTest, ObjectsGoAtTheirTestOnceBeyondTheirDistanceFromTheP
     }
 }
 
+TEST_F(DistanceClearingTest, WhileThePlayerDrivesACarDistancesAreMeasuredFromThatCar)
+{
+    object("/Walker").transform().setPosition({0, 0, -200}); // 100 from the car taken over, 200 from the player
+    GameEvents::of(*world).publish(PlayerEnteredCar{object("/Taken"), nullptr});
+    step(70);
+    EXPECT_TRUE(object("/Walker").activeSelf());
+
+    GameEvents::of(*world).publish(PlayerLeftCar{object("/Taken"), nullptr});
+    step(70);
+    EXPECT_FALSE(object("/Walker").activeSelf()) << "on foot again, 200 away";
+}
+
 TEST_F(DistanceClearingTest, AReusedPedestrianIsTestedAboutASecondAfterItComesBack)
 {
     at("/Walker", 200.0f);
@@ -78,7 +93,7 @@ TEST_F(DistanceClearingTest, AReusedPedestrianIsTestedAboutASecondAfterItComesBa
         << "pooled once per time it was switched off";
 }
 
-TEST_F(DistanceClearingTest, TheDeadTheDrivenCarAndAMissingPlayersCarKeepTheirObjects)
+TEST_F(DistanceClearingTest, TheDeadTheDrivenCarAndAMissingPlayerKeepTheirObjects)
 {
     at("/Walker", 300.0f);
     at("/Car", 300.0f);
@@ -90,9 +105,10 @@ TEST_F(DistanceClearingTest, TheDeadTheDrivenCarAndAMissingPlayersCarKeepTheirOb
     EXPECT_TRUE(component<CreateAI>("/Player").availableVehicleList.empty());
 
     world->destroyNow(object("/PlayerCar"));
+    world->destroyNow(object("/Player"));
     at("/Wreck", 300.0f);
     step(70);
-    EXPECT_NE(tryObject("/Wreck"), nullptr) << "nothing to measure from";
+    EXPECT_NE(tryObject("/Wreck"), nullptr) << "no player at all: nothing to measure from";
 }
 } // namespace
 } // namespace game::test

@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "game/flow/GameController.h"
 #include "game/population/SpinWheelsEffect.h"
+#include "kits/shooter/OnFootController.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
 #include "tests/support/SceneFixture.h"
@@ -85,6 +86,24 @@ TEST_F(TrafficCarBehaviourTest, StopsForTrafficAndThePlayerOnFootAndGoesOnWhenTh
         seconds(1.2f);
         EXPECT_TRUE(onPath()) << obstacle << ": on again 2 to 3 s after the contact ends";
     }
+}
+
+TEST_F(TrafficCarBehaviourTest, ACarStoppedForThePlayerOnFootWaitsUntilTheyAreMoreThan20Away)
+{
+    bt::SceneObject& walker = object("/Walker");
+    walker.addComponent<bt::OnFootController>(); // the player on foot, far from the car they came in
+    const bt::Vec3 car = object("/Car").transform().position();
+    walker.transform().setPosition(car + bt::Vec3(0, 0, 4));
+    traffic().onTriggerEnter(collider("/Walker"));
+    walker.transform().setPosition(car + bt::Vec3(5, 0, 4)); // a step aside, out of the sensor
+    traffic().onTriggerExit(collider("/Walker"));
+    EXPECT_TRUE(traffic().checkForDistanceToPlayer) << "the end of the player's contact starts the check";
+    seconds(5);
+    EXPECT_TRUE(traffic().braked) << "the player still stands beside it";
+
+    walker.transform().setPosition(car + bt::Vec3(20.5f, 0, 0));
+    seconds(3.1f);
+    EXPECT_TRUE(onPath()) << "on again within 3 s of the player being more than 20 away";
 }
 
 TEST_F(TrafficCarBehaviourTest, AnyOtherColliderLeavingChangesNothing)
