@@ -6,13 +6,17 @@
 #include "game/common/SceneLinks.h"
 #include "game/data/BasicFunctions.h"
 #include "game/population/DistanceClearing.h"
+#include "game/population/SpawnView.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "game/vehicles/CarColor.h"
 #include "game/vehicles/CarComponents.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -39,6 +43,36 @@ std::string_view trimmed(std::string_view s)
 }
 
 bool hasTag(const bt::Collider& c, std::string_view tag) { return c.compareTag(tag); }
+
+bool gone(const bt::ObjectRef& r) { return !r || r->pendingDestroy(); }
+
+// Any collider with one of the tags touches the sphere. `touching` is the caller's buffer.
+bool anyTagged(const bt::Vec3& centre, float radius, std::initializer_list<std::string_view> tags,
+               std::vector<bt::Ref<bt::Collider>>& touching)
+{
+    bt::Physics::overlapSphere(centre, radius, touching);
+    for (const bt::Ref<bt::Collider>& ref : touching)
+    {
+        const bt::Collider* c = ref.get();
+        for (std::string_view tag : tags)
+        {
+            if (c && hasTag(*c, tag))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class T> void shuffle(std::vector<T>& items)
+{
+    for (size_t i = items.size(); i > 1; --i)
+    {
+        const size_t j = static_cast<size_t>(bt::Random::range(0, static_cast<int>(i)));
+        std::swap(items[i - 1], items[j]);
+    }
+}
 } // namespace
 
 BT_REGISTER_COMPONENT(CreateAI)
@@ -46,9 +80,12 @@ BT_REGISTER_COMPONENT(CreateAI)
 void CreateAI::describe(bt::TypeBuilder<CreateAI>& t)
 {
     t.field("humanInstantiateTime", &CreateAI::humanInstantiateTime)
+        .field("humanAttempts", &CreateAI::humanAttempts)
+        .field("humanSpacing", &CreateAI::humanSpacing)
         .field("vehicleInstantiateTime", &CreateAI::vehicleInstantiateTime)
         .field("createHumans", &CreateAI::createHumans)
         .field("createVehicles", &CreateAI::createVehicles)
+        .field("fillAtStart", &CreateAI::fillAtStart)
         .field("maxHumans", &CreateAI::maxHumans)
         .field("maxVehicles", &CreateAI::maxVehicles)
         .field("nodeMask", &CreateAI::nodeMask)
@@ -144,11 +181,28 @@ void CreateAI::onCarWrecked(bt::SceneObject& car)
 void CreateAI::onUpdate()
 {
     const float dt = bt::Time::deltaTime();
+    if (fillAtStart && !_filled)
+    {
+        _filled = true;
+        if (createVehicles && !vehicleTemplates.empty())
+        {
+            fillTraffic();
+        }
+        if (createHumans && !humanTemplates.empty())
+        {
+            fillCrowd();
+        }
+    }
     if (createHumans && !humanTemplates.empty())
     {
         if (humanTimer <= 0.0f)
         {
-            CreateAIHuman();
+            // Several at once where most are refused (out of sight, clear of cars): along the
+            // city's edge half of every draw falls outside it.
+            for (int32_t n = 0; n < std::max(1, humanAttempts); ++n)
+            {
+                CreateAIHuman();
+            }
             humanTimer = humanInstantiateTime;
         }
         else
@@ -183,7 +237,7 @@ void CreateAI::FillTempVehicleList()
 bt::SceneObject* CreateAI::takeFromPool(std::vector<bt::ObjectRef>& pool)
 {
     // A pooled object destroyed since (a scene change, a careless caller) is no object to reuse.
-    std::erase_if(pool, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
+    std::erase_if(pool, gone);
     if (pool.empty())
     {
         return nullptr;
@@ -204,36 +258,40 @@ bt::TemplateRef CreateAI::takeFromBag(std::vector<bt::TemplateRef>& bag)
 
 bool CreateAI::blocked(const bt::Vec3& point, bool humansBlock) const
 {
-    for (const bt::Ref<bt::Collider>& ref : bt::Physics::overlapSphere(point, CLEAR_RADIUS))
+    if (anyTagged(point, CLEAR_RADIUS, {"VehicleCollider", "Player"}, _touching))
     {
-        const bt::Collider* c = ref.get();
-        if (c && (hasTag(*c, "VehicleCollider") || hasTag(*c, "Player") || (humansBlock && hasTag(*c, "Human"))))
-        {
-            return true;
-        }
+        return true;
     }
-    return false;
+    return humansBlock && anyTagged(point, humanSpacing, {"Human"}, _touching);
 }
 
-void CreateAI::CreateAIHuman()
+void CreateAI::forgetGoneHumans()
 {
-    std::erase_if(availableHumanList, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
-    if (availableHumanList.empty() && currentHumans == maxHumans)
-    {
-        return;
-    }
+    const size_t before = _madeHumans.size();
+    std::erase_if(_madeHumans, gone);
+    currentHumans = std::max(0, currentHumans - static_cast<int32_t>(before - _madeHumans.size()));
+}
+
+bool CreateAI::walkablePointNear(bt::Vec3& point) const
+{
     const bt::Vec3 source = transform().position() + bt::Random::insideUnitSphere() * HUMAN_SOURCE_RADIUS;
     bt::NavMesh& mesh = bt::NavMesh::get();
     const int walkable = mesh.areaFromName("Walkable");
-    bt::Vec3 point;
-    if (walkable < 0 || !mesh.samplePosition(source, point, HUMAN_SEARCH_RADIUS, 1u << walkable))
-    {
-        return;
-    }
-    if (blocked(point, true))
-    {
-        return;
-    }
+    return walkable >= 0 && mesh.samplePosition(source, point, HUMAN_SEARCH_RADIUS, 1u << walkable);
+}
+
+bool CreateAI::walkablePointInReach(bt::Vec3& point) const
+{
+    const float angle = bt::Random::range(0.0f, 2.0f * bt::math::PI);
+    const float distance = FILL_HUMAN_REACH * std::sqrt(bt::Random::range(0.0f, 1.0f)); // even over the disc
+    const bt::Vec3 source = transform().position() + bt::Vec3(std::cos(angle), 0.0f, std::sin(angle)) * distance;
+    bt::NavMesh& mesh = bt::NavMesh::get();
+    const int walkable = mesh.areaFromName("Walkable");
+    return walkable >= 0 && mesh.samplePosition(source, point, FILL_HUMAN_SNAP, 1u << walkable);
+}
+
+void CreateAI::placeHuman(const bt::Vec3& point)
+{
     if (bt::SceneObject* human = takeFromPool(availableHumanList))
     {
         human->transform().setPositionAndRotation(point, bt::Quat(1, 0, 0, 0));
@@ -248,13 +306,48 @@ void CreateAI::CreateAIHuman()
         }
         const bt::TemplateRef chosen = takeFromBag(tempHumanList);
         ++currentHumans;
-        bt::instantiate(chosen, point, bt::Quat(1, 0, 0, 0), CROWD_CONTAINER.get());
+        if (bt::SceneObject* human = bt::instantiate(chosen, point, bt::Quat(1, 0, 0, 0), CROWD_CONTAINER.get()))
+        {
+            _madeHumans.push_back(human->ref());
+        }
+    }
+}
+
+void CreateAI::CreateAIHuman()
+{
+    forgetGoneHumans();
+    std::erase_if(availableHumanList, gone);
+    if (availableHumanList.empty() && currentHumans >= maxHumans)
+    {
+        return;
+    }
+    bt::Vec3 point;
+    if (!walkablePointNear(point) || blocked(point, true) || SpawnView::seen(world(), point, HUMAN_VIEW_RADIUS))
+    {
+        return;
+    }
+    placeHuman(point);
+}
+
+void CreateAI::fillCrowd()
+{
+    forgetGoneHumans();
+    std::erase_if(availableHumanList, gone);
+    for (int tries = FILL_TRIES_PER_HUMAN * std::max(0, maxHumans);
+         tries > 0 && (!availableHumanList.empty() || currentHumans < maxHumans); --tries)
+    {
+        bt::Vec3 point;
+        if (walkablePointInReach(point) && !anyTagged(point, FILL_HUMAN_FROM_PLAYER, {"Player"}, _touching) &&
+            !anyTagged(point, FILL_HUMAN_SPACE, {"Human", "VehicleCollider"}, _touching))
+        {
+            placeHuman(point);
+        }
     }
 }
 
 void CreateAI::CreateAIVehicle()
 {
-    std::erase_if(availableVehicleList, [](const bt::ObjectRef& r) { return !r || r->pendingDestroy(); });
+    std::erase_if(availableVehicleList, gone);
     if (availableVehicleList.empty() && currentVehicles == maxVehicles)
     {
         return;
@@ -269,10 +362,31 @@ void CreateAI::CreateAIVehicle()
         {
             continue;
         }
-        const float d2 = bt::math::sqrLength(node->transform().position() - centre);
-        if (d2 < NODE_MAX_SQR && d2 > NODE_MIN_SQR)
+        const bt::Vec3 at = node->transform().position();
+        const float d2 = bt::math::sqrLength(at - centre);
+        if (d2 < NODE_MAX_SQR && d2 > NODE_MIN_SQR && !SpawnView::seen(world(), at, CAR_VIEW_RADIUS))
         {
             EnableVehicle(node->transform());
+        }
+    }
+}
+
+void CreateAI::fillTraffic()
+{
+    std::erase_if(availableVehicleList, gone);
+    // In random order, so the cars spread over the whole reach instead of the query's first nodes.
+    std::vector<bt::Ref<bt::Collider>> nodes =
+        bt::Physics::overlapSphere(transform().position(), NODE_SEARCH_RADIUS, static_cast<uint32_t>(nodeMask));
+    shuffle(nodes);
+    for (const bt::Ref<bt::Collider>& ref : nodes)
+    {
+        if (availableVehicleList.empty() && currentVehicles >= maxVehicles)
+        {
+            return;
+        }
+        if (bt::Collider* node = ref.get())
+        {
+            EnableVehicle(node->transform()); // refuses nodes within 25 of a car or the player
         }
     }
 }

@@ -602,6 +602,23 @@ SPAWN = (ROAD / 2 - PARKING_OFFSET, 0.0, 30.0)   # the parking strip of the cent
 PLAYER_AT = (ROAD / 2 + 2.0, 0.15, 26.0)         # on the sidewalk beside it
 
 
+# The population: the spawner fills both caps on the first frame, then keeps them full around the
+# player. Most later pedestrian attempts are refused (25 m from cars and the player, out of the
+# camera's sight; along the city's edge half of every draw falls outside the city), so four are
+# made every frame, and a new pedestrian keeps a few metres from the others instead of the
+# spawner's 25 (with which a street emptied behind the player gets back little more than one
+# pedestrian per 40 m). Traffic is tried four times a second: cars come back only on the nodes 100
+# to 150 m away, out of sight and 25 m from other cars. The caps are what the frame budget allows:
+# about 1.4 ms a frame of logic on one desktop core for a walk through the city, against 0.35 ms
+# at 30 pedestrians and 15 cars.
+MAX_HUMANS = 150
+MAX_VEHICLES = 20
+HUMAN_ATTEMPT_TIME = 0.0
+HUMAN_ATTEMPTS = 4
+HUMAN_SPACING = 6.0
+VEHICLE_ATTEMPT_TIME = 0.25
+
+
 def player():
     """The player, written out from its template so that the population spawner can sit on its
     root: the city forms around the player, who rides in the car while driving."""
@@ -610,12 +627,11 @@ def player():
     p["position"] = list(PLAYER_AT)
     body = child(p, "Body")
     component(body, "EnterExitPlayer")["TPSCamera"] = "/TpsCamera"
-    # A pedestrian attempt every half second (the spawner's default is 2 s): with the 25 m spacing
-    # and the cars about, two attempts in three are refused, and at one every 2 s the crowd
-    # stayed near a third of its cap after a minute.
     p["components"].append({
-        "type": "CreateAI", "createHumans": True, "createVehicles": True, "maxHumans": 30, "maxVehicles": 15,
-        "humanInstantiateTime": 0.5,
+        "type": "CreateAI", "createHumans": True, "createVehicles": True, "maxHumans": MAX_HUMANS,
+        "maxVehicles": MAX_VEHICLES, "humanInstantiateTime": HUMAN_ATTEMPT_TIME,
+        "humanAttempts": HUMAN_ATTEMPTS, "humanSpacing": HUMAN_SPACING,
+        "vehicleInstantiateTime": VEHICLE_ATTEMPT_TIME,
         "nodeMask": 1 << NODE_LAYER,
         "humanTemplates": ["people/" + n for n in LOOKS],
         "vehicleTemplates": ["traffic/" + m for m in CAR_MODELS]})

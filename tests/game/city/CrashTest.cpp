@@ -6,6 +6,7 @@
 #include "game/common/GameEvents.h"
 #include "game/flow/EnterExitCar.h"
 #include "game/flow/GameController.h"
+#include "game/population/CreateAI.h"
 #include "game/vehicles/CarDamage.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/input/InputKit.h"
@@ -38,6 +39,8 @@ protected:
         world.reset();
         world = std::make_unique<bt::World>();
         ASSERT_TRUE(test::loadCityWithoutSquads(*world));
+        // Nobody on the sidewalk the car is driven along: a crowd is run over, not crashed into.
+        world->findPath("/Player")->getComponent<CreateAI>()->createHumans = false;
     }
 
     void getIn(const bt::Vec3& at, float yaw)

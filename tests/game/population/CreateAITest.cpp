@@ -1,12 +1,14 @@
 #include "game/population/CreateAI.h"
 
 #include "engine/physics/Physics.h"
+#include "game/population/AICharacterControl.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/spline/SplinePath.h"
 #include "kits/vehicle/VehicleController.h"
 #include "tests/game/population/PopulationScene.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -72,6 +74,118 @@ TEST_F(CreateAITest, ACarNodeIsRefusedNearCarsAndThePlayerButNotNearPedestrians)
         step();
         EXPECT_EQ(traffic().size(), placed ? 1u : 0u) << tag;
     }
+}
+
+TEST_F(CreateAITest, TheFirstFrameFillsTheCarCapOnNodesAwayFromThePlayerAndFromEachOther)
+{
+    const std::string player = R"({"name": "Walker", "tag": "Player", "components": [{"type": "CapsuleCollider"}]})";
+    std::string nodes;
+    int number = 0;
+    for (float x : {10.0f, 40.0f, 50.0f, 120.0f, 140.0f, 170.0f})
+    {
+        nodes += (nodes.empty() ? "" : ",") + node(++number, {x, 0, 0});
+    }
+    for (int cap : {10, 1})
+    {
+        world->clearScene();
+        loadCity(trafficSpawner(cap, R"(["traffic/red"])", true), path("Road", nodes) + "," + player);
+        step();
+        const auto cars = traffic();
+        EXPECT_EQ(cars.size(), cap == 1 ? 1u : 2u) << "one of 40 and 50, one of 120 and 140";
+        for (size_t a = 0; a < cars.size(); ++a)
+        {
+            const float x = cars[a]->transform().position().x;
+            EXPECT_GT(x, 25.0f) << "clear of the player";
+            EXPECT_LT(x, 150.0f) << "within reach";
+            for (size_t b = a + 1; b < cars.size(); ++b)
+            {
+                EXPECT_GT(std::fabs(x - cars[b]->transform().position().x), 25.0f) << "clear of each other";
+            }
+        }
+    }
+}
+
+TEST_F(CreateAITest, TheFirstFrameFillsThePedestrianCapAwayFromThePlayer)
+{
+    loadCity(R"({"type": "CreateAI", "createHumans": true, "maxHumans": 6, "humanTemplates": ["people/red"]})",
+             R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+                {"name": "Ground", "position": [0, -0.1, 0], "scale": [200, 0.2, 200],
+                 "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]},
+                {"name": "Walker", "tag": "Player", "components": [{"type": "CapsuleCollider"}]})");
+    step();
+    const auto& people = CreateAI::CROWD_CONTAINER->transform().children();
+    ASSERT_EQ(people.size(), 6u);
+    for (size_t a = 0; a < people.size(); ++a)
+    {
+        EXPECT_GT(bt::math::length(people[a]->position()), 10.0f) << "kept from the player";
+        for (size_t b = a + 1; b < people.size(); ++b)
+        {
+            EXPECT_GT(bt::math::length(people[a]->position() - people[b]->position()), 1.0f) << "not inside another";
+        }
+    }
+}
+
+TEST_F(CreateAITest, AfterTheFillNothingIsPlacedInTheCamerasViewNearerThanItDraws)
+{
+    struct Case
+    {
+        float drawDistance;
+        bt::Vec3 node;
+        bool placed;
+    };
+    const Case cases[] = {{300, {0, 0, 150}, false}, // straight ahead
+                          {300, {0, 0, -150}, true}, // behind
+                          {300, {140, 0, 10}, true}, // beside, out of the view
+                          {120, {0, 0, 150}, true}}; // ahead but past what the camera draws
+    for (const Case& c : cases)
+    {
+        world->clearScene();
+        loadCity(trafficSpawner(1), path("Road", node(1, c.node)) +
+                                        R"(, {"name": "Eye", "components": [{"type": "Camera", "farClipPlane": )" +
+                                        std::to_string(c.drawDistance) + "}]}");
+        step();
+        EXPECT_EQ(traffic().size(), c.placed ? 1u : 0u)
+            << c.node.x << "," << c.node.z << " drawn to " << c.drawDistance;
+    }
+    for (const auto& [yaw, placed] : {std::pair{0.0f, false}, std::pair{180.0f, true}})
+    {
+        world->clearScene();
+        loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
+                     "humanTemplates": ["people/red"]})",
+                 R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+                    {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
+                     "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]},
+                    {"name": "Eye", "position": [0, 2, -30], "rotation": [0, )" +
+                     std::to_string(yaw) + R"(, 0], "components": [{"type": "Camera"}]})");
+        step();
+        EXPECT_EQ(CreateAI::CROWD_CONTAINER->transform().children().size(), placed ? 1u : 0u)
+            << "a pedestrian with the camera turned " << yaw;
+    }
+}
+
+TEST_F(CreateAITest, AKilledPedestrianGivesItsPlaceBackOnceItsBodyIsRemoved)
+{
+    write("templates/people/mortal.json", R"({"name": "Mortal", "tag": "Human", "components": [
+        {"type": "RigidBody", "isKinematic": true},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "AICharacterControl"}, {"type": "AiHuman"}]})");
+    loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
+                 "humanTemplates": ["people/mortal"]})",
+             R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+                {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
+                 "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]})");
+    step();
+    const auto& crowd = CreateAI::CROWD_CONTAINER->transform().children();
+    ASSERT_EQ(crowd.size(), 1u);
+    const bt::ObjectRef first = crowd[0]->object().ref();
+    first->getComponent<AICharacterControl>()->OnDead();
+    step(60 * 9);
+    EXPECT_EQ(crowd.size(), 1u) << "the body lies for ten seconds, and the cap is reached";
+    step(60 * 4);
+    EXPECT_FALSE(first) << "the body is gone";
+    ASSERT_EQ(crowd.size(), 1u) << "and someone new walks in its place";
+    EXPECT_NE(crowd[0]->object().getComponent<AICharacterControl>(), nullptr);
+    EXPECT_EQ(spawner().currentHumans, 1);
 }
 
 TEST_F(CreateAITest, ThreeTemplatesAndACapOfThreeMakeOneOfEach)
@@ -163,7 +277,8 @@ TEST_F(CreateAITest, APedestrianSpawnPointNearPeopleCarsOrThePlayerIsRefused)
     for (const auto& [tag, placed] : cases)
     {
         world->clearScene();
-        loadCity(R"({"type": "CreateAI", "createHumans": true, "maxHumans": 1, "humanTemplates": ["people/red"]})",
+        loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
+                     "humanTemplates": ["people/red"]})",
                  R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
                     {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
                      "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]},

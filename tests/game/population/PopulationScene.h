@@ -106,10 +106,14 @@ protected:
                R"(, "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
                R"(], "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]})";
     }
-    static std::string trafficSpawner(int maxVehicles, const std::string& templates = R"(["traffic/red"])")
+    // A spawner of traffic only; `fill` lets its first frame fill the cap at once (otherwise its
+    // first frame makes the one ordinary attempt, as every later one).
+    static std::string trafficSpawner(int maxVehicles, const std::string& templates = R"(["traffic/red"])",
+                                      bool fill = false)
     {
         return R"({"type": "CreateAI", "createVehicles": true, "maxVehicles": )" + std::to_string(maxVehicles) +
-               R"(, "nodeMask": )" + std::to_string(1 << NODE_LAYER) + R"(, "vehicleTemplates": )" + templates + "}";
+               R"(, "fillAtStart": )" + (fill ? "true" : "false") + R"(, "nodeMask": )" +
+               std::to_string(1 << NODE_LAYER) + R"(, "vehicleTemplates": )" + templates + "}";
     }
 
     std::vector<bt::SceneObject*> traffic()
