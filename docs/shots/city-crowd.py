@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Stages a copy of the game's content in which a crowd of pedestrians stands on the sidewalk in
 front of the player's start in freeRide2, for the README's crowd picture. The city's own spawner
-keeps new pedestrians 25 m apart, so a crowd never gathers by itself; here the walker templates are
+keeps new pedestrians 6 m apart, so a crowd never gathers by itself; here the walker templates are
 simply placed in the scene, and walk off on their own errands as soon as the game runs.
 
     python3 docs/shots/city-crowd.py /tmp/crowd-content

@@ -73,8 +73,8 @@ SHOTS = [
     # Throttle held through the group: the ones the car hits fall, the car drives on.
     ("city-ragdoll.png", "pictures_ragdoll", 250, "1-22 axis Horizontal -1\n40 button InOutCar\n90-250 key w\n"),
     # Some 50 rifle hits wreck the sedan: the blast, then the wreck burning and the hatch shoved aside.
-    ("city-wreck.png", "pictures_wreck", 560, WRECK),
-    ("city-wreck-burning.png", "pictures_wreck", 600, WRECK),
+    ("city-wreck.png", "pictures_wreck", 805, WRECK),
+    ("city-wreck-burning.png", "pictures_wreck", 860, WRECK),
 ]
 
 
