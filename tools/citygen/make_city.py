@@ -459,22 +459,22 @@ def component(o, kind):
     return next(c for c in o["components"] if c["type"] == kind)
 
 
-def on_chassis(spec, chassis):
+def on_chassis(model_entry, chassis):
     """A traffic-only model (a delivery van): another car's chassis with a box body of its own over it,
     its own collider and paint."""
     car = copy.deepcopy(chassis)
-    car["name"] = spec["name"]
+    car["name"] = model_entry["name"]
     body = child(car, "Body")
     shell = child(body, "Shell")["components"][0]
-    cargo = spec["cargo"]
+    cargo = model_entry["cargo"]
     body["children"].append(obj("Cargo", cargo["position"], scale=cargo["scale"], components=[
         {"type": "MeshRenderer", "mesh": "Box", "material": shell["material"], "maskColor": shell["maskColor"]}]))
     collider = child(body, "Collider")
     collider["position"], collider["components"][0]["size"] = car_template.body_box(
-        cars.by_model()[spec["chassis"]]["shape"], spec["collider"])
+        cars.by_model()[model_entry["chassis"]]["shape"], model_entry["collider"])
     paint = component(car, "CarColor")
     paint["parts"] = ["/Body/Cabin:MeshRenderer", "/Body/Cargo:MeshRenderer"]
-    paint["colors"] = spec["colors"]
+    paint["colors"] = model_entry["colors"]
     return car
 
 
@@ -574,8 +574,8 @@ def pedestrian_template(name, outfit):
 
 def write_templates():
     bases = {cars.model(c): car_template.template(c, cars.model(c)) for c in cars.cars()}
-    for model, spec in TRAFFIC_ONLY.items():
-        bases[model] = on_chassis(spec, bases[spec["chassis"]])
+    for model, model_entry in TRAFFIC_ONLY.items():
+        bases[model] = on_chassis(model_entry, bases[model_entry["chassis"]])
     written = []
     for model in CAR_MODELS:
         written.append(write_json("templates/traffic/%s.json" % model, traffic_template(model, bases[model])))
