@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include <string>
 #include <set>
 
 namespace game::test
@@ -17,6 +19,11 @@ namespace game::test
 namespace
 {
 using CreateAITest = PopulationScene;
+
+// A 12 m square of walkable ground with its navigation, for spawns that must land close by.
+const std::string SMALL_WALKABLE_GROUND = R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
+    {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
+     "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]})";
 
 TEST(CreateAINodeNames, NodeNameGivesTheStartIndexOrZero)
 {
@@ -152,9 +159,7 @@ TEST_F(CreateAITest, AfterTheFillNothingIsPlacedInTheCamerasViewNearerThanItDraw
         world->clearScene();
         loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
                      "humanTemplates": ["people/red"]})",
-                 R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
-                    {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
-                     "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]},
+                 SMALL_WALKABLE_GROUND + R"(,
                     {"name": "Eye", "position": [0, 2, -30], "rotation": [0, )" +
                      std::to_string(yaw) + R"(, 0], "components": [{"type": "Camera"}]})");
         step();
@@ -171,9 +176,7 @@ TEST_F(CreateAITest, AKilledPedestrianGivesItsPlaceBackOnceItsBodyIsRemoved)
         {"type": "AICharacterControl"}, {"type": "AiHuman"}]})");
     loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
                  "humanTemplates": ["people/mortal"]})",
-             R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
-                {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
-                 "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]})");
+             SMALL_WALKABLE_GROUND);
     step();
     const auto& crowd = CreateAI::CROWD_CONTAINER->transform().children();
     ASSERT_EQ(crowd.size(), 1u);
@@ -279,9 +282,7 @@ TEST_F(CreateAITest, APedestrianSpawnPointNearPeopleCarsOrThePlayerIsRefused)
         world->clearScene();
         loadCity(R"({"type": "CreateAI", "createHumans": true, "fillAtStart": false, "maxHumans": 1,
                      "humanTemplates": ["people/red"]})",
-                 R"({"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
-                    {"name": "Ground", "position": [0, -0.1, 0], "scale": [12, 0.2, 12],
-                     "components": [{"type": "BoxCollider"}, {"type": "NavigationInput"}]},
+                 SMALL_WALKABLE_GROUND + R"(,
                     {"name": "Near", "tag": ")" +
                      std::string(tag) + R"(", "position": [0, 1, 0],
                      "components": [{"type": "SphereCollider", "radius": 0.2}]})");
