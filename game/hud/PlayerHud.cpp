@@ -8,6 +8,7 @@
 #include "game/common/UiScale.h"
 #include "game/vehicles/CarDamage.h"
 #include "game/vehicles/CharacterHealth.h"
+#include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
 #include "kits/spline/SplinePath.h"
 #include "kits/vehicle/VehicleController.h"
@@ -128,6 +129,16 @@ PlayerHud::Readout PlayerHud::readout()
     return r;
 }
 
+bool PlayerHud::showsOnMap(const AIController& soldier)
+{
+    if (!soldier.IsAware() || !soldier.object().activeInHierarchy() || soldier.pendingDestroy())
+    {
+        return false;
+    }
+    const bt::CombatCharacter* body = soldier.getComponent<bt::CombatCharacter>();
+    return body && body->isAlive();
+}
+
 PlayerHud::Layout PlayerHud::layout(float width, float height) const
 {
     Layout l;
@@ -237,8 +248,7 @@ void PlayerHud::drawMinimap(const bt::Rect& area, bt::Vec3 centre)
     }
     for (const bt::Ref<AIController>& ref : _soldiers)
     {
-        if (const AIController* ai = ref.get();
-            ai && ai->IsAware() && ai->object().activeInHierarchy() && !ai->pendingDestroy())
+        if (const AIController* ai = ref.get(); ai && showsOnMap(*ai))
         {
             place(ai->transform().drawnPosition(), dot * 2.2f, ENEMY);
         }

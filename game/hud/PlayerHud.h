@@ -1,7 +1,7 @@
 // What the player needs to read at a glance, drawn over the scene: on foot the health, the rounds in
 // the clip and the reload; driving the car's health (the driving panel shows the speed beside the
 // pedals); and a small north-up map of the roads around the player with the cars and the soldiers
-// who know of the player. Sizes follow the game's one scale rule (UiScale), so it reads the same on a
+// alive who know of the player. Sizes follow the game's one scale rule (UiScale), so it reads the same on a
 // laptop and on a phone.
 #pragma once
 
@@ -49,6 +49,10 @@ public:
         bt::Rect minimap;
     };
     Layout layout(float width, float height) const;
+
+    // Whether the map shows this soldier as an enemy dot: it knows of the player and is alive. A
+    // soldier shot dead is asked directly, not through its brain, whose awareness may outlast it.
+    static bool showsOnMap(const AIController& soldier);
 
     void onStart() override;
     void onOverlay() override;

@@ -6,6 +6,7 @@
 #include "game/vehicles/CarDamage.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/KitGun.h"
+#include "tests/game/ai/SoldierScene.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -109,3 +110,28 @@ TEST_F(PlayerHudTest, OnFootItShowsHealthRoundsAndTheReloadAndDrivingTheCarsHeal
 }
 } // namespace
 } // namespace game
+
+namespace game::test
+{
+namespace
+{
+class PlayerHudMap : public SoldierScene
+{
+};
+
+TEST_F(PlayerHudMap, ASoldierShotDeadLeavesTheMapAtOnce)
+{
+    loadFight({0, 0, 0}, soldier("S", {0, 0, 8}) + R"(, {"name": "Hud", "components": [{"type": "PlayerHud"}]})");
+    run(1.0f);
+    ASSERT_TRUE(brain("S").IsAware()) << "8 m ahead, facing the player";
+    EXPECT_TRUE(PlayerHud::showsOnMap(brain("S")));
+
+    health("S").Deal(1000.0f);
+    step();
+    ASSERT_FALSE(motor("S").isAlive());
+    EXPECT_FALSE(PlayerHud::showsOnMap(brain("S"))) << "a red dot for a body on the ground";
+    run(2.0f);
+    EXPECT_FALSE(PlayerHud::showsOnMap(brain("S")));
+}
+} // namespace
+} // namespace game::test
