@@ -3,6 +3,7 @@
 #include "engine/app/AppOptions.h"
 #include "engine/app/Platform.h"
 #include "engine/app/detail/PageLife.h"
+#include "engine/app/detail/QuitSignals.h"
 #include "engine/app/PointerPresses.h"
 #include "engine/app/RunReport.h"
 #include "engine/app/SettingsCommand.h"
@@ -26,6 +27,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -190,6 +192,14 @@ bool prepareWorld(World& world, const AppOptions& o)
     return true;
 }
 
+void reportSignal()
+{
+    if (const int signal = detail::QuitSignals::received())
+    {
+        std::cerr << "blocktown: " << (signal == SIGTERM ? "SIGTERM" : "SIGINT") << " received: ending the run\n";
+    }
+}
+
 int runHeadless(const AppSetup& setup, const AppOptions& o)
 {
     if (o.frames <= 0)
@@ -210,13 +220,16 @@ int runHeadless(const AppSetup& setup, const AppOptions& o)
     }
     const float dt = o.fixedDt.value_or(HEADLESS_FRAME);
     int ran = 0;
-    while (ran < o.frames && !Application::quitRequested())
+    while (ran < o.frames && !Application::quitRequested() && !detail::QuitSignals::received())
     {
         world.frame(dt);
         ++ran;
     }
+    reportSignal();
     std::cout << "frames=" << ran << " objects=" << world.objectCount() << "\n";
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    // Taking the scene down is what writes what waits to be saved (a wallet's count, for one).
+    world.clearScene();
     return 0;
 }
 
@@ -320,7 +333,8 @@ int runWindowed(const AppSetup& setup, const AppOptions& o)
     for (int i = 0; frames == 0 || i < frames; ++i)
     {
         back.beforeFrame();
-        if (!pumpEvents(display, input, visibility, !screenshot) || Application::quitRequested())
+        if (!pumpEvents(display, input, visibility, !screenshot) || Application::quitRequested() ||
+            detail::QuitSignals::received())
         {
             break;
         }
@@ -345,6 +359,7 @@ int runWindowed(const AppSetup& setup, const AppOptions& o)
             platform::waitForNextFrame();
         }
     }
+    reportSignal();
     int code = 0;
     if (screenshot)
     {
@@ -414,6 +429,7 @@ int runApp(int argc, char** argv, const AppSetup& setup)
     {
         return listComponents(setup);
     }
+    const detail::QuitSignals signals;
     return o.headless ? runHeadless(setup, o) : runWindowed(setup, o);
 }
 } // namespace bt

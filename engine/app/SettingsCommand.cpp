@@ -43,11 +43,22 @@ bool parseNumber(const std::string& text, int32_t& out)
 
 bool parseNumber(const std::string& text, float& out) { return parseFloatText(text, out); }
 
-bool storeUsable(std::ostream& err)
+bool storeUsable(bool writes, std::ostream& err)
 {
     if (SavedSettings::isPersistent())
     {
         return true;
+    }
+    if (SavedSettings::isHeldElsewhere())
+    {
+        // A running game would write its own values over the change: reading is all that is safe.
+        if (!writes)
+        {
+            return true;
+        }
+        err << "settings: the game is running on the saved settings in " << SavedSettings::dataDir()
+            << "; close it first to change them\n";
+        return false;
     }
     err << "settings: cannot use the saved settings in " << SavedSettings::dataDir() << "\n";
     return false;
@@ -152,7 +163,7 @@ int runSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << USAGE;
         return 2;
     }
-    if (!storeUsable(err))
+    if (!storeUsable(verb == "set" || verb == "delete", err))
     {
         return 1;
     }

@@ -20,6 +20,8 @@ struct StoreState
     bool open = false;           // db (or the memory fallback) is in use
     bool persistent = false;
     std::string notice; // what the player is told when changes will not be kept
+    bool heldElsewhere = false;
+    bool writeFailed = false; // the notice is about a change that could not be written
 };
 
 StoreState& state()
@@ -69,11 +71,15 @@ bool openStore(const std::string& path)
     s.open = true;
     s.notice.clear();
     s.persistent = false;
-    if (path != ":memory:" && detail::persistence::heldElsewhere())
+    s.heldElsewhere = false;
+    s.writeFailed = false;
+    if (path != ":memory:" && !detail::persistence::claim(path))
     {
         // Two games writing one save would undo each other's coins; the first one keeps it.
-        Log::error("saved settings: " + path + " is in use by the game in another tab; this one writes nothing");
-        s.notice = "Blocktown is open in another tab: nothing you do here is saved.";
+        Log::error("saved settings: " + path +
+                   " is in use by another running copy of the game; this one writes nothing");
+        s.notice = detail::persistence::heldElsewhereNotice();
+        s.heldElsewhere = true;
         openReadOnly(path);
         return false;
     }
@@ -116,8 +122,7 @@ void write(std::string_view key, SavedSettings::Type type, Fill fill)
     e.key.assign(key);
     e.type = type;
     fill(e);
-    db().write(e);
-    detail::persistence::storeChanged();
+    SavedSettings::setEntries({e});
 }
 
 bool readAs(std::string_view key, SavedSettings::Type type, SavedSettings::Entry& out)
@@ -175,7 +180,25 @@ void SavedSettings::setString(std::string_view key, std::string_view value)
 
 void SavedSettings::setEntries(const std::vector<Entry>& entries)
 {
-    db().writeAll(entries);
+    if (!db().writeAll(entries))
+    {
+        // Tried again and still refused (the disk full, the file taken away): the player is told
+        // that what they just did is not kept, rather than finding out next time.
+        StoreState& s = state();
+        if (s.notice.empty() && s.persistent)
+        {
+            s.notice = "Your progress could not be saved: the last change is not kept.";
+            s.writeFailed = true;
+            Log::error("saved settings: a change to " + s.db.path() + " could not be written (" + entries.front().key +
+                       (entries.size() > 1 ? " and others" : "") + "); the player is told");
+        }
+        return;
+    }
+    if (StoreState& s = state(); s.writeFailed)
+    {
+        s.writeFailed = false; // saving works again: what the player does from now on is kept
+        s.notice.clear();
+    }
     detail::persistence::storeChanged();
 }
 
@@ -254,8 +277,11 @@ void SavedSettings::close()
 {
     StoreState& s = state();
     s.db.close();
+    detail::persistence::release();
     s.open = false;
     s.persistent = false;
+    s.heldElsewhere = false;
+    s.writeFailed = false;
     s.notice.clear();
 }
 
@@ -263,6 +289,12 @@ std::string SavedSettings::path()
 {
     const StoreState& s = state();
     return s.open && s.db.isOpen() ? s.db.path() : std::string();
+}
+
+bool SavedSettings::isHeldElsewhere()
+{
+    db();
+    return state().heldElsewhere;
 }
 
 bool SavedSettings::isPersistent()

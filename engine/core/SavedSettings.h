@@ -75,6 +75,9 @@ public:
     // The file in use ("" while closed), and whether changes reach it (false on the memory fallback).
     static std::string path();
     static bool isPersistent();
+    // Another running copy of the game holds the store (started on the same data folder, or a
+    // second browser tab): this one reads it and writes nothing.
+    static bool isHeldElsewhere();
     // One line for the player when this session's changes will not be kept (the store cannot be
     // written, or another tab of the game holds it); empty when they will.
     static std::string notice();

@@ -211,6 +211,14 @@ bool SettingsDatabase::open(const std::string& path)
     _path = path;
     _readOnly = false;
     _journalAtOpen = nonEmptyFile(path + "-wal");
+    std::error_code ec;
+    if (path != ":memory:" && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+        !ec)
+    {
+        // SQLite takes an empty file for an empty database, and so does the game; but a store that
+        // lost every byte is the trace of a damaged disk or a cut-off copy, worth a line in the log.
+        Log::error("saved settings: the store " + path + " is empty (0 bytes); starting with defaults");
+    }
     std::string reason;
     OpenResult result = tryOpen(reason);
     if (result == OpenResult::Damaged)
@@ -562,18 +570,7 @@ int SettingsDatabase::upsert(const SavedSettings::Entry& entry)
     return sqlite3_step(_upsert);
 }
 
-void SettingsDatabase::write(const SavedSettings::Entry& entry)
-{
-    // Twice at most: a store found damaged while writing is replaced, and the value goes to the new one.
-    for (int attempt = 0; attempt < 2 && _db; ++attempt)
-    {
-        const int rc = upsert(entry);
-        if (check(rc, "write a setting") || !isDamage(rc))
-        {
-            return;
-        }
-    }
-}
+bool SettingsDatabase::write(const SavedSettings::Entry& entry) { return writeAll({entry}); }
 
 int SettingsDatabase::writeAllOnce(const std::vector<SavedSettings::Entry>& entries)
 {
@@ -605,16 +602,31 @@ int SettingsDatabase::writeAllOnce(const std::vector<SavedSettings::Entry>& entr
     return SQLITE_DONE;
 }
 
-void SettingsDatabase::writeAll(const std::vector<SavedSettings::Entry>& entries)
+bool SettingsDatabase::writeAll(const std::vector<SavedSettings::Entry>& entries)
 {
-    for (int attempt = 0; attempt < 2 && _db && !entries.empty(); ++attempt)
+    // A store found damaged while writing is replaced and the values go to the new one; a store
+    // held by another program past the busy wait is tried again. Whatever still fails is reported
+    // to the caller: a save is never dropped in silence.
+    constexpr int ATTEMPTS = 3;
+    for (int attempt = 0; attempt < ATTEMPTS && _db; ++attempt)
     {
-        const int rc = writeAllOnce(entries);
-        if (check(rc, "write settings") || !isDamage(rc))
+        if (entries.empty())
         {
-            return;
+            return true;
+        }
+        const int rc = writeAllOnce(entries);
+        const int primary = rc & 0xff;
+        const bool retry = isDamage(rc) || primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        if (check(rc, "write settings"))
+        {
+            return true;
+        }
+        if (!retry)
+        {
+            return false;
         }
     }
+    return false;
 }
 
 void SettingsDatabase::remove(std::string_view key)

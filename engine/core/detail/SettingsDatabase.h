@@ -46,9 +46,10 @@ public:
 
     // False when the key is absent.
     bool read(std::string_view key, SavedSettings::Entry& out);
-    void write(const SavedSettings::Entry& entry);
-    // All entries in one transaction, or none of them.
-    void writeAll(const std::vector<SavedSettings::Entry>& entries);
+    // False when the value could not be written, even after trying again.
+    bool write(const SavedSettings::Entry& entry);
+    // All entries in one transaction, or none of them; false when none could be written.
+    bool writeAll(const std::vector<SavedSettings::Entry>& entries);
     void remove(std::string_view key);
     void removeAll();
     std::vector<SavedSettings::Entry> readAll();

@@ -5,6 +5,8 @@
 // rollback kind, so every copy taken between two writes holds whole, committed files.
 #pragma once
 
+#include <string>
+
 namespace bt::detail::persistence
 {
 // The SQLite journal mode of the store, and how hard it syncs: in the browser a sync would wait
@@ -14,7 +16,13 @@ const char* journalMode();
 const char* synchronousMode();
 // A change was committed: the browser schedules its copy to IndexedDB.
 void storeChanged();
-// Another running copy of the game holds this save (a second browser tab): this one may read it
-// but must write nothing.
-bool heldElsewhere();
+// Claims the save at `path` for this process, for as long as the store stays open. False when
+// another running copy of the game holds it (a second browser tab, a second game started on the
+// same data folder): this one may read it but must write nothing, or the two would undo each
+// other's coins.
+bool claim(const std::string& path);
+// Lets the save go again (the store closes).
+void release();
+// What the player is told while another copy of the game holds the save.
+const char* heldElsewhereNotice();
 } // namespace bt::detail::persistence

@@ -1,8 +1,11 @@
 // The wallet seen from outside, as a player who edits the store by hand would meet it: through the
 // game's own `settings` command and headless runs of the garage.
+#include "engine/core/World.h"
+#include "game/data/PlayerMoney.h"
 #include "game/data/Utilities.h"
 #include "tests/support/AppRun.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -37,7 +40,6 @@ protected:
         return at == std::string::npos ? line : line.substr(at, line.find(',', at) - at);
     }
 
-private:
     std::string _dir;
 };
 
@@ -51,6 +53,52 @@ TEST_F(WalletSettingsCommandTest, AHandEditedBalanceLoadsAsZeroAndTheZeroIsStore
     EXPECT_EQ(garageMoney(), "\"text\":\"0\"");
     EXPECT_EQ(get("money"), "0\n");
     EXPECT_EQ(get(Utilities::moneyVerifyField), Utilities::Md5Sum("0") + "\n");
+}
+// Gives the garage's wallet coins on frame 5 and sends the process a signal on frame 7, in the
+// middle of the wallet's count, the way a shell's kill or Ctrl-C would reach a headless run.
+class SignalMidCount : public bt::System
+{
+public:
+    explicit SignalMidCount(bt::World& world) : _world(world) {}
+    static inline int signal = SIGTERM;
+    void afterUpdate(bt::World&) override
+    {
+        ++_frames;
+        if (_frames == 5)
+        {
+            for (PlayerMoney* wallet : _world.each<PlayerMoney>())
+            {
+                wallet->AddMoney(700, false);
+            }
+        }
+        if (_frames == 7)
+        {
+            std::raise(signal);
+        }
+    }
+
+private:
+    bt::World& _world;
+    int _frames = 0;
+};
+
+TEST_F(WalletSettingsCommandTest, ATerminateOrInterruptSignalEndsAHeadlessRunWithTheCountSaved)
+{
+    for (const int sig : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        ASSERT_EQ(run({"settings", "delete", "money"}).code, 0);
+        SignalMidCount::signal = sig;
+        bt::AppSetup setup = appSetup();
+        setup.worldSetups.push_back([](bt::World& world) { world.system<SignalMidCount>(); });
+        const bt::test::AppRun r = bt::test::runBlocktown(
+            {"--data-dir", _dir, "--headless", "--frames", "100000", "--scene", "garage"}, setup);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.line("frames=").rfind("frames=7 ", 0), 0u) << r.out;
+        EXPECT_NE(r.err.find("received: ending the run"), std::string::npos) << r.err;
+        EXPECT_EQ(get("money"), "700\n");
+        EXPECT_EQ(get(Utilities::moneyVerifyField), Utilities::Md5Sum("700") + "\n");
+    }
 }
 } // namespace
 } // namespace game
