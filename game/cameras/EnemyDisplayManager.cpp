@@ -1,9 +1,11 @@
 #include "game/cameras/EnemyDisplayManager.h"
 
 #include "engine/content/ObjectCopy.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/ai/AIController.h"
 #include "kits/shooter/CharacterRegistry.h"
+#include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/HealthBarWidget.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ void EnemyDisplayManager::describe(TypeBuilder<EnemyDisplayManager>& t)
     t.field("HealthPrototype", &EnemyDisplayManager::HealthPrototype)
         .field("ArrowPrototype", &EnemyDisplayManager::ArrowPrototype)
         .field("Player", &EnemyDisplayManager::Player)
+        .field("HeadClearance", &EnemyDisplayManager::HeadClearance)
         .field("Offset", &EnemyDisplayManager::Offset);
 }
 
@@ -89,6 +92,16 @@ bool EnemyDisplayManager::kept(const ObjectRef& enemy) const
     return std::find(_keep.begin(), _keep.end(), enemy) != _keep.end();
 }
 
+Vec3 EnemyDisplayManager::headViewportPoint(const CharacterRecord& r) const
+{
+    // Where the head is drawn: the figure's current height follows a crouch.
+    const SceneObject* o = r.object.get();
+    const CombatCharacter* c = r.character.get();
+    const float height = c ? c->currentHeight() : 0.0f;
+    const Vec3 feet = o ? o->transform().drawnPosition() : Vec3(0.0f);
+    return MainCamera::worldToViewportPoint(feet + math::up() * (height + HeadClearance));
+}
+
 SceneObject* EnemyDisplayManager::showFor(Shown& shown, const ObjectRef& enemy, RectTransform& prototype)
 {
     _keep.push_back(enemy);
@@ -137,7 +150,8 @@ void EnemyDisplayManager::updateBars()
         }
         if (RectTransform* rect = bar->getComponent<RectTransform>())
         {
-            rect->setScreenPosition({vp.x * w + Offset.x * h, vp.y * h + Offset.y * h});
+            const Vec3 head = headViewportPoint(r);
+            rect->setScreenPosition({head.x * w + Offset.x * h, head.y * h + Offset.y * h});
         }
     }
 }

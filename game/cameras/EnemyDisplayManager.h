@@ -1,5 +1,5 @@
-// The combat overlay: after all updates of every frame, a health bar above each aware soldier on
-// screen and an arrow at the screen's edge pointing toward each aware soldier off it. Bars and
+// The combat overlay: after all updates of every frame, a health bar over the head of each aware
+// soldier on screen and an arrow at the screen's edge pointing toward each aware soldier off it. Bars and
 // arrows are copies of two prototype widgets kept in the scene, made children of this object.
 #pragma once
 
@@ -21,7 +21,10 @@ public:
     bt::Ref<bt::RectTransform> HealthPrototype; // its object carries a HealthBarWidget; unset: no bars
     bt::Ref<bt::RectTransform> ArrowPrototype;  // unset: no arrows
     bt::ObjectRef Player;                       // never gets a bar or an arrow
-    bt::Vec2 Offset{0.0f, 0.1f};                // of a bar from its soldier's screen point, in screen heights
+    // A bar's foot stands this far (metres) over the top of its soldier's head, crouched or standing,
+    // and then Offset (screen heights) higher: over the head near and far, never across the body.
+    float HeadClearance = 0.25f;
+    bt::Vec2 Offset{0.0f, 0.01f};
 
     static constexpr float ON_SCREEN_MARGIN = 0.01f;
     static constexpr float ARROW_EDGE = 0.05f;
@@ -53,6 +56,7 @@ private:
     void removeStale(Shown& shown);
     bool qualifies(const bt::CharacterRecord& r) const;
     bool kept(const bt::ObjectRef& enemy) const;
+    bt::Vec3 headViewportPoint(const bt::CharacterRecord& r) const;
     bt::SceneObject* showFor(Shown& shown, const bt::ObjectRef& enemy, bt::RectTransform& prototype);
 
     Shown _bars;

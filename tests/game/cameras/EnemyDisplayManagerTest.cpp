@@ -31,7 +31,7 @@ protected:
                 "ArrowPrototype": "/UI/Arrow", "Player": "/Me"}],
              "children": [
                 {"name": "Bar", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0],
-                    "anchorMax": [0, 0], "sizeDelta": [70, 8]}, {"type": "HealthBarWidget"}]},
+                    "anchorMax": [0, 0], "sizeDelta": [70, 8], "pivot": [0.5, 0]}, {"type": "HealthBarWidget"}]},
                 {"name": "Arrow", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0],
                     "anchorMax": [0, 0], "sizeDelta": [40, 40]}]}]})";
         for (size_t i = 0; i < soldiers.size(); ++i)
@@ -70,12 +70,41 @@ TEST_F(EnemyDisplay, AnAwareSoldierOnScreenGetsOneBarAboveItAndOthersNothing)
     EXPECT_EQ(bar->parentObject(), &object("/UI"));
     EXPECT_EQ(bar->getComponent<HealthBarWidget>()->target.get(), &object("/S0"));
     const Vec3 vp = camera().worldToViewportPoint({0, 0, 10});
-    const Vec2 at = placeOf(bar);
-    EXPECT_NEAR(at.x, vp.x * W(), 0.5f);
-    EXPECT_NEAR(at.y, vp.y * H() + 0.1f * H(), 0.5f) << "10 % of the screen height above its feet";
+    EXPECT_NEAR(placeOf(bar).x, vp.x * W(), 0.5f) << "centred over the soldier";
     step(5);
     EXPECT_EQ(display().barOf(object("/S0")), bar) << "the same bar, frame after frame";
     EXPECT_FALSE(object("/UI/Bar").activeSelf()) << "the prototype stays off";
+}
+
+TEST_F(EnemyDisplay, BarsStandOverTheHeadNearAndFar)
+{
+    // On a near soldier a bar a fixed share of the screen over the feet lands on the belly.
+    const float distances[] = {3.0f, 5.0f, 12.0f, 40.0f};
+    std::vector<Vec3> at;
+    for (size_t i = 0; i < std::size(distances); ++i)
+    {
+        at.push_back({(static_cast<float>(i) - 1.5f) * 0.4f * distances[i], 0, distances[i]});
+    }
+    loadWith(at);
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        alert("/S" + std::to_string(i));
+    }
+    step();
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        const std::string name = "/S" + std::to_string(i);
+        SCOPED_TRACE(name);
+        SceneObject* bar = display().barOf(object(name));
+        ASSERT_NE(bar, nullptr);
+        const float height = component<CombatCharacter>(name).currentHeight();
+        ASSERT_GT(height, 1.5f);
+        const float head = camera().worldToViewportPoint(at[i] + Vec3(0, height, 0)).y * H();
+        const float above = camera().worldToViewportPoint(at[i] + Vec3(0, height + 0.6f, 0)).y * H();
+        const float foot = placeOf(bar).y; // the bar's lower edge: its pivot is at its foot
+        EXPECT_GT(foot, head) << "clear of the head, " << distances[i] << " m away";
+        EXPECT_LT(foot, std::max(above, head + 0.03f * H())) << "but close over it";
+    }
 }
 
 TEST_F(EnemyDisplay, AMovingSoldiersBarFollowsWhereTheSoldierIsDrawnNotTheSimulationsSteps)
