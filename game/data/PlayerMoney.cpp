@@ -6,7 +6,9 @@
 #include "game/common/Constants.h"
 #include "game/data/Utilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace game
 {
@@ -39,15 +41,18 @@ void PlayerMoney::AddMoney(int _money, bool sound)
     (void)sound;
     // A change during a count would otherwise drop what the earlier one has not counted yet
     // (a reward followed at once by a purchase would lose coins): the new target includes it.
-    const int pending = addedMoney != 0 ? precalcMoney - money : 0;
-    addedMoney = pending + _money;
+    // Sums are taken wide and the target kept within the wallet's range: a reward on a balance near
+    // the largest number would otherwise overflow.
+    const int64_t pending = addedMoney != 0 ? int64_t{precalcMoney} - money : 0;
+    const int64_t target = std::clamp<int64_t>(int64_t{money} + pending + _money, 0, MAX_MONEY);
+    addedMoney = static_cast<int>(std::clamp<int64_t>(target - money, INT32_MIN, INT32_MAX));
     // Halves round to the even neighbour (the default rounding mode).
     decrementValue = static_cast<int>(std::nearbyint(static_cast<double>(bt::Time::deltaTime()) * addedMoney));
     if (addedMoney > 0 && decrementValue < 1)
     {
         decrementValue = 1; // a small change would otherwise never be counted, and its coins lost
     }
-    precalcMoney = money + addedMoney;
+    precalcMoney = static_cast<int>(target);
     _unsaved = true;
     invoke("SaveMoney", 5.0f);
 }

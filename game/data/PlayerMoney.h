@@ -22,12 +22,17 @@ public:
     int precalcMoney = 0;               // the target balance of the running count
     bt::Ref<bt::Text> moneyTxt;         // shows money as decimal text
 
+    // The most coins a wallet holds: a change that would go past it (or below zero) stops there,
+    // so no sum of rewards can overflow the balance.
+    static constexpr int MAX_MONEY = 999'999'999;
+
     static void describe(bt::TypeBuilder<PlayerMoney>& t);
 
     // The balance as shown now (during a count, the partly counted amount).
     int GetMoney() const { return money; }
     // Starts a change of the balance (negative to pay). A change made during a count keeps what
-    // the earlier one has not counted yet. `sound` has no effect.
+    // the earlier one has not counted yet. The target stays within 0..MAX_MONEY. `sound` has no
+    // effect.
     void AddMoney(int _money, bool sound);
     void SaveMoney();
     void LoadMoney();

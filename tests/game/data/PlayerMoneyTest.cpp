@@ -123,6 +123,7 @@ TEST_F(PlayerMoneyTest, APaymentIsShownAndSavedOnTheNextFrame)
 
 TEST_F(PlayerMoneyTest, TheDelayedSaveStandsStillWhilePausedAndRunsFiveSecondsOfGameTimeAfterTheChange)
 {
+    store(500, "500");
     PlayerMoney& wallet = loadWallet();
     wallet.AddMoney(-300, false);
     step(1);
@@ -134,7 +135,7 @@ TEST_F(PlayerMoneyTest, TheDelayedSaveStandsStillWhilePausedAndRunsFiveSecondsOf
     step(4 * 60);
     EXPECT_EQ(stored(), -1);
     step(60);
-    EXPECT_EQ(stored(), -300);
+    EXPECT_EQ(stored(), 200);
 }
 
 TEST_F(PlayerMoneyTest, NoCoinsAreLostToCountsThatEndOnTargetToQuickSecondChangesOrToSmallAmounts)
@@ -167,6 +168,48 @@ TEST_F(PlayerMoneyTest, LeavingDuringACountSavesTheWholeChange)
     world->clearScene(); // the garage is left before the count or the delayed save is done
     EXPECT_EQ(stored(), 1000);
     EXPECT_EQ(storedHash(), Utilities::Md5Sum("1000"));
+}
+} // namespace
+} // namespace game
+
+namespace game
+{
+namespace
+{
+TEST_F(PlayerMoneyTest, ChangesStopAtTheWalletsLimitsInsteadOfOverflowing)
+{
+    struct Case
+    {
+        const char* what;
+        int start;
+        std::vector<int> changes;
+        int settled;
+    } const cases[] = {
+        {"a reward past the largest balance", PlayerMoney::MAX_MONEY - 10, {1000}, PlayerMoney::MAX_MONEY},
+        {"a reward on the largest number", 2147483647, {1000}, PlayerMoney::MAX_MONEY},
+        {"two rewards that overflow together", PlayerMoney::MAX_MONEY / 2, {PlayerMoney::MAX_MONEY, 2147483647},
+         PlayerMoney::MAX_MONEY},
+        {"a payment past zero", 100, {-300}, 0},
+        {"a payment of the smallest number", 5, {-2147483647 - 1}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bt::SavedSettings::deleteAll();
+        store(c.start, std::to_string(c.start));
+        world.reset();
+        world = std::make_unique<bt::World>();
+        PlayerMoney& wallet = loadWallet();
+        ASSERT_EQ(wallet.GetMoney(), c.start);
+        for (int change : c.changes)
+        {
+            wallet.AddMoney(change, false);
+        }
+        step(120);
+        EXPECT_EQ(wallet.GetMoney(), c.settled);
+        EXPECT_EQ(stored(), c.settled);
+        EXPECT_EQ(storedHash(), Utilities::Md5Sum(std::to_string(c.settled)));
+    }
 }
 } // namespace
 } // namespace game
