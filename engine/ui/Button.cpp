@@ -81,7 +81,8 @@ std::string ButtonAction::problem(const std::string& prefix) const
 
 void Button::checkHandlers(const Button& b, std::vector<std::string>& problems)
 {
-    const auto check = [&](const ButtonAction& a, const std::string& prefix) {
+    const auto check = [&](const ButtonAction& a, const std::string& prefix)
+    {
         if (std::string p = a.problem(prefix); !p.empty())
         {
             problems.push_back(std::move(p));
@@ -121,10 +122,12 @@ void Button::press()
     }
     if (_pressing)
     {
-        Log::error("button " + objectPathOf(&object()) + ": a press reached this button again while it was "
+        Log::error("button " + objectPathOf(&object()) +
+                   ": a press reached this button again while it was "
                    "being pressed (an action bound to its own Press?); refused");
         return;
     }
+    _pressedAt = Time::unscaledTime();
     // A handler may switch the button off or destroy it; the rest of the press still runs, as
     // a click is one event, but nothing here touches the button after it is gone.
     Ref<Button> self(this);
@@ -164,6 +167,8 @@ void Button::press()
         listener();
     }
 }
+
+bool Button::showsPressed() const { return _pressedAt >= 0.0 && Time::unscaledTime() - _pressedAt < PRESS_SHOWN; }
 
 int Button::addListener(std::function<void()> listener)
 {

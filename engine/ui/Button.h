@@ -4,6 +4,8 @@
 // A binding may also show one object and hide another ("show": "/UI/Dialog", "hide": "/UI/Menu"),
 // with or without a handler: dialogs and panels open and close without code.
 // Pressing does nothing while the button is not interactable or not active and enabled.
+// A press shows: the button reads as pressed for a moment after it (a press acts as the finger
+// comes down), so even a tap that opens a page at once is seen.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -21,8 +23,7 @@ enum class ButtonArgument
     Text
 };
 
-template <>
-struct EnumNames<ButtonArgument>
+template <> struct EnumNames<ButtonArgument>
 {
     static constexpr std::pair<const char*, ButtonArgument> values[] = {
         {"None", ButtonArgument::None}, {"Int", ButtonArgument::Int}, {"Text", ButtonArgument::Text}};
@@ -75,6 +76,10 @@ public:
     void removeListener(int id);
     void setInteractable(bool on) { interactable = on; }
     bool canPress() const { return interactable && isActiveAndEnabled(); }
+    // Pressed now, for drawing: within PRESS_SHOWN seconds of real time after a press (menus are
+    // pressed while the game is paused).
+    bool showsPressed() const;
+    static constexpr float PRESS_SHOWN = 0.15f;
     // Content check: every handler is one its target has.
     static void checkHandlers(const Button& b, std::vector<std::string>& problems);
 
@@ -82,5 +87,6 @@ private:
     std::vector<std::pair<int, std::function<void()>>> _listeners;
     int _nextListener = 1;
     bool _pressing = false;
+    double _pressedAt = -1.0; // unscaled time of the last press
 };
 } // namespace bt

@@ -20,5 +20,9 @@ public:
     virtual void draw(Vec2 size) { (void)size; }
     // Graphics on one object draw in increasing order (text over an image whatever the order).
     virtual int drawOrder() const { return 0; }
+
+    // A filled rectangle with corners rounded to `radius` pixels (held to half the shorter side),
+    // in Draw2D's current space. Corners are soft-edged: a drawn disc, not a polygon.
+    static void roundedRect(const Rect& r, Color c, float radius);
 };
 } // namespace bt

@@ -13,6 +13,8 @@ namespace
 {
 // How a button that cannot be pressed shows its picture.
 constexpr Color DISABLED_TINT{0.78f, 0.78f, 0.78f, 0.5f};
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 } // namespace
 
 void Image::describe(TypeBuilder<Image>& t)
@@ -20,14 +22,33 @@ void Image::describe(TypeBuilder<Image>& t)
     t.field("texture", &Image::texture);
     t.field("color", &Image::color);
     t.field("fillAmount", &Image::fillAmount);
+    t.field("cornerRadius", &Image::cornerRadius);
+    t.field("outlineColor", &Image::outlineColor);
+    t.field("outlineWidth", &Image::outlineWidth);
+    t.field("icon", &Image::icon);
+    t.field("iconColor", &Image::iconColor);
+    t.field("iconSize", &Image::iconSize);
+    t.field("iconCentred", &Image::iconCentred);
+    t.field("pressedTint", &Image::pressedTint);
 }
 
 void Image::draw(Vec2 size)
 {
     Color c = color;
-    if (const Button* b = getComponent<Button>(); b && !b->interactable)
+    Color iconTint = iconColor;
+    bool pressed = false;
+    if (const Button* b = getComponent<Button>())
     {
-        c = {c.r * DISABLED_TINT.r, c.g * DISABLED_TINT.g, c.b * DISABLED_TINT.b, c.a * DISABLED_TINT.a};
+        if (!b->interactable)
+        {
+            c = times(c, DISABLED_TINT);
+            iconTint = times(iconTint, DISABLED_TINT);
+        }
+        else if (b->showsPressed())
+        {
+            c = times(c, pressedTint);
+            pressed = true;
+        }
     }
     const float fill = std::clamp(fillAmount, 0.0f, 1.0f);
     const Rect r{0, 0, size.x * fill, size.y};
@@ -37,7 +58,39 @@ void Image::draw(Vec2 size)
     }
     else
     {
-        Draw2D::rect(r, c);
+        drawFace(r.size(), c, pressed);
     }
+    drawIcon(size, iconTint);
+}
+
+void Image::drawFace(Vec2 size, Color face, bool pressed) const
+{
+    const float shorter = std::min(size.x, size.y);
+    const float radius = std::clamp(cornerRadius, 0.0f, 0.5f) * shorter;
+    Color outline = outlineColor;
+    if (pressed && outline.a > 0.0f)
+    {
+        outline.a = 1.0f; // the rim lights up, as the HUD's buttons do under a finger
+    }
+    const float width = outline.a > 0.0f ? std::clamp(outlineWidth, 0.0f, 0.5f) * shorter : 0.0f;
+    if (width <= 0.0f)
+    {
+        roundedRect({0, 0, size.x, size.y}, face, radius);
+        return;
+    }
+    roundedRect({0, 0, size.x, size.y}, outline, radius);
+    roundedRect({width, width, size.x - 2.0f * width, size.y - 2.0f * width}, face, std::max(radius - width, 0.0f));
+}
+
+void Image::drawIcon(Vec2 size, Color tint) const
+{
+    if (!icon.data)
+    {
+        return;
+    }
+    const float k = std::clamp(iconSize, 0.0f, 1.0f) * std::min(size.x, size.y);
+    const float y = (size.y - k) * 0.5f;
+    const float x = iconCentred ? (size.x - k) * 0.5f : y;
+    Draw2D::texturedRect({x, y, k, k}, *icon.data, tint);
 }
 } // namespace bt
