@@ -6,6 +6,7 @@
 #include "engine/physics/Queries.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
 #include "kits/shooter/CombatCharacter.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace bt
 namespace
 {
 constexpr size_t MAX_HITS = 32; // triggers and the shooter's own parts before the first solid thing
+constexpr int FLASH_CONE_SPRITES = 4;
+constexpr float FLASH_GLOW_SIZE = 1.2f; // metres across
 
 SceneObject& addMark(World& world, const char* name, SceneObject* parent, MeshKind mesh, Vec3 scale, Color color)
 {
@@ -94,30 +97,52 @@ void KitGun::buildVisuals()
     SceneObject& barrel = addMark(world(), "Barrel", &object(), MeshKind::Box, {0.07f, 0.09f, muzzleLength},
                                   {0.12f, 0.12f, 0.12f, 1.0f});
     barrel.transform().setLocalPosition({0, 0, muzzleLength * 0.5f});
-    // A bright burst just past the muzzle, stretched along the barrel, lasting a few frames.
-    SceneObject& flash = addMark(world(), "Flash", &object(), MeshKind::Sphere, {0.22f, 0.22f, 0.45f}, flashColor);
-    flash.transform().setLocalPosition({0, 0, muzzleLength + 0.22f});
-    flash.setActive(false);
-    _flash = flash.ref();
 }
 
 void KitGun::showFlash()
 {
-    _flashLeft = 0.07f;
-    if (SceneObject* f = _flash.get())
+    if (!makeVisuals)
     {
-        f->setActive(true);
+        return;
     }
+    // A short cone of white-hot flame widening off the muzzle, and a faint wide glow around it for
+    // the light the shot throws; both gone in a few frames. Each shot's flicker differs a little, by
+    // its number, so the effect draws nothing from the game's random sequence.
+    ParticleSystem& particles = world().system<ParticleSystem>();
+    const Vec3 dir = transform().forward();
+    const Vec3 muzzle = muzzlePosition();
+    const float flicker = 0.8f + 0.1f * static_cast<float>(_shots % 5);
+    Particle p;
+    p.additive = true;
+    p.life = 0.045f;
+    p.velocity = dir * 3.0f;
+    p.startColor = {1.0f, 0.95f, 0.8f, 1.0f};
+    p.endColor = {1.0f, 0.55f, 0.15f, 0.0f};
+    for (int i = 0; i < FLASH_CONE_SPRITES; ++i)
+    {
+        const float k = static_cast<float>(i);
+        p.position = muzzle + dir * ((0.03f + 0.07f * k) * flicker);
+        p.startSize = (0.07f + 0.035f * k) * flicker;
+        p.endSize = p.startSize * 0.7f;
+        particles.add(p);
+    }
+    p.life = 0.05f;
+    p.velocity = Vec3(0.0f);
+    p.position = muzzle + dir * 0.08f;
+    p.startSize = FLASH_GLOW_SIZE * flicker;
+    p.endSize = p.startSize;
+    p.startColor = {flashColor.r, flashColor.g, flashColor.b, 0.25f * flashColor.a};
+    p.endColor = {flashColor.r, flashColor.g, flashColor.b, 0.0f};
+    particles.add(p);
 }
 
 void KitGun::spawnImpact(const Vec3& point, const Vec3& normal, bool onBody)
 {
     if (makeVisuals)
     {
-        // A spark that flashes and goes; on walls and the ground a dark mark stays a while.
-        SceneObject& spark = addMark(world(), "Spark", nullptr, MeshKind::Sphere, Vec3(0.12f), flashColor);
-        spark.transform().setPosition(point + normal * 0.05f);
-        world().destroy(spark, 0.08f);
+        // Hot sparks thrown off the surface, gone in a moment; on walls and the ground a dark mark
+        // stays a while.
+        world().system<ParticleSystem>().emit(ParticleEffect::HitSparks, point + normal * 0.05f, normal, 0.7f);
         if (!onBody)
         {
             SceneObject& mark = addMark(world(), "Impact", nullptr, MeshKind::Box, {0.12f, 0.12f, 0.01f}, impactColor);

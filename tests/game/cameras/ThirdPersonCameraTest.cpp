@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
 #include "kits/input/InputKit.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/KitGun.h"
@@ -323,7 +324,7 @@ namespace game
 {
 namespace
 {
-TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndASparkAndOnlyAHitOnSomethingThatTakesDamageFlashesTheMarker)
+TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndSparksAndOnlyAHitOnSomethingThatTakesDamageFlashesTheMarker)
 {
     // The player holds a gun; a wall stands to the north, a shooting target to the east.
     start(R"({"objects": [
@@ -344,7 +345,16 @@ TEST_F(ThirdPersonCameraTest, EveryShotShowsATracerAndASparkAndOnlyAHitOnSomethi
     };
     shoot(bt::Vec3(0, 1, 8));
     EXPECT_TRUE(tryObject("/Tracer")) << "a streak from the muzzle";
-    EXPECT_TRUE(tryObject("/Spark"));
+    const auto sparksAt = [&](bt::Vec3 point)
+    {
+        int n = 0;
+        for (const bt::Particle& p : world->system<bt::ParticleSystem>().particles())
+        {
+            n += glm::distance(p.position, point) < 1.0f ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GT(sparksAt(bt::Vec3(0, 1, 7.75f)), 2) << "sparks fly off the wall";
     EXPECT_TRUE(tryObject("/Impact")) << "a mark stays on the wall";
     EXPECT_EQ(cam().hitMarker(), 0.0f) << "a wall takes no damage: no marker";
     step(30);

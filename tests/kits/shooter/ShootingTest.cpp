@@ -1,6 +1,8 @@
 #include "ShooterTestScene.h"
 
 #include "engine/physics/RaycastHit.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,49 @@ TEST_F(Shooting, AHitOnACarGoesToTheColliderObjectNotToTheCarsRoot)
     });
     EXPECT_FALSE(component<HitCounter>("/Car/Body").hits.empty());
     EXPECT_TRUE(component<HitCounter>("/Car").hits.empty());
+}
+TEST_F(Shooting, AShotFlashesAShortBrightConeOffTheMuzzleAndAFaintGlowGoneInAFewFrames)
+{
+    loadWith(R"({"name": "Gun", "position": [0, 1, 0], "components": [{"type": "KitGun"}]})");
+    step();
+    KitGun& g = component<KitGun>("/Gun");
+    ParticleSystem& particles = world->system<ParticleSystem>();
+    particles.clear();
+    ASSERT_TRUE(g.fire({0, 1, 0}, {0, 0, 1}));
+    const Vec3 muzzle = g.muzzlePosition();
+    int cone = 0, glow = 0;
+    for (const Particle& p : particles.particles())
+    {
+        if (p.progress() > 0.0f || !p.additive)
+        {
+            continue; // sparks where the shot ended, not the flash
+        }
+        const Vec3 off = p.position - muzzle;
+        if (p.startSize <= 0.2f && p.startColor.a >= 0.9f)
+        {
+            ++cone;
+            EXPECT_GE(off.z, 0.0f) << "off the muzzle, along the barrel";
+            EXPECT_LE(off.z, 0.3f);
+            EXPECT_LT(std::hypot(off.x, off.y), 0.01f);
+        }
+        else
+        {
+            ++glow;
+            EXPECT_LE(p.startColor.a, 0.25f) << "a wide light must be faint, not a ball of fire";
+        }
+        EXPECT_LE(p.life, 0.06f);
+    }
+    EXPECT_GE(cone, 3) << "a cone of a few sprites";
+    EXPECT_EQ(glow, 1) << "and the light it throws";
+    for (const MeshRenderer* r : object("/Gun").getComponentsInChildren<MeshRenderer>(true))
+    {
+        EXPECT_EQ(r->object().name(), "Barrel") << "no shape of fire stands on the gun";
+    }
+    step(6);
+    for (const Particle& p : particles.particles())
+    {
+        EXPECT_GT(math::length(p.position - muzzle), 0.5f) << "the flash is gone a tenth of a second later";
+    }
 }
 } // namespace
 } // namespace bt::test
