@@ -16,7 +16,7 @@ void GameEvents::deliver(std::type_index kind, void* event)
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i)
     {
-        if (list[i].owner)
+        if (list[i].owner || list[i].forWorld)
         {
             // A copy: the handler may add listeners to this very list and move it.
             const std::function<void(void*)> call = list[i].call;
@@ -28,6 +28,6 @@ void GameEvents::deliver(std::type_index kind, void* event)
 
 void GameEvents::dropGone(std::vector<Listener>& list)
 {
-    std::erase_if(list, [](const Listener& l) { return !l.owner; });
+    std::erase_if(list, [](const Listener& l) { return !l.owner && !l.forWorld; });
 }
 } // namespace game

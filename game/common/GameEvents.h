@@ -51,6 +51,15 @@ struct CarCrashed
     bt::Vec3 point{0.0f};
 };
 
+// Something blew up (a car's wreck as it appears): `radius` is how far its push reaches, the blast
+// is heard much farther (a crowd runs from it).
+struct ExplosionWentOff
+{
+    bt::SceneObject& source;
+    bt::Vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+
 // The options menu asks which on-foot camera is in use, or to switch to the other one first. The
 // scene's camera choice answers (inUse set); with none, the options go by the saved choice alone.
 struct OnFootCameraAsked
@@ -76,6 +85,14 @@ public:
         list.push_back({bt::ComponentRef(&owner), [h = std::move(handler)](void* e) { h(*static_cast<E*>(e)); }});
     }
 
+    // A handler for as long as the world lives, for a service of the world (a system) that no
+    // scene object owns.
+    template <class E> void listenForWorld(std::function<void(E&)> handler)
+    {
+        _listeners[std::type_index(typeid(E))].push_back(
+            {bt::ComponentRef(), [h = std::move(handler)](void* e) { h(*static_cast<E*>(e)); }, true});
+    }
+
     template <class E> void publish(E& event) { deliver(std::type_index(typeid(E)), &event); }
     template <class E> void publish(E&& event) { deliver(std::type_index(typeid(E)), &event); }
 
@@ -84,6 +101,7 @@ private:
     {
         bt::ComponentRef owner;
         std::function<void(void*)> call;
+        bool forWorld = false; // no owner: it lasts as long as the world
     };
     void deliver(std::type_index kind, void* event);
     static void dropGone(std::vector<Listener>& list);

@@ -4,6 +4,7 @@
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Physics.h"
+#include "game/population/CrowdAlarm.h"
 #include "kits/walking/WalkAnimation.h"
 #include "kits/walking/WalkingCharacter.h"
 
@@ -27,7 +28,8 @@ void AICharacterControl::describe(bt::TypeBuilder<AICharacterControl>& t)
         .field("maxBoundsPoint", &AICharacterControl::maxBoundsPoint)
         .field("boundsSize", &AICharacterControl::boundsSize)
         .method("MuckAbout", &AICharacterControl::MuckAbout)
-        .method("OnDead", &AICharacterControl::OnDead);
+        .method("OnDead", &AICharacterControl::OnDead)
+        .method(bt::ON_HIT_MESSAGE, &AICharacterControl::OnHit);
 }
 
 void AICharacterControl::onCreate()
@@ -40,6 +42,7 @@ void AICharacterControl::onCreate()
         a->setUpdatePosition(true);
     }
     DisableRagdoll(false);
+    CrowdAlarm::of(world()); // so that this world's gunfire and blasts are heard
 }
 
 void AICharacterControl::DisableRagdoll(bool active)
@@ -62,11 +65,22 @@ void AICharacterControl::DisableRagdoll(bool active)
 void AICharacterControl::onUpdate()
 {
     bt::NavAgent* a = _agent.get();
-    if (!a || !a->isActiveAndEnabled() || a->pathPending())
+    if (!a || !a->isActiveAndEnabled())
     {
         return;
     }
-    MuckAbout();
+    if (isRunning())
+    {
+        keepRunning(*a, bt::Time::deltaTime());
+    }
+    if (a->pathPending())
+    {
+        return;
+    }
+    if (!isRunning())
+    {
+        MuckAbout();
+    }
     const bt::Vec3 move = a->remainingDistance() > a->stoppingDistance ? a->desiredVelocity() / 2.0f : bt::Vec3(0.0f);
     if (bt::WalkingCharacter* walker = _character.get())
     {
@@ -152,19 +166,37 @@ void AICharacterControl::onCollisionEnter(const bt::Collision& collision)
 // or past it, as a body struck at speed does.
 void AICharacterControl::throwAhead(const bt::Vec3& strikerVelocity)
 {
+    throwBones(strikerVelocity * THROW_AHEAD + bt::Vec3(0.0f, THROW_UP, 0.0f));
+}
+
+void AICharacterControl::throwBones(const bt::Vec3& velocity)
+{
     bt::SceneObject* root = playerRoot.get();
     if (!root)
     {
         return;
     }
-    const bt::Vec3 thrown = strikerVelocity * THROW_AHEAD + bt::Vec3(0.0f, THROW_UP, 0.0f);
     for (bt::RigidBody* bone : root->getComponentsInChildren<bt::RigidBody>())
     {
         if (!bone->isKinematic())
         {
-            bone->setVelocity(thrown);
+            bone->setVelocity(velocity);
         }
     }
+}
+
+void AICharacterControl::OnHit(const bt::HitRecord& hit)
+{
+    if (pendingDestroy())
+    {
+        return;
+    }
+    // Knocked away from the gun (or back from the struck surface when the shooter is unknown).
+    const bt::SceneObject* shooter = hit.attacker.get();
+    bt::Vec3 away = shooter ? hit.position - shooter->transform().position() : -hit.normal;
+    away.y = 0.0f;
+    OnDead();
+    throwBones(bt::math::normalized(away) * SHOT_PUSH);
 }
 
 void AICharacterControl::OnDead()
@@ -182,7 +214,7 @@ void AICharacterControl::OnDead()
     {
         collider->setTrigger(true);
     }
-    if (bt::WalkAnimation* animation = getComponentInChildren<bt::WalkAnimation>(true))
+    if (bt::WalkAnimation* animation = walkAnimation())
     {
         animation->setEnabled(false);
     }

@@ -1,6 +1,7 @@
 #include "game/vehicles/Explosion.h"
 
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,7 @@ int Explosion::Explode()
             body->addForce(push, bt::ForceMode::VelocityChange);
         }
     }
+    GameEvents::of(world()).publish(ExplosionWentOff{object(), centre, explosionRadius});
     return static_cast<int>(pushed.size());
 }
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/ShotReports.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,15 @@ bool KitGun::fire(const Vec3& origin, const Vec3& direction, float minDistance, 
         spawnImpact(hit.point, hit.normal, hit.rigidBody || hit.object()->getComponentInParent<CombatCharacter>(true));
         deliver(hit, dir);
     }
+    reportShot(shot);
     return true;
+}
+
+void KitGun::reportShot(const Shot& shot) const
+{
+    if (const ShotReports* reports = world().findSystem<ShotReports>())
+    {
+        reports->report({shot.from, shot.to, holder()->ref(), shot.hit});
+    }
 }
 } // namespace bt

@@ -88,6 +88,8 @@ private:
     void spawnImpact(const Vec3& point, const Vec3& normal, bool onBody);
     void spawnTracer(const Vec3& to);
     void playShot();
+    // Tells the world's listeners (ShotReports) of the shot, once its hit has been delivered.
+    void reportShot(const Shot& shot) const;
 
     float _cooldown = 0.0f;
     float _reloadLeft = 0.0f;

@@ -1,6 +1,6 @@
 // The city as the game plays it, in a world of the test's own: the project loaded, the screen and
-// the pointer systems set up, "freeRide2" loaded with the fixed seed, and the soldiers' squads
-// taken out (they would fight the player and are not what these runs watch).
+// the pointer systems set up, "freeRide2" loaded with the fixed seed, and, for the runs that do not
+// watch them, the soldiers' squads taken out (they would fight the player).
 #pragma once
 
 #include "engine/app/PointerPresses.h"
@@ -18,7 +18,7 @@
 namespace game::test
 {
 // False (with the failure recorded) when the project or the scene does not load.
-inline bool loadCityWithoutSquads(bt::World& world)
+inline bool loadCity(bt::World& world)
 {
     bt::Audio::setSilent(true);
     bt::Screen::setSize(1280, 720);
@@ -35,6 +35,15 @@ inline bool loadCityWithoutSquads(bt::World& world)
     if (!bt::SceneManager::loadSceneNow(world, "freeRide2"))
     {
         ADD_FAILURE() << "freeRide2 does not load";
+        return false;
+    }
+    return true;
+}
+
+inline bool loadCityWithoutSquads(bt::World& world)
+{
+    if (!loadCity(world))
+    {
         return false;
     }
     CityCensus::removeSquads(world);

@@ -153,5 +153,18 @@ TEST_F(AICharacterControlTest, ItWandersToPointsOfTheMeshAndAFailedSearchLeavesI
     step(600);
     EXPECT_GT(bt::math::length(object("/Ped").transform().position() - start), 1.0f) << "it walks off";
 }
+TEST_F(AICharacterControlTest, OneTakenBackToThePoolWhileRunningFromGunfireComesBackWalking)
+{
+    walker()->RunFrom({-5.0f, 0.0f, 0.0f});
+    step();
+    bt::NavAgent& agent = *object("/Ped").getComponent<bt::NavAgent>();
+    ASSERT_TRUE(walker()->isRunning());
+    EXPECT_EQ(agent.speed, AICharacterControl::RUN_SPEED);
+
+    object("/Ped").setActive(false); // the clean-up pools it mid-run
+    object("/Ped").setActive(true);  // and the spawner puts it back in the city
+    EXPECT_FALSE(walker()->isRunning());
+    EXPECT_EQ(agent.speed, 1.5f) << "its own pace, not a run with nothing to run from";
+}
 } // namespace
 } // namespace game
