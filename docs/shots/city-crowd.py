@@ -5,7 +5,7 @@ keeps new pedestrians 6 m apart, so a crowd never gathers by itself; here the wa
 simply placed in the scene, and walk off on their own errands as soon as the game runs.
 
     python3 docs/shots/city-crowd.py /tmp/crowd-content
-    blocktown --content-dir /tmp/crowd-content --scene freeRide2 --screenshot crowd.png \\
+    build/release/blocktown --content-dir /tmp/crowd-content --scene freeRide2 --screenshot crowd.png \\
         --frames 90 --fixed-dt 0.0166667 --seed 3 --input-script docs/shots/city-crowd.txt
 """
 import json

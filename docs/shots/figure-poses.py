@@ -4,9 +4,10 @@ figures from the side: the player in front and a soldier's outfit beside it (bot
 same keys), under a fixed camera. For the pictures of the figure's poses in docs/LOOK.md.
 
     python3 docs/shots/figure-poses.py /tmp/poses-content
-    blocktown --content-dir /tmp/poses-content --scene figurePoses --screenshot aim.png \\
+    build/release/blocktown --content-dir /tmp/poses-content --scene figurePoses --screenshot aim.png \\
         --frames 60 --input-script docs/shots/figure-aim.txt
-(figure-carry.txt, figure-walk.txt and figure-crouch-aim.txt take the other poses.) With a third
+(figure-carry.txt at frame 60, figure-walk.txt at 30 and figure-crouch-aim.txt at 80 take the other
+poses.) With a third
 argument `ragdoll` a weak figure stands ahead of the player, the camera looks at it, and
 figure-ragdoll.txt (frames 150) shoots it down.
 """

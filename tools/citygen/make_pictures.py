@@ -1,36 +1,31 @@
 #!/usr/bin/env python3
-"""Takes the README pictures of the city with the game's own screenshot mode: the city with its
-pedestrians and traffic, taking over a traffic car, pedestrians run over, a car shot into a wreck
-that blows up. Each picture plays a short input script in freeRide2, or in a copy of it with a few
-objects set up for the moment (a traffic van at the kerb, pedestrians standing on the road, a car
-to shoot at). The copies live in a temporary content folder; nothing under content/ changes.
+"""Stages the content the city moments of the README and docs/LOOK.md are taken in: copies of
+freeRide2 with a few objects set up for each (a traffic van at the kerb, pedestrians standing on
+the road, a car to shoot at, the player's car near the city's wall) in a content folder of its own
+that links to the game's; nothing under content/ changes. docs/pictures.json names the pictures,
+their scenes, frames and input scripts (docs/shots/city-*.txt); scripts/check-docs takes them.
 
-    python3 tools/citygen/make_pictures.py [path/to/blocktown]    -> docs/images/city-*.png"""
+    python3 tools/citygen/make_pictures.py --stage DIR    the staged content, written into DIR
+    python3 tools/citygen/make_pictures.py                takes those pictures again (check-docs --update)"""
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CAR_AT = (4.75, 30.0)     # the player's car, on the centre road's parking strip, facing +Z
 PLAYER_AT = (8.0, 26.0)   # the player on the sidewalk behind it
-
-GET_IN = "1-51 axis Horizontal -1\n52-61 key w\n71 button InOutCar\n"
-# Aim along the sidewalk at the car ahead and keep firing (one reload on the way).
-WRECK = "1-700 button Zoom\n1-6 axis \"CnMouse Y\" -1\n20-700 button Fire\n330 button Reload\n"
+PICTURES = ["city-population", "city-takeover", "city-ragdoll", "city-wreck", "city-edge"]
 
 
-def overlay(extra_scenes):
-    """A content folder that is the game's plus the given scenes."""
-    tmp = tempfile.mkdtemp(prefix="bt_pictures_")
+def overlay(folder, extra_scenes):
+    """Fills folder with a content folder that is the game's plus the given scenes."""
+    os.makedirs(os.path.join(folder, "scenes"))
     for entry in os.listdir(os.path.join(ROOT, "content")):
         if entry not in ("scenes", "project.json"):
-            os.symlink(os.path.join(ROOT, "content", entry), os.path.join(tmp, entry))
-    os.makedirs(os.path.join(tmp, "scenes"))
+            os.symlink(os.path.join(ROOT, "content", entry), os.path.join(folder, entry))
     for s in os.listdir(os.path.join(ROOT, "content", "scenes")):
-        os.symlink(os.path.join(ROOT, "content", "scenes", s), os.path.join(tmp, "scenes", s))
+        os.symlink(os.path.join(ROOT, "content", "scenes", s), os.path.join(folder, "scenes", s))
     with open(os.path.join(ROOT, "content", "project.json")) as f:
         project = json.load(f)
     with open(os.path.join(ROOT, "content", "scenes", "freeRide2.json")) as f:
@@ -43,12 +38,11 @@ def overlay(extra_scenes):
             if player and o.get("name") == "Player":
                 o["position"] = list(player)
         scene["objects"] += objects
-        with open(os.path.join(tmp, "scenes", name + ".json"), "w") as f:
+        with open(os.path.join(folder, "scenes", name + ".json"), "w") as f:
             json.dump(scene, f)
         project["scenes"].append(name)
-    with open(os.path.join(tmp, "project.json"), "w") as f:
+    with open(os.path.join(folder, "project.json"), "w") as f:
         json.dump(project, f)
-    return tmp
 
 
 def instance(template, name, at, yaw=0.0, y=0.0):
@@ -64,42 +58,20 @@ SCENES = {
     # A traffic sedan on the sidewalk ahead of the player, and a parked hatch beside it.
     "pictures_wreck": ([instance("traffic/sedan", "Target Car", (PLAYER_AT[0], PLAYER_AT[1] + 12.0), 90.0, 0.15),
                         instance("cars/hatch", "Neighbour", (PLAYER_AT[0] + 3.2, PLAYER_AT[1] + 15.0), 20.0, 0.15)], None, None),
+    # The player's car in the centre road's lane, 50 m short of the city's wall at its north end.
+    "pictures_edge": ([], (1.75, 0.0, 255.0), (4.3, 0.0, 255.0)),
 }
-
-SHOTS = [
-    # (picture, scene, frames, script)
-    ("city-population.png", "freeRide2", 0, GET_IN + "100-2000 key w\n"),
-    ("city-takeover.png", "pictures_takeover", 75, "1-51 axis Horizontal -1\n52-61 key w\n"),
-    # Throttle held through the group: the ones the car hits fall, the car drives on.
-    ("city-ragdoll.png", "pictures_ragdoll", 250, "1-22 axis Horizontal -1\n40 button InOutCar\n90-250 key w\n"),
-    # Some 50 rifle hits wreck the sedan: the blast, then the wreck burning and the hatch shoved aside.
-    ("city-wreck.png", "pictures_wreck", 805, WRECK),
-    ("city-wreck-burning.png", "pictures_wreck", 860, WRECK),
-]
 
 
 def main():
-    blocktown = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release", "blocktown")
-    content = overlay(SCENES)
-    out_dir = os.path.join(ROOT, "docs", "images")
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    try:
-        for picture, scene, frames, script in SHOTS:
-            if os.environ.get("ONLY") and os.environ["ONLY"] not in picture:
-                continue
-            script_path = os.path.join(content, picture + ".txt")
-            with open(script_path, "w") as f:
-                f.write(script)
-            frame_list = [frames] if frames else [int(a) for a in os.environ.get("FRAMES_" + scene, "600").split(",")]
-            for n in frame_list:
-                name = picture if len(frame_list) == 1 else picture.replace(".png", "-%d.png" % n)
-                subprocess.run([blocktown, "--content-dir", content, "--scene", scene, "--seed", "12",
-                                "--frames", str(n), "--input-script", script_path,
-                                "--screenshot", os.path.join(out_dir, name)], env=env, check=True,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                print("wrote docs/images/" + name)
-    finally:
-        shutil.rmtree(content)
+    if len(sys.argv) == 3 and sys.argv[1] == "--stage":
+        if os.path.exists(sys.argv[2]):
+            sys.exit("make_pictures.py: %s exists already; give a new folder" % sys.argv[2])
+        overlay(sys.argv[2], SCENES)
+        return
+    if len(sys.argv) != 1:
+        sys.exit(__doc__)
+    subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "check-docs"), "--update"] + PICTURES, check=True)
 
 
 if __name__ == "__main__":
