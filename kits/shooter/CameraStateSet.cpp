@@ -46,8 +46,10 @@ CameraStateSet CameraStateSet::defaults()
     s.rightCorner = preset(head, {1.5f, -0.44f, -2.4f}, 60);
     s.climb = preset(head, {0.6f, -0.75f, -1.75f}, 60);
     s.dead = preset({0, 0, 0}, {0, 1, -2.5f}, 60);
-    s.zoom = preset(head, {0.5f, -0.25f, -1}, 40);
-    s.crouchZoom = preset(head, {0.5f, -0.78f, -1}, 40);
+    // The aim views sit high over the right shoulder: the head keeps to the lower left corner and
+    // the middle of the picture, where the target is, stays clear of the player's own figure.
+    s.zoom = preset(head, {0.8f, 0.05f, -1.5f}, 40);
+    s.crouchZoom = preset(head, {0.8f, -0.48f, -1.5f}, 40);
     s.coverZoom = preset({0, 2.2f, 0}, {0.4f, -0.4f, -0.6f}, 40);
     s.lowCoverBackZoom = preset(head, {0.5f, -0.8f, -0.6f}, 40);
     s.leftLowCornerZoom = preset(head, {-0.45f, -1, -0.8f}, 40);
