@@ -84,12 +84,20 @@ void AdsManager::onEnable()
             m->_chartboostWatched = false;
         }
     });
+    _adCover = ads::AdCover::changed().subscribe([self](bool covered) {
+        if (AdsManager* m = self.get())
+        {
+            m->_adPause.follow(covered);
+        }
+    });
 }
 
 void AdsManager::onDisable()
 {
     ads::Chartboost::didCompleteRewardedVideo().unsubscribe(_chartboostComplete);
     ads::Chartboost::didCloseRewardedVideo().unsubscribe(_chartboostClose);
+    ads::AdCover::changed().unsubscribe(_adCover);
+    _adPause.release(); // no one would see the advert go: the game must not stay frozen
 }
 
 void AdsManager::onStart()

@@ -1,10 +1,12 @@
 // The one ad manager, kept across scene loads: interstitials at named places of the game flow,
 // rate-limited (none in the first 9 s, none within delayBetweenAds of the last) and rotated among
 // the three networks; rewarded videos through the rotation with fall-backs. It never grants a
-// reward itself: it tells its listeners how a rewarded video ended, and the garage decides.
+// reward itself: it tells its listeners how a rewarded video ended, and the garage decides. While
+// any advert covers the game, play stands still (AdPause).
 #pragma once
 
 #include "engine/core/Core.h"
+#include "game/ads/AdPause.h"
 #include "kits/ads/AdNetworks.h"
 
 #include <functional>
@@ -103,7 +105,8 @@ private:
     static inline bt::Ref<AdsManager> _instance;
     bt::ads::Notification<bool> _rewardedVideoEnded;
     int _chartboostComplete = 0, _chartboostClose = 0;
-    int _adLoaded = 0, _adExpiring = 0, _rewardGranted = 0;
+    int _adLoaded = 0, _adExpiring = 0, _rewardGranted = 0, _adCover = 0;
+    AdPause _adPause;
     bool _chartboostWatched = false;
 };
 } // namespace game

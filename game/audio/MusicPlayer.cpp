@@ -1,10 +1,12 @@
 #include "game/audio/MusicPlayer.h"
 
 #include "engine/audio/AudioSource.h"
+#include "kits/ads/AdNetworks.h"
 
 namespace game
 {
 BT_REGISTER_COMPONENT(MusicPlayer)
+BT_REGISTER_COMPONENT(MusicDucking)
 
 void MusicPlayer::describe(bt::TypeBuilder<MusicPlayer>& t)
 {
@@ -47,11 +49,27 @@ void MusicPlayer::onStart()
         source->spatial = false;
         source->bus = bt::AudioBus::Music;
     }
-    source->volume = volume;
+    MusicDucking* ducking = source->getComponent<MusicDucking>();
+    if (!ducking)
+    {
+        ducking = &source->object().addComponent<MusicDucking>();
+    }
+    ducking->volume = volume;
+    ducking->apply();
     if (source->clip.path != clip.path || !source->isPlaying())
     {
         source->setClip(clip);
         source->play();
+    }
+}
+
+void MusicDucking::describe(bt::TypeBuilder<MusicDucking>& t) { t.field("volume", &MusicDucking::volume); }
+
+void MusicDucking::apply()
+{
+    if (bt::AudioSource* source = getComponent<bt::AudioSource>())
+    {
+        source->volume = volume * (bt::ads::AdCover::shown() ? DUCKED_SHARE : 1.0f);
     }
 }
 } // namespace game

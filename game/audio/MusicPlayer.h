@@ -31,4 +31,21 @@ public:
 
     void onStart() override;
 };
+
+// On the playing object: the tune goes quiet while an advert covers the game (the advert is what
+// the player attends to then) and comes back to the scene's volume when it goes.
+class MusicDucking : public bt::Component
+{
+    BT_COMPONENT(MusicDucking, bt::Component)
+public:
+    static constexpr float DUCKED_SHARE = 0.2f; // of the tune's volume, under an advert
+
+    float volume = 0.6f; // the tune's volume when nothing covers the game
+
+    static void describe(bt::TypeBuilder<MusicDucking>& t);
+
+    // Sets the source's volume for now: the tune's volume, or its ducked share under an advert.
+    void apply();
+    void onUpdate() override { apply(); }
+};
 } // namespace game

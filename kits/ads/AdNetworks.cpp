@@ -184,6 +184,17 @@ void Show(const std::string& placementId, const ShowOptions& options)
     showPlacement(placementId, AdKind::RewardedVideo, options.resultCallback);
 }
 } // namespace PlatformAds
+
+namespace AdCover
+{
+bool shown() { return AdStandIn::showing(); }
+
+Notification<bool>& changed()
+{
+    static Notification<bool> n;
+    return n;
+}
+} // namespace AdCover
 } // namespace bt::ads
 
 namespace bt::ads::detail
@@ -198,5 +209,6 @@ void resetStandInClients()
     Chartboost::didCompleteRewardedVideo().clear();
     Chartboost::didCloseRewardedVideo().clear();
     PlatformAds::state() = {};
+    AdCover::changed().clear();
 }
 } // namespace bt::ads::detail

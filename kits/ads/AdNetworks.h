@@ -98,6 +98,16 @@ void Show(const std::string& placementId);
 void Show(const std::string& placementId, const ShowOptions& options);
 } // namespace PlatformAds
 
+// Whether an advert covers the game now, whichever network shows it, and each change of that. Unlike
+// the networks' answers this is told at once, in the frame the advert comes or goes, so the game can
+// stop its play before another step runs beneath it. A phone build raises it from each SDK's
+// open and close callbacks.
+namespace AdCover
+{
+bool shown();
+Notification<bool>& changed(); // true when an advert came, false when it went
+} // namespace AdCover
+
 namespace detail
 {
 // Forgets the stand-ins' state and listeners (AdStandIn::reset calls it).

@@ -244,6 +244,7 @@ void show(Network n, AdKind kind, std::function<void(bool)> onClosed)
               " from " + networkName(n));
     UiSystem::setModalLayer(MODAL_OWNER, onModalPress);
     InputKit::blockGameInput(MODAL_OWNER, true);
+    AdCover::changed().raise(true);
 }
 
 bool showing() { return state().shown.has_value(); }
@@ -261,6 +262,7 @@ bool close()
     s.shown.reset();
     UiSystem::clearModalLayer(MODAL_OWNER);
     InputKit::blockGameInput(MODAL_OWNER, false);
+    AdCover::changed().raise(false);
     if (onClosed)
     {
         deliverLater([onClosed, watched] { onClosed(watched); });
@@ -284,6 +286,11 @@ int shownCount(Network n, AdKind kind) { return state().counts[index(n)][static_
 
 void reset()
 {
+    if (state().shown)
+    {
+        state().shown.reset();
+        AdCover::changed().raise(false); // whoever stopped play for it gets it back
+    }
     UiSystem::clearModalLayer(MODAL_OWNER);
     InputKit::blockGameInput(MODAL_OWNER, false);
     state() = State{};

@@ -4,9 +4,9 @@
 //
 // A shown advert lives outside every scene, so a scene load requested in the same frame (the
 // menu's play button asks for an advert and loads the city at once) does not end it. While it is
-// shown it takes every press and switches game input off. An interstitial can be closed once its
-// countdown has run out; a rewarded video can be closed at any time, and counts as watched only
-// when its countdown has run out first.
+// shown it takes every press and switches game input off, and AdCover says it covers the game. An
+// interstitial can be closed once its countdown has run out; a rewarded video can be closed at any
+// time, and counts as watched only when its countdown has run out first.
 #pragma once
 
 #include "engine/core/Core.h"

@@ -1,6 +1,9 @@
 #include "game/ads/AdsManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "game/ads/AdsPeriodically.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/common/Constants.h"
 #include "kits/ads/AdStandIn.h"
 #include "tests/support/SceneFixture.h"
 
@@ -69,7 +72,8 @@ TEST_F(AdsManagerTest, NoInterstitialInTheFirstNineSecondsNorWithinThePauseAfter
     EXPECT_TRUE(ads.ShowAdsReward()); // rewarded videos are not rate-limited
     const float timer = ads.timeToShowAdsDelay;
     closeAdvert();
-    EXPECT_NEAR(ads.timeToShowAdsDelay, timer - 71.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(ads.timeToShowAdsDelay, timer - 1.0f / 60.0f, 1e-3f)
+        << "nor restart it; it stood still under the video";
     step(20 * 60);
     ads.ShowAds(Location::MissionEnd);
     EXPECT_TRUE(AdStandIn::showing());
@@ -108,6 +112,46 @@ TEST_F(AdsManagerTest, InterstitialsRotateAmongTheNetworksAndPauseAndInGameAskCh
     step(60);
     EXPECT_FALSE(AdStandIn::showing());
     EXPECT_EQ(ads.timeToShowAdsDelay, 5.0f);
+}
+
+TEST_F(AdsManagerTest, AnAdvertStopsPlayAndQuietsTheMusicUntilItGoesThenTimeRunsAtTheScaleItFound)
+{
+    AdsManager& ads = start();
+    load(R"({"objects": [{"name": "Tune", "components": [
+        {"type": "MusicPlayer", "clip": "sounds/music_loop.wav", "volume": 0.5}]}]})");
+    world->runPendingStarts();
+    const bt::AudioSource* tune = MusicPlayer::playing();
+    ASSERT_NE(tune, nullptr);
+    struct Case
+    {
+        const char* what;
+        bool video;
+        float found; // the time scale when the advert comes
+    } const cases[] = {{"an interstitial in play", false, 1.0f},
+                       {"a rewarded video in play", true, 1.0f},
+                       {"an interstitial under the pause menu", false, Constants::FREEZE_TIME},
+                       {"a rewarded video under the pause menu", true, Constants::FREEZE_TIME}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bt::Time::setTimeScale(c.found);
+        ads.timeToShowAdsDelay = 0.0f;
+        if (c.video)
+        {
+            ASSERT_TRUE(ads.ShowAdsReward());
+        }
+        else
+        {
+            ads.ShowAds(Location::Loading);
+        }
+        ASSERT_TRUE(AdStandIn::showing());
+        EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME) << "at once, before another step runs";
+        step(1);
+        EXPECT_FLOAT_EQ(tune->volume, 0.5f * MusicDucking::DUCKED_SHARE);
+        closeAdvert();
+        EXPECT_EQ(bt::Time::timeScale(), c.found);
+        EXPECT_FLOAT_EQ(tune->volume, 0.5f);
+    }
 }
 
 TEST_F(AdsManagerTest, RewardedVideosFallBackInRotationOrderAndTellHowTheyEnded)

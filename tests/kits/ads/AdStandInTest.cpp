@@ -106,12 +106,16 @@ TEST_F(AdStandInTest, ARewardedVideoCountsAsWatchedOnlyWhenItRanToTheEnd)
     }
 }
 
-TEST_F(AdStandInTest, AShownAdvertTakesEveryPressBlocksGameInputAndOutlivesASceneLoad)
+TEST_F(AdStandInTest, AShownAdvertTakesEveryPressBlocksGameInputSaysAtOnceItCoversTheGameAndOutlivesASceneLoad)
 {
     load(R"({"objects": [{"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [1280, 720]},
         {"type": "Image"}, {"type": "Button", "hide": "/Play"}]}]})");
+    std::vector<bool> cover;
+    AdCover::changed().subscribe([&](bool covered) { cover.push_back(covered); });
     Chartboost::showInterstitial("Default");
     ASSERT_TRUE(AdStandIn::showing());
+    EXPECT_TRUE(AdCover::shown());
+    EXPECT_EQ(cover, std::vector<bool>{true}); // inside the call: play must stop before another step
     EXPECT_TRUE(InputKit::gameInputBlocked());
     UiSystem& ui = world->system<UiSystem>();
     EXPECT_TRUE(ui.pressAt({640, 360}));
@@ -124,8 +128,11 @@ TEST_F(AdStandInTest, AShownAdvertTakesEveryPressBlocksGameInputAndOutlivesAScen
     EXPECT_TRUE(ui.pressAt(onClose));
     EXPECT_TRUE(AdStandIn::showing()); // an interstitial closes once its countdown has run out
     step(61);
+    EXPECT_EQ(cover, std::vector<bool>{true});
     ui.pressAt(onClose);
     EXPECT_FALSE(AdStandIn::showing());
+    EXPECT_FALSE(AdCover::shown());
+    EXPECT_EQ(cover, (std::vector<bool>{true, false}));
     EXPECT_FALSE(InputKit::gameInputBlocked());
     EXPECT_EQ(AdStandIn::shownCount(Network::Chartboost, AdKind::Interstitial), 1);
 }
