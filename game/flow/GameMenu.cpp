@@ -126,6 +126,9 @@ void ResetOnDeath::describe(bt::TypeBuilder<ResetOnDeath>& t)
 bt::Routine ResetOnDeath::OnDead()
 {
     co_await bt::wait(Delay);
+    // Paused in the very frame the delay ran out (the pause key is read before routines resume):
+    // the menu waits for play, or it would come up over the pause panel with time frozen for good.
+    co_await bt::until([] { return bt::Time::timeScale() > Constants::FREEZE_TIME; });
     if (GameController* game = GameController::Instance.get())
     {
         setActive(game->gameOverMenu, true);

@@ -35,7 +35,8 @@ private:
     void restartScene();
 };
 
-// On the player's character: the game-over menu comes up Delay seconds of game time after "OnDead".
+// On the player's character: the game-over menu comes up Delay seconds of game time after "OnDead",
+// once play runs (never over the pause panel).
 class ResetOnDeath : public bt::Component
 {
     BT_COMPONENT(ResetOnDeath, bt::Component)

@@ -3,10 +3,14 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/SavedSettings.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdsManager.h"
 #include "game/common/Constants.h"
 #include "game/flow/GameController.h"
 #include "game/vehicles/CharacterHealth.h"
+#include "kits/ads/AdStandIn.h"
 #include "kits/input/InputKit.h"
 #include "tests/support/SceneFixture.h"
 
@@ -35,6 +39,7 @@ class GameMenuTest : public bt::test::SceneFixture
 protected:
     void SetUp() override
     {
+        bt::ads::AdStandIn::reset();
         bt::SavedSettings::open(":memory:");
         std::vector<std::string> errors;
         ASSERT_TRUE(bt::SceneManager::loadProject(errors));
@@ -43,11 +48,22 @@ protected:
     }
     void TearDown() override
     {
+        bt::ads::AdStandIn::reset();
         bt::Time::setTimeScale(1.0f);
         bt::SavedSettings::close();
     }
     GameMenu& menu() { return component<GameMenu>("/Game"); }
     std::string countdown() { return component<bt::Text>("/UI/Countdown").text; }
+    // The pause key goes down in the next frame and up in the one after.
+    void pressEscape()
+    {
+        std::string error;
+        std::optional<bt::InputScript> script = bt::InputScript::parse("1 key escape\n", error);
+        ASSERT_TRUE(script) << error;
+        world->system<bt::Input>().play(std::move(*script));
+        step(2);
+    }
+    bool shown(const std::string& path) { return object(path).activeSelf(); }
 };
 
 TEST(TimerLabelTest, WholeSecondsWithoutDigitsForZero)
@@ -98,14 +114,6 @@ TEST_F(GameMenuTest, TheGameOverMenuComesDelaySecondsOfGameTimeAfterTheDeathAndN
 
 TEST_F(GameMenuTest, ThePauseKeyOpensAndClosesThePausePanelAndFreezesTime)
 {
-    bt::Input& input = world->system<bt::Input>();
-    const auto pressEscape = [&] {
-        std::string error;
-        std::optional<bt::InputScript> script = bt::InputScript::parse("1 key escape\n", error);
-        ASSERT_TRUE(script) << error;
-        input.play(std::move(*script));
-        step(2); // down in the first frame, up in the next
-    };
     pressEscape();
     EXPECT_TRUE(object("/UI/Pause").activeSelf());
     EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME);
@@ -114,6 +122,70 @@ TEST_F(GameMenuTest, ThePauseKeyOpensAndClosesThePausePanelAndFreezesTime)
     EXPECT_FALSE(object("/UI/Pause").activeSelf());
     EXPECT_EQ(bt::Time::timeScale(), 1.0f);
     EXPECT_FALSE(bt::InputKit::gameInputBlocked());
+}
+
+TEST_F(GameMenuTest, ThePauseKeyNeverOpensThePausePanelOverTheGameOverMenuNorFreezesIt)
+{
+    // How many frames after the death the game-over menu comes up when nothing is pressed.
+    component<CharacterHealth>("/Player").Deal(100.0f);
+    int comesAfter = 0;
+    while (!shown("/UI/GameOver") && comesAfter < 400)
+    {
+        step(1);
+        ++comesAfter;
+    }
+    ASSERT_TRUE(shown("/UI/GameOver"));
+    pressEscape();
+    EXPECT_FALSE(shown("/UI/Pause"));
+    EXPECT_EQ(bt::Time::timeScale(), 1.0f);
+    step(60);
+    EXPECT_NEAR(component<Timer>("/UI/Countdown").time, 15.0f - (comesAfter + 62) / 60.0f, 0.05f)
+        << "the countdown runs on";
+
+    // The key pressed in the very frame the menu comes up: the game pauses first, and the menu waits
+    // until play runs again rather than coming up over the pause panel, frozen for good.
+    world->clearScene();
+    load(GAME);
+    world->runPendingStarts();
+    component<CharacterHealth>("/Player").Deal(100.0f);
+    step(comesAfter - 1);
+    pressEscape(); // down in the frame the menu would come up
+    EXPECT_TRUE(shown("/UI/Pause"));
+    EXPECT_FALSE(shown("/UI/GameOver"));
+    step(120);
+    EXPECT_FALSE(shown("/UI/GameOver"));
+    pressEscape();
+    EXPECT_FALSE(shown("/UI/Pause"));
+    EXPECT_TRUE(shown("/UI/GameOver"));
+    EXPECT_EQ(bt::Time::timeScale(), 1.0f);
+}
+
+TEST_F(GameMenuTest, AnAdvertOverThePauseMenuCountsDownInRealTimeClosesAndLeavesTheGamePaused)
+{
+    load(R"({"objects": [{"name": "Ads", "components": [{"type": "AdNetworkStandIns", "interstitialSeconds": 2},
+        {"type": "AdsManager", "adsAtPause": true}]}]})");
+    world->runPendingStarts();
+    bt::Screen::setSize(1280, 720);
+    pressEscape();
+    ASSERT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME);
+    AdsManager::Instance()->timeToShowAdsDelay = 0.0f;
+    AdsManager::Instance()->ShowAds(Location::Pause);
+    ASSERT_TRUE(bt::ads::AdStandIn::showing());
+    step(60);
+    EXPECT_NEAR(bt::ads::AdStandIn::current()->secondsLeft, 1.0f, 0.02f) << "real seconds, not frozen game time";
+    pressEscape(); // the advert has the screen: the pause menu stays as it is
+    EXPECT_TRUE(bt::ads::AdStandIn::showing());
+    EXPECT_TRUE(shown("/UI/Pause"));
+    step(60);
+    const bt::Rect close = bt::ads::AdStandIn::closeButtonRect(); // from the top left; presses are y up
+    EXPECT_TRUE(
+        world->system<bt::UiSystem>().pressAt({close.x + close.width / 2, 720.0f - close.y - close.height / 2}));
+    EXPECT_FALSE(bt::ads::AdStandIn::showing());
+    EXPECT_TRUE(shown("/UI/Pause"));
+    EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME) << "still paused under the menu";
+    pressEscape();
+    EXPECT_FALSE(shown("/UI/Pause"));
+    EXPECT_EQ(bt::Time::timeScale(), 1.0f);
 }
 
 TEST_F(GameMenuTest, EveryButtonThatLeavesThePauseRunsTimeAgainBeforeItLoadsAScene)
