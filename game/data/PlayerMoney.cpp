@@ -94,12 +94,34 @@ void PlayerMoney::onDisable()
     }
 }
 
+bool PlayerMoney::Purchase(int price, const std::vector<bt::SavedSettings::Entry>& bought)
+{
+    // What the balance comes to once any running count has finished.
+    const int64_t settled = addedMoney != 0 ? int64_t{precalcMoney} : int64_t{money};
+    if (price < 0 || settled < price)
+    {
+        return false;
+    }
+    AddMoney(-price, false);
+    // Paid and bought in one write: the payment cannot be saved without the purchase or the other
+    // way round, whenever the game is stopped.
+    saveBalance(precalcMoney, bought);
+    return true;
+}
+
 void PlayerMoney::SaveMoney()
 {
-    const std::string hash = Utilities::Md5Sum(std::to_string(money));
-    bt::SavedSettings::setEntries({bt::SavedSettings::intEntry(Constants::MONEY_PREF, money),
-                                   bt::SavedSettings::textEntry(Utilities::moneyVerifyField, hash)});
+    saveBalance(money, {});
     _unsaved = false;
+}
+
+void PlayerMoney::saveBalance(int balance, const std::vector<bt::SavedSettings::Entry>& alsoStored)
+{
+    std::vector<bt::SavedSettings::Entry> entries = {
+        bt::SavedSettings::intEntry(Constants::MONEY_PREF, balance),
+        bt::SavedSettings::textEntry(Utilities::moneyVerifyField, Utilities::Md5Sum(std::to_string(balance)))};
+    entries.insert(entries.end(), alsoStored.begin(), alsoStored.end());
+    bt::SavedSettings::setEntries(entries);
 }
 
 void PlayerMoney::LoadMoney()

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "engine/core/Core.h"
+#include "engine/core/SavedSettings.h"
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -34,6 +36,11 @@ public:
     // the earlier one has not counted yet. The target stays within 0..MAX_MONEY. `sound` has no
     // effect.
     void AddMoney(int _money, bool sound);
+    // Pays `price` for what `bought` stores (an unlocked car): the new balance, its hash and those
+    // entries go to the store in one write, at once, so a kill at any moment leaves either the old
+    // balance without the purchase or the new one with it. The balance is shown as AddMoney would.
+    // False, with nothing changed, when the balance (with any running count) does not cover it.
+    bool Purchase(int price, const std::vector<bt::SavedSettings::Entry>& bought);
     void SaveMoney();
     void LoadMoney();
 
@@ -44,6 +51,7 @@ public:
 
 private:
     void show();
+    void saveBalance(int balance, const std::vector<bt::SavedSettings::Entry>& alsoStored);
     bool _unsaved = false; // a change not yet written
 };
 } // namespace game

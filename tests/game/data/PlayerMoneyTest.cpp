@@ -213,3 +213,40 @@ TEST_F(PlayerMoneyTest, ChangesStopAtTheWalletsLimitsInsteadOfOverflowing)
 }
 } // namespace
 } // namespace game
+
+namespace game
+{
+namespace
+{
+TEST_F(PlayerMoneyTest, APurchaseStoresThePaymentAndWhatWasBoughtAtOnceOrNotAtAll)
+{
+    store(1000, "1000");
+    PlayerMoney& wallet = loadWallet();
+    const std::vector<bt::SavedSettings::Entry> car = {bt::SavedSettings::intEntry("CarOpen2", 1)};
+
+    EXPECT_FALSE(wallet.Purchase(1500, car)) << "more than the balance";
+    EXPECT_FALSE(wallet.Purchase(-10, car)) << "a price below nothing";
+    EXPECT_FALSE(bt::SavedSettings::hasKey("CarOpen2"));
+    EXPECT_EQ(stored(), 1000);
+
+    ASSERT_TRUE(wallet.Purchase(400, car));
+    // Before any frame has run: both are in the store already.
+    EXPECT_EQ(stored(), 600);
+    EXPECT_EQ(storedHash(), Utilities::Md5Sum("600"));
+    EXPECT_EQ(bt::SavedSettings::getInt("CarOpen2", 0), 1);
+    step(1);
+    EXPECT_EQ(wallet.GetMoney(), 600);
+    EXPECT_EQ(label(), "600");
+
+    // A reward still counting up counts toward the price, and the stored balance is the settled one.
+    wallet.AddMoney(1000, false);
+    step(10);
+    ASSERT_TRUE(wallet.Purchase(1500, {bt::SavedSettings::intEntry("CarOpen3", 1)}));
+    EXPECT_EQ(stored(), 100);
+    EXPECT_EQ(bt::SavedSettings::getInt("CarOpen3", 0), 1);
+    step(120);
+    EXPECT_EQ(wallet.GetMoney(), 100);
+    EXPECT_EQ(stored(), 100);
+}
+} // namespace
+} // namespace game
