@@ -169,6 +169,10 @@ bool prepareWorld(World& world, const AppOptions& o)
         p = c->transform().position();
         return true;
     });
+    if (o.safeArea)
+    {
+        Screen::setSafeInsets(*o.safeArea);
+    }
     Input& input = world.system<Input>();
     world.system<PointerPresses>();
     // Widgets and the overlay pass run in every world, headless ones included.

@@ -25,6 +25,24 @@ bool toFloat(const std::string& s, float& out)
         return false;
     }
 }
+
+// "L,T,R,B": four pixel counts, none negative.
+bool toInsets(const std::string& s, ScreenInsets& out)
+{
+    float* edges[] = {&out.left, &out.top, &out.right, &out.bottom};
+    size_t from = 0;
+    for (size_t e = 0; e < 4; ++e)
+    {
+        const size_t comma = e < 3 ? s.find(',', from) : s.size();
+        if (comma == std::string::npos || !toFloat(s.substr(from, comma - from), *edges[e]) ||
+            !(*edges[e] >= 0.0f && *edges[e] < 1e6f))
+        {
+            return false;
+        }
+        from = comma + 1;
+    }
+    return true;
+}
 } // namespace
 
 const char* usageText()
@@ -44,6 +62,7 @@ const char* usageText()
            "  --screenshot FILE     render the last frame offscreen into a PNG and exit\n"
            "  --width W --height H  window size (default: the saved option, else 1280x720)\n"
            "  --fullscreen          fullscreen window (default: the saved option)\n"
+           "  --safe-area L,T,R,B   pixels of each edge a phone's notch and corners cover (left, top, right, bottom)\n"
            "  --debug-draw          show what the game's code draws for debugging (F3 toggles it)\n"
            "  --gles                draw through OpenGL ES 3.0 (what the browser and phones have)\n"
            "  --check-content       validate every file under content/ and exit\n"
@@ -124,6 +143,16 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             else if (a == "--width") o.width = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
             else o.height = static_cast<int>(std::max(64LL, std::min(n, 16384LL)));
             o.sizeGiven = o.sizeGiven || a == "--width" || a == "--height";
+        }
+        else if (a == "--safe-area")
+        {
+            ScreenInsets insets;
+            if (!value(v) || !toInsets(v, insets))
+            {
+                error = error.empty() ? "--safe-area needs four pixel counts L,T,R,B, not \"" + v + "\"" : error;
+                return false;
+            }
+            o.safeArea = insets;
         }
         else if (a == "--fixed-dt")
         {

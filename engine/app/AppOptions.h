@@ -1,6 +1,8 @@
 // The command line of the blocktown program.
 #pragma once
 
+#include "engine/render/Screen.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +33,9 @@ struct AppOptions
     std::vector<std::pair<std::string, std::string>> kitOptions; // --set NAME=VALUE
     int width = 1280;
     int height = 720;
+    // Pixels of each edge a phone's notch, corners and home bar would cover (--safe-area L,T,R,B):
+    // what a device reports, given by hand for a picture or a test on the desktop.
+    std::optional<ScreenInsets> safeArea;
     // Whether the command line said so (it then wins over the player's saved window choice).
     bool sizeGiven = false;
     bool fullscreenGiven = false;

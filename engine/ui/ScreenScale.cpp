@@ -58,4 +58,10 @@ bool ScreenScale::applies(const SceneObject& object)
 }
 
 float ScreenScale::of(const SceneObject& object) { return applies(object) ? factor() : 1.0f; }
+
+float ScreenScale::fontOf(const SceneObject& object, float fontSize)
+{
+    // Under a ScreenScaler the size is in reference pixels, and never under the text floor.
+    return applies(object) ? font(fontSize) : fontSize;
+}
 } // namespace bt

@@ -37,6 +37,8 @@ struct ScreenScale
     // parent, else 1.
     static float of(const SceneObject& object);
     static bool applies(const SceneObject& object);
+    // The pixel size a text of this font size on this object is drawn at.
+    static float fontOf(const SceneObject& object, float fontSize);
 };
 
 // Marks a tree of widgets as laid out for the reference screen.

@@ -17,8 +17,7 @@ void Text::describe(TypeBuilder<Text>& t)
 
 void Text::draw(Vec2 size)
 {
-    // Under a ScreenScaler the size is in reference pixels, and never under the text floor.
-    const float px = ScreenScale::applies(object()) ? ScreenScale::font(fontSize) : fontSize;
+    const float px = ScreenScale::fontOf(object(), fontSize);
     Draw2D::text({0, 0, size.x, size.y}, text, TextStyle{px, color, alignment, wrap});
 }
 } // namespace bt

@@ -4,7 +4,7 @@ scene's generator adds game_ui() under its UI object and game_menu() at the top 
 its GameController "gameOverMenu": GAME_OVER."""
 import controls_menu
 import options_menu
-from ui import button, label, obj, panel, rect
+from ui import button, keep_in_safe_area, label, obj, panel, rect
 
 MENU = "/GameMenu:GameMenu"
 PAUSE = "/UI/PausePanel"
@@ -18,16 +18,20 @@ MUSIC_CLIP = "sounds/music_loop.wav"
 # between-ads timer still decide whether one shows).
 AD_PERIOD_SECONDS = 180
 
+# A menu's buttons: a thumb's height (the touch floor is 12 % of the shorter side, 86 of 720).
+MENU_BUTTON = (260, 90)
+
 
 def game_ui():
-    pause_button = button("PauseButton", "II", anchor=(1, 1), pos=(-60, -50), size=(80, 70), color="#33333399",
+    pause_button = button("PauseButton", "II", anchor=(1, 1), pos=(-60, -55), size=(90, 90), color="#33333399",
                           target=MENU, handler="OnBtnPause", show=PAUSE)
     pause_panel = panel("PausePanel", "#000000AA", active=False, blocks_input=True, children=[
-        label("Title", "Paused", pos=(0, 150), size=(600, 80), font=56),
-        button("Continue", "Continue", pos=(0, 40), target=MENU, handler="OnBtnContinue", hide=PAUSE),
-        button("NewGame", "New game", pos=(0, -50), target=MENU, handler="OnBtnNewGame"),
-        button("MainMenu", "Main menu", pos=(0, -140), target=MENU, handler="OnBtnMainMenu"),
-        button("Options", "Options", pos=(0, -230), show=OPTIONS, hide=PAUSE),
+        label("Title", "Paused", pos=(0, 250), size=(600, 80), font=56),
+        button("Continue", "Continue", pos=(0, 150), size=MENU_BUTTON, target=MENU, handler="OnBtnContinue",
+               hide=PAUSE),
+        button("NewGame", "New game", pos=(0, 50), size=MENU_BUTTON, target=MENU, handler="OnBtnNewGame"),
+        button("MainMenu", "Main menu", pos=(0, -50), size=MENU_BUTTON, target=MENU, handler="OnBtnMainMenu"),
+        button("Options", "Options", pos=(0, -150), size=MENU_BUTTON, show=OPTIONS, hide=PAUSE),
     ])
     options_panel = options_menu.options_panel(back_to=PAUSE)
     # Death first offers a restart for 15 seconds (the countdown); then the plain game-over choices.
@@ -38,17 +42,20 @@ def game_ui():
                 rect((0.5, 0.5), (0, 90), (300, 60)),
                 {"type": "Text", "text": "15 ...", "fontSize": 40, "alignment": "MiddleCenter", "color": "#FFD34D"},
                 {"type": "Timer", "timerPanel": GAME_OVER + "/ContinuePanel", "gameOverText": GAME_OVER + "/GameOverText"}]),
-            button("Continue", "Play again", pos=(0, -10), target=MENU, handler="OnBtnContinueWithAds"),
-            button("MainMenu", "Main menu", pos=(0, -100), target=MENU, handler="OnBtnMainMenu"),
+            button("Continue", "Play again", pos=(0, -10), size=MENU_BUTTON, target=MENU,
+                   handler="OnBtnContinueWithAds"),
+            button("MainMenu", "Main menu", pos=(0, -110), size=MENU_BUTTON, target=MENU, handler="OnBtnMainMenu"),
         ]),
         obj("GameOverText", active=False, components=[rect((0.5, 0.5), (0, 0), (700, 500))], children=[
             label("Title", "Game over", pos=(0, 170), size=(600, 80), font=56),
-            button("NewGame", "New game", pos=(0, 40), target=MENU, handler="OnBtnNewGame"),
-            button("MainMenu", "Main menu", pos=(0, -50), target=MENU, handler="OnBtnMainMenu"),
+            button("NewGame", "New game", pos=(0, 40), size=MENU_BUTTON, target=MENU, handler="OnBtnNewGame"),
+            button("MainMenu", "Main menu", pos=(0, -60), size=MENU_BUTTON, target=MENU, handler="OnBtnMainMenu"),
         ]),
     ])
     controls_panel = controls_menu.controls_panel(back_to=OPTIONS)
-    return [pause_button, pause_panel, options_panel, controls_panel, options_menu.layout_bar(), game_over]
+    # The pause button is the scene's to fit (it sits among the touch controls).
+    panels = keep_in_safe_area([pause_panel, options_panel, controls_panel, options_menu.layout_bar(), game_over])
+    return [pause_button] + panels
 
 
 def music():

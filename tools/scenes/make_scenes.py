@@ -11,7 +11,7 @@ import controls_menu  # noqa: E402
 import options_menu  # noqa: E402
 from cars import ROOT, cars  # noqa: E402  the game's one car list
 from game_menus import music  # noqa: E402
-from ui import button, dialog, fill, label, obj, panel, rect  # noqa: E402
+from ui import button, dialog, fill, keep_in_safe_area, label, obj, panel, rect, root  # noqa: E402
 
 BACKGROUND = "#12141A"  # the engine's progress screen clears to this colour
 
@@ -42,7 +42,7 @@ STAND_INS = {"type": "AdNetworkStandIns", "platformAdsFill": True, "adColonyFill
 
 
 def ui_root(children):
-    return obj("UI", layer="UI", children=children)
+    return root(keep_in_safe_area(children))
 
 
 def backdrop():
@@ -55,7 +55,7 @@ def init_scene():
         {"type": "Image", "texture": "textures/logo.png"},
         {"type": "ScreenFader", "nextLevelName": "MainMenu", "showLogoDelay": 3}])
     title = obj("Title", components=[
-        rect((0.5, 0.5), (0, -120), (600, 80)),
+        rect((0.5, 0.5), (0, -145), (600, 80)),
         {"type": "Text", "text": "BLOCKTOWN", "fontSize": 64, "alignment": "MiddleCenter", "color": "#F2C14E"},
         {"type": "ScreenFader", "showLogoDelay": 3}])
     return {"objects": [obj("AdsManager", components=[STAND_INS, ADS]), music(), ui_root([backdrop(), logo, title])]}
@@ -64,19 +64,19 @@ def init_scene():
 def main_menu_scene():
     m = "/Menu:MainMenu"
     buttons = [
-        button("Play", "Play", pos=(0, 70), size=(320, 80), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
-        button("Garage", "Garage", pos=(0, -20), size=(320, 80), target=m, handler="OnBtnGarage", font=34),
-        button("Options", "Options", pos=(0, -110), size=(320, 80), font=34, show=options_menu.PANEL),
-        button("Quit", "Quit", pos=(0, -200), size=(320, 80), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
-        button("VK", "VK", anchor=(0, 0), pos=(80, 60), size=(110, 60), color="#4A76A8", target=m, handler="OnBtnVK"),
-        button("Facebook", "Facebook", anchor=(0, 0), pos=(230, 60), size=(160, 60), color="#3B5998", target=m,
+        button("Play", "Play", pos=(0, 110), size=(320, 90), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
+        button("Garage", "Garage", pos=(0, 10), size=(320, 90), target=m, handler="OnBtnGarage", font=34),
+        button("Options", "Options", pos=(0, -90), size=(320, 90), font=34, show=options_menu.PANEL),
+        button("Quit", "Quit", pos=(0, -190), size=(320, 90), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
+        button("VK", "VK", anchor=(0, 0), pos=(70, 58), size=(110, 90), color="#4A76A8", target=m, handler="OnBtnVK"),
+        button("Facebook", "Facebook", anchor=(0, 0), pos=(215, 58), size=(160, 90), color="#3B5998", target=m,
                handler="OnBtnFb"),
-        button("Rate", "Rate us", anchor=(1, 0), pos=(-260, 60), size=(160, 60), color="#C9A227", target=m,
+        button("Rate", "Rate us", anchor=(1, 0), pos=(-245, 58), size=(160, 90), color="#C9A227", target=m,
                handler="OnBtnRate"),
-        button("More", "More games", anchor=(1, 0), pos=(-90, 60), size=(160, 60), color="#555D6E", target=m,
+        button("More", "More games", anchor=(1, 0), pos=(-80, 58), size=(160, 90), color="#555D6E", target=m,
                handler="OnBtnMore", font=24),
     ]
-    logo = obj("Logo", components=[rect((0.5, 1), (0, -130), (420, 164)),
+    logo = obj("Logo", components=[rect((0.5, 1), (0, -98), (360, 140)),
                                    {"type": "Image", "texture": "textures/logo.png"}])
     loading = panel("Loading", BACKGROUND, active=False, blocks_input=True, children=[
         label("Text", "Loading...", pos=(0, 0), size=(600, 80), font=40)])
@@ -101,13 +101,14 @@ def loading_scene():
         obj("Logo", components=[rect((0.5, 1), (0, -150), (512, 200)),
                                 {"type": "Image", "texture": "textures/logo.png"}]),
         label("Title", "Loading freeRide2...", anchor=(0.5, 0.45), pos=(0, 45), size=(800, 50), font=30),
-        obj("Bar", components=[rect((0.5, 0.45), (0, 0), (640, 14)), {"type": "Image", "color": "#FFFFFF26"}],
+        obj("Bar", components=[rect((0.25, 0.45), (0, 0), (0, 14), anchor_max=(0.75, 0.45)),
+                               {"type": "Image", "color": "#FFFFFF26"}],
             children=[obj("Fill", components=[
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.6, 1],
                  "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
                 {"type": "Image", "color": "#F2BF40"}])]),
         label("Tip", "Tip: press F next to any car to take it over, even one in traffic.", anchor=(0.5, 0),
-              pos=(0, 90), size=(1000, 60), font=24, color="#B8C0CC"),
+              pos=(0, 90), size=(840, 60), font=24, color="#B8C0CC"),
     ])]}
 
 
@@ -141,24 +142,24 @@ def garage_scene():
         {"type": "MouseOrbitImproved", "useTouch": True, "target": "/Showroom/Target", "distance": 7.5,
          "minDistance": 5, "maxDistance": 12, "pinchSpeed": 0.2, "yMinLimit": 8, "yMaxLimit": 45}])
     hud = [
-        label("Coins", "Coins", anchor=(1, 1), pos=(-390, -50), size=(120, 60), font=28, color="#B8C0CC",
+        label("Coins", "Coins", anchor=(1, 1), pos=(-400, -55), size=(120, 60), font=28, color="#B8C0CC",
               align="MiddleRight"),
-        label("Money", "0", anchor=(1, 1), pos=(-240, -50), size=(160, 60), font=36, color="#F2C14E",
+        label("Money", "0", anchor=(1, 1), pos=(-250, -55), size=(160, 60), font=36, color="#F2C14E",
               align="MiddleLeft"),
-        button("FreeCoins", "+ Coins", anchor=(1, 1), pos=(-60, -50), size=(110, 60), color="#2E8B57",
+        button("FreeCoins", "+ Coins", anchor=(1, 1), pos=(-80, -55), size=(130, 90), color="#2E8B57",
                target=g, handler="OnBtnFreeCoins", font=24),
-        button("Exit", "Back", anchor=(0, 1), pos=(90, -50), size=(140, 60), color="#555D6E", target=g,
+        button("Exit", "Back", anchor=(0, 1), pos=(90, -55), size=(150, 90), color="#555D6E", target=g,
                handler="OnBtnExit"),
         button("Prev", "<", anchor=(0, 0.5), pos=(80, 0), size=(90, 120), color="#33384299", target=g,
                handler="OnBtnPrev", font=48),
         button("Next", ">", anchor=(1, 0.5), pos=(-80, 0), size=(90, 120), color="#33384299", target=g,
                handler="OnBtnNext", font=48),
         label("Price", "price : 0", anchor=(0.5, 0), pos=(0, 170), size=(500, 50), font=32, active=False),
-        label("Lock", "LOCKED", anchor=(0.5, 1), pos=(0, -60), size=(300, 60), font=40, color="#E05A4F",
+        label("Lock", "LOCKED", anchor=(0.5, 1), pos=(0, -150), size=(300, 60), font=40, color="#E05A4F",
               active=False),
-        button("Buy", "Buy", anchor=(0.5, 0), pos=(0, 90), size=(260, 80), color="#C9A227", target=g,
+        button("Buy", "Buy", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#C9A227", target=g,
                handler="OnBtnBuy", font=34, active=False),
-        button("Select", "Select", anchor=(0.5, 0), pos=(0, 90), size=(260, 80), color="#2E8B57", target=g,
+        button("Select", "Select", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#2E8B57", target=g,
                handler="OnBtnSelect", font=34, show="/UI/Selected"),
         label("Selected", "Selected", anchor=(0.5, 0), pos=(0, 170), size=(400, 50), font=30, color="#7FD18B",
               active=False),
@@ -167,18 +168,18 @@ def garage_scene():
         obj("ShopButton", components=[rect((0, 0), (0, 0), (0, 0))]),
         obj("Shop", active=False, components=[rect((0, 0), (0, 0), (0, 0))]),
         dialog("DialogBuying", "Buy this car?", [
-            button("Yes", "Buy", pos=(-130, -80), size=(220, 70), color="#C9A227", target=g, handler="PlayerBuyCar"),
-            button("No", "Cancel", pos=(130, -80), size=(220, 70), color="#555D6E", hide="/UI/DialogBuying")]),
+            button("Yes", "Buy", pos=(-130, -80), size=(220, 90), color="#C9A227", target=g, handler="PlayerBuyCar"),
+            button("No", "Cancel", pos=(130, -80), size=(220, 90), color="#555D6E", hide="/UI/DialogBuying")]),
         dialog("DialogNoMoney", "Not enough coins. Watch a video for free coins!", [
-            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogNoMoney")]),
+            button("Ok", "OK", pos=(0, -80), size=(220, 90), hide="/UI/DialogNoMoney")]),
         dialog("DialogNoVideo", "No video to show right now. Try again later.", [
-            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogNoVideo")]),
+            button("Ok", "OK", pos=(0, -80), size=(220, 90), hide="/UI/DialogNoVideo")]),
         dialog("DialogFreeCoins", "Watch a video to the end for 1000 free coins?", [
-            button("Watch", "Watch", pos=(-130, -80), size=(220, 70), color="#2E8B57", target=g,
+            button("Watch", "Watch", pos=(-130, -80), size=(220, 90), color="#2E8B57", target=g,
                    handler="OnBtnShowRewardedVideo", hide="/UI/DialogFreeCoins"),
-            button("No", "Cancel", pos=(130, -80), size=(220, 70), color="#555D6E", hide="/UI/DialogFreeCoins")]),
+            button("No", "Cancel", pos=(130, -80), size=(220, 90), color="#555D6E", hide="/UI/DialogFreeCoins")]),
         dialog("DialogVideoClosed", "The video was closed early: no coins this time.", [
-            button("Ok", "OK", pos=(0, -80), size=(220, 70), hide="/UI/DialogVideoClosed")]),
+            button("Ok", "OK", pos=(0, -80), size=(220, 90), hide="/UI/DialogVideoClosed")]),
     ]
     garage = obj("Garage", components=[
         {"type": "GarageGUIController", "selectLbl": "/UI/Selected", "priceLbl": "/UI/Price", "buyBtn": "/UI/Buy",

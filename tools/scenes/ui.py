@@ -64,6 +64,33 @@ def panel(name, color="#000000AA", children=None, active=True, size=None, pos=(0
     return obj(name, components=comps, children=children, active=active)
 
 
+def root(children, components=None):
+    """The UI root of a scene: sizes below it are reference pixels of a 1280x720 screen, scaled with
+    the screen's shorter side (ScreenScaler), so every screen follows the game's one scale rule."""
+    return obj("UI", layer="UI", components=[{"type": "ScreenScaler"}] + (components or []), children=children)
+
+
+def covers_screen(widget):
+    r = next((c for c in widget.get("components", []) if c["type"] == "RectTransform"), None)
+    return bool(r) and r["anchorMin"] == [0, 0] and r["anchorMax"] == [1, 1] and r["sizeDelta"] == [0, 0] \
+        and r["anchoredPosition"] == [0, 0]
+
+
+def keep_in_safe_area(widgets):
+    """A phone's notch, rounded corners and home bar cover the screen's edges. Backdrops and dimmed
+    panels over the whole screen cover them too; every other widget, and what those panels hold,
+    keeps inside the safe area (SafeAreaFit lays it out as if the screen ended where they begin)."""
+    for w in widgets:
+        types = [c["type"] for c in w.get("components", [])]
+        if "RectTransform" not in types:
+            continue
+        if covers_screen(w):
+            keep_in_safe_area(w.get("children", []))
+        elif "SafeAreaFit" not in types:
+            w["components"].append({"type": "SafeAreaFit"})
+    return widgets
+
+
 def dialog(name, message, buttons, size=(620, 300)):
     """A dialog: a dimmed screen that blocks game input, a box with the message and buttons."""
     box = panel("Box", "#1E2633F2", size=size, children=[

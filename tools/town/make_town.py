@@ -308,7 +308,7 @@ def ui():
         "iconSteerLeft": "textures/touch/icon_left.png", "iconSteerRight": "textures/touch/icon_right.png",
         "iconBrake": "textures/touch/icon_brake.png", "iconThrottle": "textures/touch/icon_gas.png",
         "iconHandbrake": "textures/touch/icon_handbrake.png", "iconGetOut": "textures/touch/icon_get_out.png"}])
-    getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-100, 60], [120, 120]), {
+    getin = obj("GetInOut", active=False, components=[rect([1, 0.5], [1, 0.5], [-100, 70], [120, 120]), {
         "type": "OnScreenButton", "buttonName": "InOutCar", "texture": "textures/touch/button.png",
         "color": "#FFFFFF66", "pressedColor": "#FFD24DCC", "icon": "textures/touch/icon_car.png"}, safe])
     crosshair = obj("Crosshair", components=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])])

@@ -115,8 +115,9 @@ TEST(GlesScreenshot, TheCityTheTownAndTheMainMenuLookTheSameOnEsAsOnTheDesktop)
         EXPECT_LT(meanDifference(desktop, es), 0.1) << c.name;
         if (c.playLabel)
         {
-            // White glyphs on green (on ES they come from an RGBA atlas, not a swizzled one).
-            EXPECT_GT(whitePixels(es, 280, 90, 80, 40), 150) << "the Play label is white on ES";
+            // White glyphs on green (on ES they come from an RGBA atlas, not a swizzled one); at 640x360
+            // the menu is drawn at half its 720-line size, so the label is small.
+            EXPECT_GT(whitePixels(es, 290, 110, 70, 30), 10) << "the Play label is white on ES";
         }
     }
 }

@@ -52,6 +52,9 @@ TEST(HeadlessRun, BadOptionsAndUnknownScenesFailWithAMessage)
         {{"--frames", "ten"}, 2, "--frames needs a whole number"},
         {{"--fixed-dt", "-1"}, 2, "--fixed-dt needs seconds"},
         {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--safe-area", "90,0,40"}, 2, "--safe-area needs four pixel counts L,T,R,B"},
+        {{"--safe-area", "90,0,40,-5"}, 2, "--safe-area needs four pixel counts L,T,R,B"},
+        {{"--safe-area", "90,0,40,5,1"}, 2, "--safe-area needs four pixel counts L,T,R,B"},
         {{"--data-dir", "", "settings", "set", "money", "int", "1"}, 2, "--data-dir needs a folder"},
         {{"--headless", "--frames", "1", "--scene", "atlantis"}, 1, "unknown scene \"atlantis\""},
     };
@@ -61,6 +64,17 @@ TEST(HeadlessRun, BadOptionsAndUnknownScenesFailWithAMessage)
         EXPECT_EQ(r.code, c.code) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(HeadlessRun, AFakedNotchMovesWidgetsThatKeepInsideTheSafeArea)
+{
+    // The demo's button keeps inside the safe area from its bottom-right corner: a rounded corner
+    // of 50 pixels on the right and a home bar of 30 below push it in by as much.
+    const RunResult r = run({"--headless", "--scene", "demo", "--frames", "2", "--safe-area", "0,0,50,30", "--dump",
+                             "/UI/SpinButton"});
+    Screen::setSafeInsets({});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"anchoredPosition\":[-74,54]"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessRun, CheckContentPassesOnTheGamesContentAndNamesTheFaultInABrokenFolder)
