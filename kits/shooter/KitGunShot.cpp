@@ -114,7 +114,7 @@ void KitGun::showFlash()
     const float flicker = 0.8f + 0.1f * static_cast<float>(_shots % 5);
     Particle p;
     p.additive = true;
-    p.life = 0.045f;
+    p.life = 0.06f;
     p.velocity = dir * 3.0f;
     p.startColor = {1.0f, 0.95f, 0.8f, 1.0f};
     p.endColor = {1.0f, 0.55f, 0.15f, 0.0f};
@@ -122,11 +122,10 @@ void KitGun::showFlash()
     {
         const float k = static_cast<float>(i);
         p.position = muzzle + dir * ((0.03f + 0.07f * k) * flicker);
-        p.startSize = (0.07f + 0.035f * k) * flicker;
+        p.startSize = (0.08f + 0.04f * k) * flicker;
         p.endSize = p.startSize * 0.7f;
         particles.add(p);
     }
-    p.life = 0.05f;
     p.velocity = Vec3(0.0f);
     p.position = muzzle + dir * 0.08f;
     p.startSize = FLASH_GLOW_SIZE * flicker;

@@ -135,7 +135,7 @@ TEST_F(Shooting, AShotFlashesAShortBrightConeOffTheMuzzleAndAFaintGlowGoneInAFew
             continue; // sparks where the shot ended, not the flash
         }
         const Vec3 off = p.position - muzzle;
-        if (p.startSize <= 0.2f && p.startColor.a >= 0.9f)
+        if (p.startSize <= 0.25f && p.startColor.a >= 0.9f)
         {
             ++cone;
             EXPECT_GE(off.z, 0.0f) << "off the muzzle, along the barrel";
