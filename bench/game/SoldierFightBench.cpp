@@ -1,14 +1,20 @@
 // Twenty soldiers fighting the player in the city (the test town while the city is missing): the
 // brain's cost per soldier-frame (p50, p95), the cover search's p95 (goal at most 0.2 ms), sight
 // rays per frame, and heap allocations per frame in the steady state (after the first 600 frames
-// of the fight; goal 0 inside the brains), counted by the counting allocator below.
+// of the fight; goal 0 inside the brains), counted by the counting allocator below. Then the town's
+// plaza squad for a minute against the player in the open and crouched behind a low wall: the
+// cover damage ratio (goal at most a third), with the shots fired in each case.
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
 #include "engine/core/Core.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/ai/AIController.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/CombatCharacter.h"
+#include "kits/shooter/CoverObject.h"
+#include "kits/shooter/HitRecord.h"
+#include "kits/shooter/KitGun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -199,6 +205,87 @@ void BM_SoldiersFightThePlayer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SoldiersFightThePlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct Outcome
+{
+    float damage = 0.0f;
+    int shots = 0;
+};
+
+// The plaza squad of the town, told of the player at once, against the player standing 2 m south
+// of the plaza's southern barrier, in the open or crouched behind a low wall of its own.
+Outcome plazaFight(bool behindWall)
+{
+    World world;
+    Outcome out;
+    if (!SceneManager::loadSceneNow(world, "town"))
+    {
+        return out;
+    }
+    SceneObject* player = world.findWithTag("Player");
+    game::CharacterHealth* health = player ? player->getComponent<game::CharacterHealth>() : nullptr;
+    CombatCharacter* motor = player ? player->getComponent<CombatCharacter>() : nullptr;
+    if (!health || !motor)
+    {
+        return out;
+    }
+    world.frame(FRAME);
+    const Vec3 at(2.0f, 0.0f, -2.0f);
+    motor->placeAt(at);
+    // Tough enough to last the minute, small enough that a 3-point hit still counts in a float.
+    health->Health = health->MaxHealth = 1e5f;
+    if (behindWall)
+    {
+        SceneObject& wall = world.createObject("Player wall");
+        wall.transform().setPosition(at + Vec3(0.0f, 0.5f, 0.7f));
+        wall.transform().setLocalScale(Vec3(3.0f, 1.0f, 0.5f));
+        wall.addComponent<BoxCollider>();
+        wall.addComponent<CoverObject>();
+    }
+    std::vector<game::AIController*> squad = world.findObjectsOfType<game::AIController>();
+    std::vector<int> seen(squad.size(), 0);
+    for (game::AIController* b : squad)
+    {
+        world.sendMessage(b->object(), ON_HIT_MESSAGE, HitRecord{}, Receiver::Optional);
+    }
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        if (behindWall)
+        {
+            motor->inputCrouch();
+        }
+        world.frame(FRAME);
+        for (size_t i = 0; i < squad.size(); ++i)
+        {
+            const CombatCharacter* c = squad[i]->getComponent<CombatCharacter>();
+            const KitGun* gun = c ? c->gun() : nullptr;
+            if (gun && gun->shotCount() != seen[i])
+            {
+                out.shots += gun->shotCount() - seen[i];
+                seen[i] = gun->shotCount();
+            }
+        }
+    }
+    out.damage = health->MaxHealth - health->Health;
+    return out;
+}
+
+void BM_CoverDamageRatio(benchmark::State& state)
+{
+    std::vector<std::string> errors;
+    SceneManager::loadProject(errors);
+    for (auto _ : state)
+    {
+        const Outcome open = plazaFight(false);
+        const Outcome covered = plazaFight(true);
+        const double ratio = open.damage > 0.0f ? covered.damage / open.damage : 0.0;
+        state.counters["cover_damage_ratio"] = ratio;
+        std::printf("cover damage ratio %.3f (open: %.1f health per second from %d shots; behind a low wall: %.1f "
+                    "from %d shots)\n",
+                    ratio, open.damage / 60.0f, open.shots, covered.damage / 60.0f, covered.shots);
+    }
+}
+BENCHMARK(BM_CoverDamageRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace bt
 

@@ -31,6 +31,8 @@ bool onScreen(const Vec3& p)
     return v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f && v.z >= 0.0f;
 }
 
+constexpr float UNLIMITED = 9999.0f;
+
 bool movesInState(AIState s) { return s == AIState::takeCover || s == AIState::approach || s == AIState::retreat; }
 } // namespace
 
@@ -71,7 +73,13 @@ void AIController::onUpdate()
     CharacterRegistry::get().refresh();
     _self = CharacterRecord::of(object());
     _stateTime += dt;
-    if (!_isAware)
+    if (!isAlive())
+    {
+        // The dead know nothing: neither their friends' reckoning nor the map counts them aware.
+        _isAware = false;
+        _isGettingAware = false;
+    }
+    else if (!_isAware)
     {
         updateFriendAwareness();
     }
@@ -100,7 +108,7 @@ void AIController::onUpdate()
         return;
     }
     const Vec3 p = aimPoint(*enemyMotor);
-    updateAim(p, wasAware, dt);
+    updateAim(*motor, p, wasAware, dt);
     updateWeapon(*motor);
     updateTargets(*motor, p);
     updateFiring(*motor);
@@ -162,13 +170,37 @@ Vec3 AIController::aimPoint(const CombatCharacter& enemyMotor) const
     return enemyAt + math::up() * (e * 0.8f * enemyMotor.standingHeight());
 }
 
-void AIController::updateAim(const Vec3& p, bool wasAware, float dt)
+Vec3 AIController::firingOrigin(const CombatCharacter& motor) const
+{
+    const Vec3 me = m_Transform->position();
+    const CoverObject* c = motor.cover();
+    if (c && isTallFor(*c) && _situation.IsTargetCoverGood)
+    {
+        return _targetDirection < 0 ? c->leftCorner(me.y, _tallCoverAimOffset)
+                                    : c->rightCorner(me.y, _tallCoverAimOffset);
+    }
+    return me;
+}
+
+Vec3 AIController::aimablePoint(const CombatCharacter& motor, const Vec3& p)
+{
+    SceneObject& enemyObject = *_enemy;
+    const Vec3 eye = firingOrigin(motor) + math::up() * firingEyeHeight();
+    if (sightRay(eye, p, enemyObject, UNLIMITED))
+    {
+        return p;
+    }
+    // Hidden there (below a wall's top, behind a pillar): whatever shows of the enemy instead.
+    return seesFrom(eye, enemyObject, UNLIMITED) ? _seenPoint : p;
+}
+
+void AIController::updateAim(const CombatCharacter& motor, const Vec3& p, bool wasAware, float dt)
 {
     if (wasAware)
     {
         if (_targetDelay <= 0.0f)
         {
-            _target = p;
+            _target = aimablePoint(motor, p);
             _targetDelay = Fighting.ReactionTime;
         }
         else
@@ -179,7 +211,7 @@ void AIController::updateAim(const Vec3& p, bool wasAware, float dt)
     else
     {
         _currentTarget = _target;
-        _target = p;
+        _target = aimablePoint(motor, p);
         _targetDelay = Fighting.ReactionTime;
     }
     _currentTarget = math::lerp(_currentTarget, _target, std::clamp(10.0f * dt, 0.0f, 1.0f));
@@ -242,15 +274,9 @@ void AIController::updateFiring(CombatCharacter& motor)
     {
         return;
     }
-    Vec3 origin = me;
     const CoverObject* c = motor.cover();
     const bool tall = c && isTallFor(*c);
-    if (tall && _situation.IsTargetCoverGood)
-    {
-        origin =
-            _targetDirection < 0 ? c->leftCorner(me.y, _tallCoverAimOffset) : c->rightCorner(me.y, _tallCoverAimOffset);
-    }
-    if (!isInSight(origin, *_enemy, 9999.0f))
+    if (!isInSight(firingOrigin(motor), *_enemy, UNLIMITED))
     {
         return;
     }
@@ -328,7 +354,7 @@ void AIController::updateMovement(CombatCharacter& motor, NavAgent& agent)
     }
     else
     {
-        motor.placeAt(_situation.TargetPosition);
+        motor.placeAt(me + d);
     }
 }
 } // namespace game

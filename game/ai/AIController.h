@@ -18,6 +18,7 @@ namespace bt
 {
 class Collider;
 class CombatCharacter;
+class KitGun;
 class NavAgent;
 } // namespace bt
 
@@ -52,6 +53,8 @@ public:
     bt::SceneObject* enemy() const { return _enemy.get(); }
     int targetDirection() const { return _targetDirection; }
     bool isGettingAware() const { return _isGettingAware; }
+    // The aim point last sampled from the enemy (what the smoothed aim follows).
+    bt::Vec3 aimTarget() const { return _target; }
 
     // ---- state machine (AIStates.cpp)
     AIState calcState(const AISituation& situation, AIState current, float time) const;
@@ -64,9 +67,14 @@ public:
     bt::Vec3 characterTop(const bt::SceneObject& obj) const;
     bt::Vec3 characterTop(const bt::Vec3& position, const bt::SceneObject& obj) const;
     bool isCrouching(const bt::SceneObject& obj) const;
+    // Sight looks at a character's head and chest at the stance it has now. From where the soldier
+    // stands it looks from its own eyes as they are; from any other point (a place to fire from)
+    // from the eyes of the stance it fires in: standing, over a low cover or at a tall one's corner.
     bool isInSight(bt::SceneObject& enemy, float distance);
     bool isInSight(const bt::Vec3& origin, bt::SceneObject& enemy, float distance);
     bool isInSight(const bt::Vec3& origin, const bt::Vec3& target, bt::SceneObject& enemy, float maxDistance);
+    // The point of the target that the last sight test found clear.
+    bt::Vec3 lastSeenPoint() const { return _seenPoint; }
     static float distanceToSegment(const bt::Vec3& point, const bt::Vec3& p0, const bt::Vec3& p1);
     bool isGoodAngle(const bt::CoverObject& cover, const bt::Vec3& positionOnCover, const bt::Vec3& enemy,
                      bool isTall) const;
@@ -90,6 +98,8 @@ public:
     static int totalSightRays() { return _totalRays; }
     double lastCoverSearchSeconds() const { return _coverSearchSeconds; }
     int coverSearches() const { return _coverSearches; }
+    // State decisions made so far (each call of setState).
+    int decisions() const { return _decisions; }
 
     void onCreate() override;
     void onUpdate() override;
@@ -99,7 +109,7 @@ private:
     bool prepare(bt::NavAgent& agent, bt::CombatCharacter*& motor);
     void chooseEnemy();
     bt::Vec3 aimPoint(const bt::CombatCharacter& enemyMotor) const;
-    void updateAim(const bt::Vec3& p, bool wasAware, float dt);
+    void updateAim(const bt::CombatCharacter& motor, const bt::Vec3& p, bool wasAware, float dt);
     void updateWeapon(bt::CombatCharacter& motor);
     void updateTargets(bt::CombatCharacter& motor, const bt::Vec3& p);
     void updateFiring(bt::CombatCharacter& motor);
@@ -107,8 +117,29 @@ private:
     void updateMovement(bt::CombatCharacter& motor, bt::NavAgent& agent);
     const AICoverBurstSettings& bursts() const;
     bool isTallFor(const bt::CoverObject& cover) const;
+    // AIPerception.cpp: sight from a given eye point (with the enemy's cover corners), to a
+    // character's parts at one spot, and along one ray.
+    bool seesFrom(const bt::Vec3& eye, bt::SceneObject& enemy, float distance);
+    bool seesParts(const bt::Vec3& eye, const bt::Vec3& target, bt::SceneObject& enemy, float maxDistance);
+    bool sightRay(const bt::Vec3& eye, const bt::Vec3& aim, bt::SceneObject& enemy, float maxDistance);
+    float eyeHeightNow() const;
+    float firingEyeHeight() const;
+    // AIController.cpp: where the fire decision looks from (the soldier, or its tall cover's
+    // corner), and the point to aim at: the usual one when clear, else the part of the enemy seen.
+    bt::Vec3 firingOrigin(const bt::CombatCharacter& motor) const;
+    bt::Vec3 aimablePoint(const bt::CombatCharacter& motor, const bt::Vec3& p);
+    // Whether a friend stands anywhere in the cone this frame's shot may take (spread, scatter,
+    // recoil and the gun still swinging), or the gun's aim ray meets one.
+    bool isFriendInShotCone(const bt::CombatCharacter& motor, const bt::KitGun& gun) const;
     bt::CombatCharacter* ownMotor() const;
+    bool isAlive() const;
     float ownHealth() const;
+    // AIStates.cpp: the entry action of a decided state, and the fight in the open while a
+    // failed cover search waits to be tried again.
+    void enterState(bt::CombatCharacter& motor, bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
+    bool isStayingAtCover() const;
+    void fightWithoutCover(bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
+    void approachInTheOpen(bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
     // AIDestinations.cpp: one pass of the cover search, timed by updateCover.
     void searchCover(AISituation& situation, bt::CombatCharacter& motor, bool isDoingAgainButIgnoringSighting);
     // AIDebugView.cpp
@@ -128,6 +159,7 @@ private:
     std::vector<bt::RaycastHit> _hits;
     float _walkingBurstWait = 0.0f;
     bt::Transform* m_Transform = nullptr;
+    bt::Vec3 _seenPoint{0.0f};
 
     // Scratch kept between frames so the hot paths allocate nothing.
     bt::CharacterRecord _self;
@@ -149,6 +181,7 @@ private:
     int _raysCast = 0;
     double _coverSearchSeconds = 0.0;
     int _coverSearches = 0;
+    int _decisions = 0;
     static inline int _totalRays = 0;
 };
 } // namespace game

@@ -54,32 +54,62 @@ bool AIController::isCrouching(const SceneObject& obj) const
     return c && c->isCrouching();
 }
 
+float AIController::eyeHeightNow() const
+{
+    const CombatCharacter* c = ownMotor();
+    return c ? c->headHeight() : DEFAULT_HEIGHT * CombatCharacter::HEAD_SHARE;
+}
+
+float AIController::firingEyeHeight() const
+{
+    const CombatCharacter* c = ownMotor();
+    return c ? c->standingHeadHeight() : DEFAULT_HEIGHT * CombatCharacter::HEAD_SHARE;
+}
+
 bool AIController::isInSight(SceneObject& enemy, float distance)
 {
-    return isInSight(m_Transform->position(), enemy, distance);
+    return seesFrom(m_Transform->position() + math::up() * eyeHeightNow(), enemy, distance);
 }
 
 bool AIController::isInSight(const Vec3& origin, SceneObject& enemy, float distance)
 {
-    const Vec3 at = enemy.transform().position();
-    if (const CombatCharacter* c = enemy.getComponent<CombatCharacter>(); c && c->cover())
-    {
-        if (c->isNearLeftCorner() && isInSight(origin, at + c->cover()->left(), enemy, distance))
-        {
-            return true;
-        }
-        if (c->isNearRightCorner() && isInSight(origin, at + c->cover()->right(), enemy, distance))
-        {
-            return true;
-        }
-    }
-    return isInSight(origin, at, enemy, distance);
+    return seesFrom(origin + math::up() * firingEyeHeight(), enemy, distance);
 }
 
 bool AIController::isInSight(const Vec3& origin, const Vec3& target, SceneObject& enemy, float maxDistance)
 {
-    const Vec3 eye = characterTop(origin, object());
-    const Vec3 aim = characterTop(target, enemy);
+    return seesParts(origin + math::up() * firingEyeHeight(), target, enemy, maxDistance);
+}
+
+bool AIController::seesFrom(const Vec3& eye, SceneObject& enemy, float distance)
+{
+    const Vec3 at = enemy.transform().position();
+    if (const CombatCharacter* c = enemy.getComponent<CombatCharacter>(); c && c->cover())
+    {
+        if (c->isNearLeftCorner() && seesParts(eye, at + c->cover()->left(), enemy, distance))
+        {
+            return true;
+        }
+        if (c->isNearRightCorner() && seesParts(eye, at + c->cover()->right(), enemy, distance))
+        {
+            return true;
+        }
+    }
+    return seesParts(eye, at, enemy, distance);
+}
+
+bool AIController::seesParts(const Vec3& eye, const Vec3& target, SceneObject& enemy, float maxDistance)
+{
+    // The head first: over a wall it is what shows.
+    const CombatCharacter* c = enemy.getComponent<CombatCharacter>();
+    const float head = c ? c->headHeight() : DEFAULT_HEIGHT * CombatCharacter::HEAD_SHARE;
+    const float chest = c ? c->chestHeight() : DEFAULT_HEIGHT * CombatCharacter::CHEST_SHARE;
+    return sightRay(eye, target + math::up() * head, enemy, maxDistance) ||
+           sightRay(eye, target + math::up() * chest, enemy, maxDistance);
+}
+
+bool AIController::sightRay(const Vec3& eye, const Vec3& aim, SceneObject& enemy, float maxDistance)
+{
     float a = glm::length(aim - eye);
     if (a > maxDistance)
     {
@@ -105,6 +135,10 @@ bool AIController::isInSight(const Vec3& origin, const Vec3& target, SceneObject
         }
     }
     const bool clear = a < nearest;
+    if (clear)
+    {
+        _seenPoint = aim;
+    }
     if (DebugDraw::enabled() && _sightRays.size() < _sightRays.capacity())
     {
         _sightRays.push_back({eye, clear ? aim : eye + math::normalized(aim - eye) * nearest, clear});
@@ -133,18 +167,14 @@ bool AIController::isGoodAngle(const CoverObject& cover, const Vec3& positionOnC
 
 bool AIController::isPositionTooCloseToFriends(const Vec3& position) const
 {
+    // Every friend's destination counts, however far off the friend still is: two soldiers
+    // 13 m apart may well be heading for the same spot.
     const CharacterRecord self = CharacterRecord::of(object());
-    const Vec3 me = m_Transform->position();
-    const float communication2 = View.CommunicationDistance * View.CommunicationDistance;
     const float friend2 = CharacterDistances.MinFriend * CharacterDistances.MinFriend;
     for (const CharacterRecord& r : CharacterRegistry::get().records())
     {
         const AIController* other = brainOf(r);
         if (r.object.get() == &object() || !other || !self.isSameSide(r))
-        {
-            continue;
-        }
-        if (math::sqrLength(r.position() - me) > communication2)
         {
             continue;
         }
@@ -154,23 +184,6 @@ bool AIController::isPositionTooCloseToFriends(const Vec3& position) const
         }
     }
     return false;
-}
-
-bool AIController::isPossibleFriendlyFire() const
-{
-    const CombatCharacter* motor = ownMotor();
-    const KitGun* gun = motor ? motor->gun() : nullptr;
-    if (!gun)
-    {
-        return false;
-    }
-    RaycastHit hit;
-    if (!gun->aimRay(hit))
-    {
-        return false;
-    }
-    SceneObject* hitObject = hit.object();
-    return hitObject && CharacterRecord::of(object()).isSameSide(CharacterRecord::of(*hitObject));
 }
 
 void AIController::updateFriendAwareness()
@@ -241,6 +254,10 @@ bool AIController::updateEnemyAwareness(CombatCharacter& enemyMotor, bool wasAwa
 
 void AIController::OnHit()
 {
+    if (!isAlive())
+    {
+        return;
+    }
     _isAware = true;
     const CharacterRecord self = CharacterRecord::of(object());
     const ObjectRef me = object().ref();
@@ -257,7 +274,7 @@ void AIController::OnHit()
 void AIController::OnFriendHit(ObjectRef friendObject)
 {
     SceneObject* other = friendObject.get();
-    if (!other)
+    if (!other || !isAlive())
     {
         return;
     }
@@ -327,6 +344,12 @@ bool AIController::isTallFor(const CoverObject& cover) const
 }
 
 CombatCharacter* AIController::ownMotor() const { return getComponent<CombatCharacter>(); }
+
+bool AIController::isAlive() const
+{
+    const CombatCharacter* c = ownMotor();
+    return c && c->isAlive();
+}
 
 float AIController::ownHealth() const
 {

@@ -61,6 +61,15 @@ public:
     bool isCrouching() const { return _crouching; }
     float standingHeight() const { return move.standingHeight; }
     float currentHeight() const { return _height; }
+    // Where the head's and the chest's middles sit above the feet, as shares of the body's height
+    // (the built figure's proportions): what shows of the character over a wall, and the eyes it
+    // looks from.
+    static constexpr float HEAD_SHARE = 0.85f;
+    static constexpr float CHEST_SHARE = 0.6f;
+    // At the stance it has now (lower when crouched), and standing.
+    float headHeight() const { return _height * HEAD_SHARE; }
+    float chestHeight() const { return _height * CHEST_SHARE; }
+    float standingHeadHeight() const { return move.standingHeight * HEAD_SHARE; }
     bool isMoving() const { return _moving; }
     // The gun in the current slot; null when unarmed.
     KitGun* gun() const;
