@@ -78,21 +78,23 @@ void GarageController::onStart()
     if (AdsManager* ads = AdsManager::Instance())
     {
         bt::Ref<GarageController> self(this);
-        _rewardListener = ads->addRewardedVideoListener([self](bool watched) {
-            GarageController* garage = self.get();
-            if (!garage)
+        _rewardListener = ads->addRewardedVideoListener(
+            [self](bool watched)
             {
-                return;
-            }
-            if (watched)
-            {
-                garage->FreeCoinsReward();
-            }
-            else if (GarageGUIController* gui = garage->guiController.get())
-            {
-                gui->ShowDialogVideoClosed();
-            }
-        });
+                GarageController* garage = self.get();
+                if (!garage)
+                {
+                    return;
+                }
+                if (watched)
+                {
+                    garage->FreeCoinsReward();
+                }
+                else if (GarageGUIController* gui = garage->guiController.get())
+                {
+                    gui->ShowDialogVideoClosed();
+                }
+            });
     }
 }
 
@@ -151,6 +153,18 @@ void GarageController::ShowCar(int index)
     if (showingUnlockedCar())
     {
         selCarIndex = curCarIndex;
+    }
+    showFigures();
+}
+
+void GarageController::showFigures()
+{
+    const bt::SceneObject* car = carList[static_cast<size_t>(curCarIndex)].get();
+    const CarLocked* m = marker(curCarIndex);
+    CarFigures figures;
+    if (GarageGUIController* gui = guiController.get(); gui && car && CarFigures::ofModel(*car, figures))
+    {
+        gui->ShowCarFigures(m ? m->carName : std::string(), figures);
     }
 }
 

@@ -64,6 +64,7 @@ public:
 private:
     CarLocked* marker(int index) const;
     bool showingUnlockedCar() const;
+    void showFigures();
     int _rewardListener = 0;
 };
 } // namespace game

@@ -1,6 +1,10 @@
 #include "game/garage/GarageGUIController.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace game
 {
@@ -20,6 +24,30 @@ bt::Text* textOf(const bt::ObjectRef& ref)
 {
     const bt::SceneObject* o = ref.get();
     return o ? o->getComponent<bt::Text>() : nullptr;
+}
+
+void setText(const bt::ObjectRef& ref, const std::string& text)
+{
+    if (bt::Text* t = textOf(ref))
+    {
+        t->setText(text);
+    }
+}
+
+void setBar(const bt::ObjectRef& ref, float share)
+{
+    const bt::SceneObject* o = ref.get();
+    if (bt::Image* image = o ? o->getComponent<bt::Image>() : nullptr)
+    {
+        image->fillAmount = std::clamp(share, 0.0f, 1.0f);
+    }
+}
+
+std::string withUnit(const char* format, float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
+    return buffer;
 }
 } // namespace
 
@@ -45,6 +73,13 @@ void GarageGUIController::describe(bt::TypeBuilder<GarageGUIController>& t)
         .field("partInstalledLbl", &GarageGUIController::partInstalledLbl)
         .field("moneyTxt", &GarageGUIController::moneyTxt)
         .field("prefacePrice", &GarageGUIController::prefacePrice)
+        .field("carNameLbl", &GarageGUIController::carNameLbl)
+        .field("topSpeedLbl", &GarageGUIController::topSpeedLbl)
+        .field("accelerationLbl", &GarageGUIController::accelerationLbl)
+        .field("handlingLbl", &GarageGUIController::handlingLbl)
+        .field("topSpeedBar", &GarageGUIController::topSpeedBar)
+        .field("accelerationBar", &GarageGUIController::accelerationBar)
+        .field("handlingBar", &GarageGUIController::handlingBar)
         .method("ShowDialogBuying", &GarageGUIController::ShowDialogBuying)
         .method("ShowDialogNoMoney", &GarageGUIController::ShowDialogNoMoney)
         .method("ShowDialogNoVideo", &GarageGUIController::ShowDialogNoVideo)
@@ -122,5 +157,26 @@ void GarageGUIController::ShowInstalled()
     setActive(partPriceLbl, false);
     setActive(partBuyBtn, false);
     setActive(partInstalledLbl, true);
+}
+} // namespace game
+
+namespace game
+{
+float GarageGUIController::speedShare(const CarFigures& f) { return f.topSpeedKmh / 220.0f; }
+float GarageGUIController::accelerationShare(const CarFigures& f)
+{
+    return f.zeroTo100Seconds > 0.0f ? (14.0f - f.zeroTo100Seconds) / 10.0f : 0.0f;
+}
+float GarageGUIController::handlingShare(const CarFigures& f) { return (16.0f - f.turningCircleMetres) / 8.0f; }
+
+void GarageGUIController::ShowCarFigures(const std::string& name, const CarFigures& figures)
+{
+    setText(carNameLbl, name);
+    setText(topSpeedLbl, withUnit("%.0f km/h", figures.topSpeedKmh));
+    setText(accelerationLbl, figures.zeroTo100Seconds > 0.0f ? withUnit("%.1f s", figures.zeroTo100Seconds) : "-");
+    setText(handlingLbl, withUnit("%.1f m", figures.turningCircleMetres));
+    setBar(topSpeedBar, speedShare(figures));
+    setBar(accelerationBar, accelerationShare(figures));
+    setBar(handlingBar, handlingShare(figures));
 }
 } // namespace game

@@ -29,6 +29,7 @@ void MouseOrbitImproved::describe(bt::TypeBuilder<MouseOrbitImproved>& t)
         .field("x", &MouseOrbitImproved::x)
         .field("y", &MouseOrbitImproved::y)
         .field("isManualRotate", &MouseOrbitImproved::isManualRotate)
+        .field("autoTurn", &MouseOrbitImproved::autoTurn)
         .field("startTime", &MouseOrbitImproved::startTime)
         .field("endTime", &MouseOrbitImproved::endTime)
         .field("delay", &MouseOrbitImproved::delay)
@@ -81,7 +82,7 @@ void MouseOrbitImproved::onUpdate()
             isManualRotate = false;
         }
     }
-    else
+    else if (autoTurn)
     {
         x += xSpeed * 0.002f; // a fixed step per frame, not scaled by its duration
     }

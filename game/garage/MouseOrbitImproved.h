@@ -32,6 +32,8 @@ public:
     float startTime = 0.0f;
     float endTime = 0.0f;
     float delay = 5.0f;
+    // Circles on its own between touches; off where the car turns on its stand instead.
+    bool autoTurn = true;
 
     static void describe(bt::TypeBuilder<MouseOrbitImproved>& t);
     static float ClampAngle(float angle, float min, float max);

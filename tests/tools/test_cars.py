@@ -90,7 +90,7 @@ class CarsTest(unittest.TestCase):
         self.assertEqual(self.tree.read("templates/traffic/coupe.json")["name"], "Traffic Coupe")
 
         garage = component(self.tree.read("scenes/garage.json"), "GarageController")
-        self.assertEqual(garage["carList"][-1], "/Showroom/Car 3 Coupe")
+        self.assertEqual(garage["carList"][-1], "/Showroom/Stand/Car 3 Coupe")
         city = self.tree.read("scenes/freeRide2.json")
         self.assertEqual(component(city, "GameController")["carTemplate"][-1], "cars/coupe")
         lot = [o["template"] for o in walk(city["objects"]) if o.get("name", "").startswith("Lot Car")]

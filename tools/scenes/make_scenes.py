@@ -64,10 +64,12 @@ def init_scene():
 def main_menu_scene():
     m = "/Menu:MainMenu"
     buttons = [
-        button("Play", "Play", pos=(0, 110), size=(320, 90), color="#2E8B57", target=m, handler="OnBtnPlay", font=34),
-        button("Garage", "Garage", pos=(0, 10), size=(320, 90), target=m, handler="OnBtnGarage", font=34),
-        button("Options", "Options", pos=(0, -90), size=(320, 90), font=34, show=options_menu.PANEL),
-        button("Quit", "Quit", pos=(0, -190), size=(320, 90), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34),
+        button("Play", "Play", pos=(0, 110), size=(320, 90), color="#2E8B57", target=m, handler="OnBtnPlay", font=34,
+               icon="play"),
+        button("Garage", "Garage", pos=(0, 10), size=(320, 90), target=m, handler="OnBtnGarage", font=34, icon="garage"),
+        button("Options", "Options", pos=(0, -90), size=(320, 90), font=34, show=options_menu.PANEL, icon="options"),
+        button("Quit", "Quit", pos=(0, -190), size=(320, 90), color="#8B2E2E", target=m, handler="OnBtnQuit", font=34,
+               icon="quit"),
         button("VK", "VK", anchor=(0, 0), pos=(70, 58), size=(110, 90), color="#4A76A8", target=m, handler="OnBtnVK"),
         button("Facebook", "Facebook", anchor=(0, 0), pos=(215, 58), size=(160, 90), color="#3B5998", target=m,
                handler="OnBtnFb"),
@@ -90,7 +92,26 @@ def main_menu_scene():
         "rateLink": "market://details?id=com.blocktown.game",
         "moreLink": "https://play.google.com/store/apps/developer?id=Blocktown+Studio",
         "moreLinkAm": "https://www.amazon.com/s?i=mobile-apps&rh=p_4%3ABlocktown+Studio"}])
-    return {"objects": [menu, music(), ui_root([backdrop(), logo] + buttons + [options, controls, loading])]}
+    return {"objects": [menu, music()] + menu_backdrop() +
+            [ui_root([backdrop(), logo] + buttons + [options, controls, loading])]}
+
+
+def menu_backdrop():
+    """The live city behind the main menu: its camera, a closer fog than the game's (only the city
+    about the centre crossroads is built), and the component that builds it after the first frame
+    and fades the menu's backing to let it show."""
+    return [
+        obj("Weather", components=[
+            {"type": "Fog", "color": "#E9D9C4", "start": 70, "end": 200},
+            {"type": "Sky", "zenithColor": "#4F86C6", "horizonColor": "#E9D9C4", "groundColor": "#9FA88C"}]),
+        obj("MenuCamera", (0, 40, 70), components=[
+            {"type": "Camera", "fieldOfView": 55, "farClipPlane": 260, "clearColor": BACKGROUND}]),
+        obj("Backdrop", components=[{
+            "type": "MenuBackdrop", "cityScene": "freeRide2", "centre": [0, 0, 0], "radius": 170,
+            "traffic": ["traffic/hatch", "traffic/sedan", "traffic/pickup", "traffic/van"], "trafficCars": 12,
+            "camera": "/MenuCamera", "orbitRadius": 70, "orbitHeight": 40, "cover": "/UI/Background",
+            "coverAlpha": 0.3}]),
+    ]
 
 
 def loading_scene():
@@ -123,23 +144,71 @@ def garage_car(i, car):
         "Seat": {"active": False},
     }
     return obj("Car %d %s" % (i, car["name"]), components=[
-        {"type": "CarLocked", "carLocked": car["locked"], "carPrice": car["price"], "carIndex": i}],
+        {"type": "CarLocked", "carLocked": car["locked"], "carPrice": car["price"], "carIndex": i,
+         "carName": car["name"]}],
         children=[{"template": car["template"], "name": "Model", "position": [0, 0.1, 0], "overrides": overrides}])
+
+
+def box(name, position, scale, color, collider=False):
+    comps = [{"type": "MeshRenderer", "mesh": "Box", "color": color}]
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    return obj(name, position, scale=scale, components=comps)
+
+
+def showroom_hall(cars_on_show):
+    """A closed hall: a dark floor with a pool of light round the stand, walls with a band of light,
+    and the stand that turns with the car on it (the cars stand on it; the camera holds still)."""
+    walls = []
+    for name, pos, scale in [("Back", (0, 4, 15), (32, 8, 0.4)), ("Front", (0, 4, -15), (32, 8, 0.4)),
+                             ("Left", (-15, 4, 0), (0.4, 8, 32)), ("Right", (15, 4, 0), (0.4, 8, 32))]:
+        walls.append(box("Wall " + name, pos, scale, "#3B4352"))
+        strip = (pos[0] * 0.98, 5.6, pos[2] * 0.98)
+        walls.append(box("Light " + name, strip, (min(scale[0], 28), 0.25, min(scale[2], 28)), "#F6E7C4"))
+    stand = obj("Stand", (0, 0, 0), components=[{"type": "Turntable", "degreesPerSecond": 12}], children=[
+        obj("Disc", (0, 0.05, 0), scale=(7, 0.1, 7), components=[
+            {"type": "MeshRenderer", "mesh": "Cylinder", "color": "#8A93A3"}]),
+        obj("Rim", (0, 0.03, 0), scale=(7.4, 0.06, 7.4), components=[
+            {"type": "MeshRenderer", "mesh": "Cylinder", "color": "#F2C14E"}]),
+    ] + cars_on_show)
+    return obj("Showroom", children=[
+        box("Floor", (0, -0.05, 0), (30, 0.1, 30), "#262A33", collider=True),
+        obj("LightPool", (0, 0.005, 0), scale=(13, 0.01, 13), components=[
+            {"type": "MeshRenderer", "mesh": "Cylinder", "color": "#5C6474"}]),
+        *walls, stand, obj("Target", (0, 0.9, 0))])
+
+
+def label_backing():
+    """A dark rounded backing under a label, so it reads on whatever stands behind it."""
+    return {"type": "Image", "color": "#12141AD9", "cornerRadius": 0.5}
+
+
+def car_card():
+    """The car's name and its figures, each a caption, a value and a bar (GarageGUIController fills them)."""
+    def row(name, caption, y):
+        return obj(name, components=[rect((0, 1), (140, y), (260, 50))], children=[
+            label("Caption", caption, anchor=(0, 1), pos=(65, -12), size=(130, 24), font=20, color="#B8C0CC",
+                  align="MiddleLeft"),
+            label("Value", "", anchor=(1, 1), pos=(-65, -12), size=(130, 24), font=22, align="MiddleRight"),
+            obj("Bar", components=[rect((0.5, 0), (0, 12), (260, 8)), {"type": "Image", "color": "#FFFFFF26"}],
+                children=[obj("Fill", components=[fill(), {"type": "Image", "color": "#F2C14E"}])])])
+    return obj("CarCard", components=[rect((0, 1), (290, -235), (280, 230)),
+                                      {"type": "Image", "color": "#12141AB3", "cornerRadius": 0.08}], children=[
+        label("Name", "", anchor=(0, 1), pos=(140, -30), size=(250, 40), font=32, color="#F2C14E",
+              align="MiddleLeft"),
+        row("TopSpeed", "Top speed", -80),
+        row("Acceleration", "0-100 km/h", -130),
+        row("Handling", "Turning circle", -180)])
 
 
 def garage_scene():
     g = "/Garage:GarageController"
     gui = "/Garage:GarageGUIController"
-    showroom = obj("Showroom", children=[
-        obj("Floor", (0, -0.05, 0), scale=(60, 0.1, 60), components=[
-            {"type": "MeshRenderer", "mesh": "Box", "color": "#2A2F38"}, {"type": "BoxCollider"}]),
-        obj("Turntable", (0, 0.05, 0), scale=(7, 0.1, 7), components=[
-            {"type": "MeshRenderer", "mesh": "Cylinder", "color": "#8A93A3"}]),
-        obj("Target", (0, 0.9, 0)),
-    ] + [garage_car(i, c) for i, c in enumerate(cars())])
+    showroom = showroom_hall([garage_car(i, c) for i, c in enumerate(cars())])
     camera = obj("GarageCamera", (0, 3, -7), (18, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 50, "clearColor": "#1A1D24"},
-        {"type": "MouseOrbitImproved", "useTouch": True, "target": "/Showroom/Target", "distance": 7.5,
+        {"type": "MouseOrbitImproved", "useTouch": True, "autoTurn": False, "target": "/Showroom/Target",
+         "distance": 7.5,
          "minDistance": 5, "maxDistance": 12, "pinchSpeed": 0.2, "yMinLimit": 8, "yMaxLimit": 45}])
     hud = [
         label("Coins", "Coins", anchor=(1, 1), pos=(-400, -55), size=(120, 60), font=28, color="#B8C0CC",
@@ -154,15 +223,18 @@ def garage_scene():
                handler="OnBtnPrev", font=48),
         button("Next", ">", anchor=(1, 0.5), pos=(-80, 0), size=(90, 120), color="#33384299", target=g,
                handler="OnBtnNext", font=48),
-        label("Price", "price : 0", anchor=(0.5, 0), pos=(0, 170), size=(500, 50), font=32, active=False),
+        label("Price", "price : 0", anchor=(0.5, 0), pos=(0, 170), size=(500, 50), font=32, active=False,
+              extra=[label_backing()]),
         label("Lock", "LOCKED", anchor=(0.5, 1), pos=(0, -150), size=(300, 60), font=40, color="#E05A4F",
               active=False),
         button("Buy", "Buy", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#C9A227", target=g,
                handler="OnBtnBuy", font=34, active=False),
         button("Select", "Select", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#2E8B57", target=g,
                handler="OnBtnSelect", font=34, show="/UI/Selected"),
-        label("Selected", "Selected", anchor=(0.5, 0), pos=(0, 170), size=(400, 50), font=30, color="#7FD18B",
-              active=False),
+        # Bright green on its own dark backing: it reads over the light stand (contrast above 7:1).
+        label("Selected", "Selected", anchor=(0.5, 0), pos=(0, 170), size=(400, 50), font=30, color="#8CE09A",
+              active=False, extra=[label_backing()]),
+        car_card(),
         # Kept for the layout the garage controller expects; start hides them.
         obj("FreeOffer", components=[rect((0, 0), (0, 0), (0, 0))]),
         obj("ShopButton", components=[rect((0, 0), (0, 0), (0, 0))]),
@@ -186,11 +258,14 @@ def garage_scene():
          "lockIcon": "/UI/Lock", "selectBtn": "/UI/Select", "dialogBuying": "/UI/DialogBuying",
          "dialogNoMoney": "/UI/DialogNoMoney", "dialogNoVideo": "/UI/DialogNoVideo",
          "dialogFreeCoins": "/UI/DialogFreeCoins", "dialogVideoClosed": "/UI/DialogVideoClosed",
-         "moneyTxt": "/UI/Money:Text"},
+         "moneyTxt": "/UI/Money:Text", "carNameLbl": "/UI/CarCard/Name",
+         "topSpeedLbl": "/UI/CarCard/TopSpeed/Value", "topSpeedBar": "/UI/CarCard/TopSpeed/Bar/Fill",
+         "accelerationLbl": "/UI/CarCard/Acceleration/Value", "accelerationBar": "/UI/CarCard/Acceleration/Bar/Fill",
+         "handlingLbl": "/UI/CarCard/Handling/Value", "handlingBar": "/UI/CarCard/Handling/Bar/Fill"},
         {"type": "PlayerMoney", "moneyLbl": "/UI/Money"},
         {"type": "GarageController", "freeCoinsReward": 1000, "shop": "/UI/Shop", "shopBtn": "/UI/ShopButton",
          "freeBtn": "/UI/FreeOffer",
-         "carList": ["/Showroom/Car %d %s" % (i, c["name"]) for i, c in enumerate(cars())]}])
+         "carList": ["/Showroom/Stand/Car %d %s" % (i, c["name"]) for i, c in enumerate(cars())]}])
     return {"objects": [
         obj("Sun", rotation=(50, -35, 0), components=[
             {"type": "Light", "color": "#FFF2DD", "intensity": 1.0, "ambient": "#66707F"}]),

@@ -37,8 +37,31 @@ def label(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=28, co
                                   "alignment": align}] + (extra or []), active=active)
 
 
+# The buttons' look, the HUD's: a rounded face with a light rim, a white icon at the left.
+BUTTON_STYLE = {"cornerRadius": 0.3, "outlineColor": "#FFFFFF73", "outlineWidth": 0.05}
+
+
+def button_face(color, icon=None, centred=False):
+    """The Image of a button: its colour in the buttons' look, with an icon from content/textures/icons."""
+    face = dict({"type": "Image", "color": color}, **BUTTON_STYLE)
+    if icon:
+        face["icon"] = "textures/icons/%s.png" % icon
+        if centred:
+            face["iconCentred"] = True
+    return face
+
+
+def button_label(text, font, height, icon):
+    """The label fills the button; beside an icon it keeps to the right of it, centred in the rest."""
+    r = fill()
+    if icon:
+        r["anchoredPosition"] = [round(height * 0.25, 2), 0]
+        r["sizeDelta"] = [-height, 0]
+    return obj("Label", components=[r, {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter"}])
+
+
 def button(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(260, 70), color="#2E6DB4", target=None,
-           handler=None, show=None, hide=None, on_click=None, font=28, active=True, arg=None):
+           handler=None, show=None, hide=None, on_click=None, font=28, active=True, arg=None, icon=None):
     b = {"type": "Button"}
     if target:
         b["target"] = target
@@ -52,9 +75,9 @@ def button(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(260, 70), color="#2E
         b["hide"] = hide
     if on_click:
         b["onClick"] = on_click
-    return obj(name, components=[rect(anchor, pos, size), {"type": "Image", "color": color}, b],
-               children=[obj("Label", components=[fill(), {"type": "Text", "text": text, "fontSize": font,
-                                                           "alignment": "MiddleCenter"}])], active=active)
+    face = button_face(color, icon, centred=not text)
+    children = [button_label(text, font, size[1], icon)] if text else None
+    return obj(name, components=[rect(anchor, pos, size), face, b], children=children, active=active)
 
 
 def panel(name, color="#000000AA", children=None, active=True, size=None, pos=(0, 0), blocks_input=False):
