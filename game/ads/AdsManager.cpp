@@ -160,7 +160,10 @@ void AdsManager::onUpdate()
 {
     if (timeToShowAdsDelay > 0.0f && adsEnabled)
     {
-        const float t = timeToShowAdsDelay - bt::Time::deltaTime();
+        // The pause between adverts counts from each one's start, so the time an advert is on screen
+        // (with play stopped under it) counts too.
+        const float dt = _adPause.holding() ? bt::Time::unscaledDeltaTime() : bt::Time::deltaTime();
+        const float t = timeToShowAdsDelay - dt;
         timeToShowAdsDelay = t > 0.0f ? t : 0.0f;
     }
 }

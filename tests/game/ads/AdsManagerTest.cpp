@@ -72,8 +72,7 @@ TEST_F(AdsManagerTest, NoInterstitialInTheFirstNineSecondsNorWithinThePauseAfter
     EXPECT_TRUE(ads.ShowAdsReward()); // rewarded videos are not rate-limited
     const float timer = ads.timeToShowAdsDelay;
     closeAdvert();
-    EXPECT_NEAR(ads.timeToShowAdsDelay, timer - 1.0f / 60.0f, 1e-3f)
-        << "nor restart it; it stood still under the video";
+    EXPECT_NEAR(ads.timeToShowAdsDelay, timer - 71.0f / 60.0f, 1e-3f) << "nor stop it, with play stopped under it";
     step(20 * 60);
     ads.ShowAds(Location::MissionEnd);
     EXPECT_TRUE(AdStandIn::showing());

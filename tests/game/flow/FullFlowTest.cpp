@@ -92,6 +92,7 @@ TEST(FullFlowTest, FromTheLogoThroughGarageAndGameBackToTheMenu)
                  EXPECT_FALSE(active(world, "/UI/DialogFreeCoins"));
                  ASSERT_TRUE(bt::ads::AdStandIn::showing());
                  EXPECT_EQ(bt::ads::AdStandIn::current()->kind, bt::ads::AdKind::RewardedVideo);
+                 EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME);
                  EXPECT_TRUE(bt::InputKit::gameInputBlocked());
              }},
             {640, [&] { EXPECT_FALSE(bt::ads::AdStandIn::showing()); EXPECT_EQ(money(world), "1000"); }},
@@ -113,11 +114,16 @@ TEST(FullFlowTest, FromTheLogoThroughGarageAndGameBackToTheMenu)
                  ASSERT_EQ(scene(), "freeRide2");
                  ASSERT_TRUE(bt::ads::AdStandIn::showing()); // the loading advert outlived the load
                  EXPECT_EQ(bt::ads::AdStandIn::current()->kind, bt::ads::AdKind::Interstitial);
+                 EXPECT_EQ(bt::Time::timeScale(), Constants::FREEZE_TIME) << "the city waits under it";
                  ASSERT_TRUE(GameController::Instance.get());
                  ASSERT_TRUE(GameController::Instance->player.get());
                  EXPECT_EQ(GameController::Instance->player->name(), "Sedan");
              }},
-            {930, [&] { EXPECT_FALSE(bt::ads::AdStandIn::showing()); EXPECT_FALSE(bt::InputKit::gameInputBlocked()); }},
+            {930, [&] {
+                 EXPECT_FALSE(bt::ads::AdStandIn::showing());
+                 EXPECT_FALSE(bt::InputKit::gameInputBlocked());
+                 EXPECT_EQ(bt::Time::timeScale(), 1.0f);
+             }},
             {1100, [&] { EXPECT_TRUE(active(world, "/UI/CarControls")) << "the player drives the sedan"; }},
             {1290, [&] { EXPECT_TRUE(active(world, "/UI/TpsControls")) << "the player is on foot again"; }},
             {1310, [&] {
