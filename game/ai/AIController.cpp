@@ -262,8 +262,9 @@ void AIController::updateFiring(CombatCharacter& motor)
         return;
     }
     const AICoverBurstSettings& b = bursts();
-    const bool limited = _state == AIState::none || _state == AIState::fireInCover || _state == AIState::hideInCover ||
-                         _state == AIState::reloadInCover;
+    // Not inside a peek: there the trigger window alone sets the rhythm, and a pause would drop
+    // the zoom and the corner peek halfway through it.
+    const bool limited = _state == AIState::none || _state == AIState::hideInCover || _state == AIState::reloadInCover;
     const bool windowOpen =
         _state != AIState::fireInCover || (b.IntroDuration < _stateTime && _stateTime < b.IntroDuration + b.Duration);
     const bool settled = !_situation.IsTargetCoverGood ||
@@ -299,27 +300,7 @@ void AIController::decide(CombatCharacter& motor, CombatCharacter& enemyMotor, N
         return;
     }
     setState(calcState(next, _state, _stateTime), next);
-    switch (_state)
-    {
-    case AIState::takeCover:
-        updateCover(_situation, motor, false);
-        break;
-    case AIState::approach:
-        if (_situation.IsEnemyInCover)
-        {
-            updateApproachCovered(_situation, enemyMotor);
-        }
-        else
-        {
-            updateApproachFree(_situation, agent);
-        }
-        break;
-    case AIState::retreat:
-        updateRetreat(_situation, agent);
-        break;
-    default:
-        break;
-    }
+    enterState(motor, enemyMotor, agent);
     updateAgent(agent, _situation.TargetPosition);
 }
 
@@ -330,7 +311,9 @@ void AIController::updateMovement(CombatCharacter& motor, NavAgent& agent)
         return;
     }
     const Vec3 me = m_Transform->position();
-    const Vec3 d = _situation.TargetPosition - me;
+    // On the ground plane: a destination on the navigation mesh lies a little above the feet.
+    Vec3 d = _situation.TargetPosition - me;
+    d.y = 0.0f;
     const float d2 = glm::dot(d, d);
     if (d2 > 1.0f)
     {

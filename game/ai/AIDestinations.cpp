@@ -25,6 +25,7 @@ constexpr int APPROACH_PATH_CORNERS = 16;
 constexpr float LOW_COVER_STANDOFF = 0.3f; // a low cover's position lies this far in front of it
 constexpr float FRIEND_SLIDE = 0.5f;
 constexpr float UNLIMITED = 9999.0f;
+constexpr int FLANK_POINTS = 18;
 
 float pathLength(const NavPath& path, size_t corners)
 {
@@ -82,7 +83,7 @@ void AIController::searchCover(AISituation& situation, CombatCharacter& motor, b
         if (tall)
         {
             side = cover->closestCorner(current);
-            p = cover->corner(side, current.y, -cs.cornerAimTriggerDistance);
+            p = cover->corner(side, current.y, -0.5f * cs.cornerAimTriggerDistance);
         }
         else
         {
@@ -173,6 +174,7 @@ void AIController::searchCover(AISituation& situation, CombatCharacter& motor, b
     }
 
     _targetDirection = best ? bestSide : 0;
+    situation.IsCoverSearchFailed = false;
     if (best)
     {
         situation.TargetCover = Ref<CoverObject>(best);
@@ -183,6 +185,7 @@ void AIController::searchCover(AISituation& situation, CombatCharacter& motor, b
     {
         situation.IsNewCover = false;
         situation.TargetPosition = current;
+        situation.IsCoverSearchFailed = true;
     }
     else
     {
@@ -197,15 +200,18 @@ void AIController::updateApproachCovered(AISituation& situation, CombatCharacter
     Vec3 best = enemyAt;
     float bestLength = UNLIMITED;
     const CoverObject* enemyCover = enemyMotor.cover();
-    const float yaw = enemyCover ? enemyCover->yaw() : 0.0f;
     const Vec3 me = m_Transform->position();
+    // The cover's forward points at the threat; the flank lies on its far side, where the enemy
+    // has nothing between itself and the soldier. Without a cover, the far side from here.
+    const Vec3 away = enemyAt - me;
+    const float back = enemyCover ? enemyCover->yaw() + 180.0f : std::atan2(away.x, away.z) * math::RAD2DEG;
     NavMesh& mesh = NavMesh::get();
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < FLANK_POINTS; ++i)
     {
-        // Half a circle around the enemy, 10 degrees apart (measured from +X toward +Z, as the
-        // yaw is used here).
-        const float a = (yaw - 180.0f + 10.0f * static_cast<float>(i)) * math::DEG2RAD;
-        const Vec3 p = enemyAt + Vec3(std::cos(a), 0.0f, std::sin(a)) * CharacterDistances.MinEnemy;
+        // Half a circle around the enemy centred on that side, 10 degrees apart; a heading turns
+        // from +Z toward +X, as the cover's yaw does.
+        const float a = (back - 85.0f + 10.0f * static_cast<float>(i)) * math::DEG2RAD;
+        const Vec3 p = enemyAt + Vec3(std::sin(a), 0.0f, std::cos(a)) * CharacterDistances.MinEnemy;
         Vec3 m(0.0f);
         if (!mesh.samplePosition(p, m, 1.0f, ALL_AREAS) || !isInSight(m, enemyObject, UNLIMITED) ||
             mesh.calculatePath(me, m, ALL_AREAS, _path, APPROACH_PATH_CORNERS) != PathStatus::Complete ||

@@ -6,6 +6,12 @@ namespace game
 {
 float DistanceRange::Get(float distance) const
 {
+    if (MaxDistance == MinDistance)
+    {
+        // A ramp of no length is a step; at its distance the value has not risen yet (the
+        // division below would give 0 / 0 there).
+        return distance <= MinDistance ? Min : Max;
+    }
     const float t = std::clamp((distance - MinDistance) / (MaxDistance - MinDistance), 0.0f, 1.0f);
     return Min + (Max - Min) * t;
 }
@@ -53,7 +59,8 @@ void AICoverSettings::describe(bt::RecordBuilder<AICoverSettings>& b)
         .field("MaxSwitchDistance", &AICoverSettings::MaxSwitchDistance)
         .field("MinSwitchDistance", &AICoverSettings::MinSwitchDistance)
         .field("MaxLowAngle", &AICoverSettings::MaxLowAngle)
-        .field("MaxTallAngle", &AICoverSettings::MaxTallAngle);
+        .field("MaxTallAngle", &AICoverSettings::MaxTallAngle)
+        .field("SearchRetryTime", &AICoverSettings::SearchRetryTime);
 }
 
 void AIViewSettings::describe(bt::RecordBuilder<AIViewSettings>& b)

@@ -66,6 +66,7 @@ struct AICoverSettings
     float MinSwitchDistance = 4.0f;  // nearest new cover taken when in cover
     float MaxLowAngle = 60.0f;       // degrees between a cover's forward and the enemy
     float MaxTallAngle = 40.0f;
+    float SearchRetryTime = 1.0f; // after a search that found nothing, seconds until the next one
 
     static AICoverSettings Default() { return {}; }
     static void describe(bt::RecordBuilder<AICoverSettings>& b);

@@ -37,6 +37,9 @@ struct AISituation
     int32_t BurstCount = 0;
     bool IsRetreating = false;
     bool IsGunReady = false;
+    // This decision's cover search found nothing: the soldier fights from where it stands, or
+    // walks up in the open, until it may search again (Cover.SearchRetryTime later).
+    bool IsCoverSearchFailed = false;
 };
 } // namespace game
 

@@ -80,12 +80,14 @@ bool AIController::isStateStillValid(AIState state, float time, const AISituatio
     const bool coversUsed = next.IsRetreating ? Behaviour.IsRetreatingUsingCovers : Behaviour.IsApproachingUsingCovers;
     const bool seen = next.CanSeeFromTargetPosition || next.IsRetreating;
     const AICoverBurstSettings& b = bursts();
+    // Fighting in the open after a cover search found nothing, until it may search again.
+    const bool waitingForCover = next.IsCoverSearchFailed && steady && time <= Cover.SearchRetryTime;
     switch (state)
     {
     case AIState::none:
         return false;
     case AIState::takeCover:
-        return steady && coversUsed && next.IsTargetCoverGood && seen &&
+        return steady && coversUsed && next.IsTargetCoverGood && seen && !next.IsCoverSearchFailed &&
                next.CurrentCover.get() != next.TargetCover.get();
     case AIState::fireInCover:
         return steady && coversUsed && time <= b.TotalPeekDuration() && next.IsTargetCoverGood && seen;
@@ -94,20 +96,26 @@ bool AIController::isStateStillValid(AIState state, float time, const AISituatio
     case AIState::reloadInCover:
         return !next.IsGunReady;
     case AIState::approach:
+        if (!next.IsRetreating && waitingForCover)
+        {
+            return true;
+        }
         return !next.IsRetreating && next.CanSeeFromTargetPosition &&
                (!Behaviour.IsFightingUsingCovers || !Behaviour.IsApproachingUsingCovers);
     case AIState::retreat:
         // Only a soldier that retreats in the open is ever in this state. Read as "retreating
         // using covers", the rule was never true there: the retreat point was planned anew and the
         // agent warped back to the body every frame, so the soldier never got away.
-        return next.IsRetreating && !Behaviour.IsRetreatingUsingCovers;
+        return next.IsRetreating && (!Behaviour.IsRetreatingUsingCovers || waitingForCover);
     }
     return false;
 }
 
 void AIController::setState(AIState value, const AISituation& situation)
 {
+    ++_decisions;
     _situation = situation;
+    _situation.IsCoverSearchFailed = false; // this decision's search, if it makes one, says
     if (value == AIState::reloadInCover)
     {
         // Reloading keeps the state's clock: the time spent reloading counts as hiding.
@@ -133,6 +141,68 @@ void AIController::setState(AIState value, const AISituation& situation)
     }
     _state = value;
     _walkingBurstWait = 0.0f;
+}
+
+void AIController::enterState(CombatCharacter& motor, CombatCharacter& enemyMotor, NavAgent& agent)
+{
+    switch (_state)
+    {
+    case AIState::takeCover:
+        updateCover(_situation, motor, false);
+        if (_situation.IsCoverSearchFailed && !isStayingAtCover())
+        {
+            fightWithoutCover(enemyMotor, agent);
+        }
+        break;
+    case AIState::approach:
+        approachInTheOpen(enemyMotor, agent);
+        break;
+    case AIState::retreat:
+        updateRetreat(_situation, agent);
+        break;
+    default:
+        break;
+    }
+}
+
+bool AIController::isStayingAtCover() const
+{
+    // At the cover it holds, and that cover still serves: it goes on hiding and peeking there
+    // (a search for the next cover that finds none changes nothing).
+    const AISituation& s = _situation;
+    return s.TargetCover && s.CurrentCover.get() == s.TargetCover.get() &&
+           (s.IsRetreating || (s.IsTargetCoverGood && s.CanSeeFromTargetPosition));
+}
+
+void AIController::fightWithoutCover(CombatCharacter& enemyMotor, NavAgent& agent)
+{
+    // Searching again every frame would find nothing again: fight in the open for a while.
+    _state = _situation.IsRetreating ? AIState::retreat : AIState::approach;
+    _situation.TargetCover = nullptr;
+    if (isInSight(_situation.CurrentPosition, *_enemy, 9999.0f))
+    {
+        _situation.TargetPosition = _situation.CurrentPosition;
+    }
+    else if (_situation.IsRetreating)
+    {
+        updateRetreat(_situation, agent);
+    }
+    else
+    {
+        approachInTheOpen(enemyMotor, agent);
+    }
+}
+
+void AIController::approachInTheOpen(CombatCharacter& enemyMotor, NavAgent& agent)
+{
+    if (_situation.IsEnemyInCover)
+    {
+        updateApproachCovered(_situation, enemyMotor);
+    }
+    else
+    {
+        updateApproachFree(_situation, agent);
+    }
 }
 
 void AIController::updateAgent(NavAgent& agent, const Vec3& value) const

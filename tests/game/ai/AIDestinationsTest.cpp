@@ -132,6 +132,54 @@ TEST_F(Destinations, FriendsHeadingForTheSameSpotSlideApart)
     }
 }
 
+TEST_F(Destinations, OfTwoAcceptableCoversTheNearerByPathIsTaken)
+{
+    // "Near" is the nearer in a straight line; a long wall puts it far away on foot.
+    for (const bool walled : {false, true})
+    {
+        fresh();
+        const std::string between = walled ? "," + wall("Between", {-2, 0, 20}, {0.5f, 3, 20}) : "";
+        loadFight({0, 0, 0}, soldier("S", {0, 0, 20}, 0.0f) + "," + cover("Near", {-4, 0, 15}, {3, 1, 0.5f}) + "," +
+                                 cover("Far", {6, 0, 13}, {3, 1, 0.5f}) + between);
+        step(2);
+        AISituation s = from("S");
+        brain("S").updateCover(s, motor("S"), false);
+        EXPECT_EQ(chosen(s), walled ? "Far" : "Near") << (walled ? "walled off" : "open ground");
+    }
+}
+
+TEST_F(Destinations, TheFlankingPointLiesOnTheRingAwayFromTheThreatForEveryFacing)
+{
+    // The player hides behind a low cover whose forward points at the soldier (the threat).
+    struct Row
+    {
+        const char* facing;
+        float yaw;
+    };
+    const Row rows[] = {{"+Z", 0.0f}, {"+X", 90.0f}, {"-Z", 180.0f}, {"-X", 270.0f}};
+    for (const Row& row : rows)
+    {
+        fresh();
+        const float a = row.yaw * math::DEG2RAD;
+        const Vec3 forward(std::sin(a), 0.0f, std::cos(a));
+        const Vec3 enemy(0, 0, 0);
+        loadFight(enemy, cover("Guard", enemy + forward * 0.8f, {3, 1, 0.5f}, row.yaw) + "," +
+                             soldier("S", enemy + forward * 15.0f, row.yaw + 180.0f));
+        step(3);
+        CombatCharacter& player = motor("Player");
+        ASSERT_NE(player.cover(), nullptr) << row.facing;
+        ASSERT_EQ(player.cover()->object().name(), "Guard") << row.facing;
+        AISituation s = from("S");
+        brain("S").updateApproachCovered(s, player);
+        const Vec3 off = s.TargetPosition - player.position();
+        const float ring = glm::length(Vec3(off.x, 0.0f, off.z));
+        EXPECT_NEAR(ring, brain("S").CharacterDistances.MinEnemy, 0.05f)
+            << row.facing << ": on the ring, not on the enemy";
+        EXPECT_LT(glm::dot(off, forward), -0.1f) << row.facing << ": behind the enemy, away from the threat";
+        EXPECT_EQ(chosen(s), "none");
+    }
+}
+
 TEST_F(Destinations, OpenApproachStopsAtTheFirstSpotFromWhichTheEnemyShows)
 {
     struct Row

@@ -119,7 +119,7 @@ TEST_F(Perception, FriendsDestinationsAndGeometry)
     headFor("Friend", {20, 0, 20});
     headFor("Distant", {0, 0, 30});
     EXPECT_FALSE(s.isPositionTooCloseToFriends({8, 0, 0})) << "where a friend stands does not count";
-    EXPECT_FALSE(s.isPositionTooCloseToFriends({0, 0, 30})) << "a friend 13 m away does not count";
+    EXPECT_TRUE(s.isPositionTooCloseToFriends({0, 0, 30})) << "a friend 13 m away heading there counts too";
     headFor("Friend", {0, 0, 20});
     EXPECT_TRUE(s.isPositionTooCloseToFriends({0, 0, 23.9f}));
     EXPECT_TRUE(s.isPositionTooCloseToFriends({0, 0, 24.0f})) << "4 m is still too close";

@@ -181,6 +181,11 @@ TEST(AISettings, DefaultsAndDerivedValues)
     EXPECT_FLOAT_EQ(r.Get(11.5f), 0.5f);
     EXPECT_FLOAT_EQ(r.Get(20.0f), 1.0f);
     EXPECT_FLOAT_EQ(r.Get(90.0f), 1.0f);
+    // A ramp of no length is a step at its distance, which gives the minimum value.
+    const DistanceRange step{2.0f, 5.0f, 10.0f, 10.0f};
+    EXPECT_FLOAT_EQ(step.Get(9.0f), 2.0f);
+    EXPECT_FLOAT_EQ(step.Get(10.0f), 2.0f);
+    EXPECT_FLOAT_EQ(step.Get(11.0f), 5.0f);
     EXPECT_FLOAT_EQ(AICoverBurstSettings::DefaultApproach().TotalPeekDuration(), 1.6f);
     EXPECT_FLOAT_EQ(AICoverBurstSettings::DefaultCovered().TotalPeekDuration(), 1.9f);
     const AIController c;
