@@ -186,19 +186,20 @@ def label_backing():
 def car_card():
     """The car's name and its figures, each a caption, a value and a bar (GarageGUIController fills them)."""
     def row(name, caption, y):
-        return obj(name, components=[rect((0, 1), (140, y), (260, 50))], children=[
-            label("Caption", caption, anchor=(0, 1), pos=(65, -12), size=(130, 24), font=20, color="#B8C0CC",
+        return obj(name, components=[rect((0, 1), (150, y), (260, 42))], children=[
+            label("Caption", caption, anchor=(0, 1), pos=(65, -10), size=(130, 22), font=20, color="#B8C0CC",
                   align="MiddleLeft"),
-            label("Value", "", anchor=(1, 1), pos=(-65, -12), size=(130, 24), font=22, align="MiddleRight"),
-            obj("Bar", components=[rect((0.5, 0), (0, 12), (260, 8)), {"type": "Image", "color": "#FFFFFF26"}],
+            label("Value", "", anchor=(1, 1), pos=(-65, -10), size=(130, 22), font=22, align="MiddleRight"),
+            obj("Bar", components=[rect((0.5, 0), (0, 9), (260, 8)), {"type": "Image", "color": "#FFFFFF26"}],
                 children=[obj("Fill", components=[fill(), {"type": "Image", "color": "#F2C14E"}])])])
-    return obj("CarCard", components=[rect((0, 1), (290, -235), (280, 230)),
+    # Under the back button, clear of the locked sign above the car and of the previous-car button.
+    return obj("CarCard", components=[rect((0, 1), (170, -193), (300, 170)),
                                       {"type": "Image", "color": "#12141AB3", "cornerRadius": 0.08}], children=[
-        label("Name", "", anchor=(0, 1), pos=(140, -30), size=(250, 40), font=32, color="#F2C14E",
+        label("Name", "", anchor=(0, 1), pos=(150, -20), size=(260, 30), font=28, color="#F2C14E",
               align="MiddleLeft"),
-        row("TopSpeed", "Top speed", -80),
-        row("Acceleration", "0-100 km/h", -130),
-        row("Handling", "Turning circle", -180)])
+        row("TopSpeed", "Top speed", -62),
+        row("Acceleration", "0-100 km/h", -104),
+        row("Handling", "Turning circle", -146)])
 
 
 def garage_scene():
@@ -225,8 +226,9 @@ def garage_scene():
                handler="OnBtnNext", font=48),
         label("Price", "price : 0", anchor=(0.5, 0), pos=(0, 170), size=(500, 50), font=32, active=False,
               extra=[label_backing()]),
-        label("Lock", "LOCKED", anchor=(0.5, 1), pos=(0, -150), size=(300, 60), font=40, color="#E05A4F",
-              active=False),
+        # Over the price, on a backing like the other labels over the stand (the top is the card's).
+        label("Lock", "LOCKED", anchor=(0.5, 0), pos=(0, 235), size=(300, 56), font=40, color="#FF6B5E",
+              active=False, extra=[label_backing()]),
         button("Buy", "Buy", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#C9A227", target=g,
                handler="OnBtnBuy", font=34, active=False),
         button("Select", "Select", anchor=(0.5, 0), pos=(0, 90), size=(260, 90), color="#2E8B57", target=g,
