@@ -1,5 +1,6 @@
 // What a soldier thinks, drawn in the world while the debug drawing is on: its state, its chosen
-// cover and destination, the candidates of its last cover search and this frame's sight rays.
+// cover and destination (or that its last cover search found none), the candidates of that search
+// and this frame's sight rays.
 #include "game/ai/AIController.h"
 
 #include "engine/render/DebugDraw.h"
@@ -17,6 +18,7 @@ const Color ACCEPTED{0.3f, 1.0f, 0.4f, 1.0f};
 const Color REJECTED{1.0f, 0.35f, 0.3f, 1.0f};
 const Color CLEAR_RAY{0.4f, 1.0f, 0.5f, 0.8f};
 const Color BLOCKED_RAY{1.0f, 0.3f, 0.2f, 0.8f};
+const Color NO_COVER{1.0f, 0.6f, 0.3f, 1.0f};
 } // namespace
 
 void AIController::drawDebugView() const
@@ -31,6 +33,10 @@ void AIController::drawDebugView() const
     if (!_isAware)
     {
         return;
+    }
+    if (_situation.IsCoverSearchFailed)
+    {
+        DebugDraw::label(me + math::up() * 2.6f, "no cover, looking again", NO_COVER);
     }
     const Vec3 lift = math::up() * 0.1f;
     DebugDraw::line(me + lift, _situation.TargetPosition + lift, DESTINATION);
