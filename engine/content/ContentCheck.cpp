@@ -5,6 +5,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
+#include "engine/content/detail/CarListCheck.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
 
@@ -108,6 +109,7 @@ std::vector<std::string> checkAllContent()
         const LoadReport r = SceneLoader::checkObject(scratch, def, file.shown);
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     }
+    detail::checkCarList(scratch, errors);
     // A fault in a template shows again in every scene that places it: name it once.
     std::vector<std::string> unique;
     for (std::string& e : errors)

@@ -34,6 +34,9 @@ public:
     std::unordered_map<const Component*, Component*> componentCopies;
 
     void error(std::string_view) override {} // a value that does not read back keeps the default
+    // A copy takes the values as play left them, not as a designer may set them.
+    bool checksRules() const override { return false; }
+    bool knowsScene(const std::string&) const override { return true; }
 
     // The component whose fields are being read back; references name their slot in it.
     Component* holder = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Reflect.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 
 #include <cstdio>
@@ -120,6 +121,58 @@ bool parseIndexStep(const std::string& step, size_t size, size_t& index)
         index = index * 10 + static_cast<size_t>(step[i] - '0');
     }
     return index < size;
+}
+
+namespace
+{
+// Bounds as a designer wrote them: whole numbers without a fraction, others as the float reads.
+std::string boundText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+    {
+        return std::to_string(static_cast<long long>(d));
+    }
+    return shortestFloatText(static_cast<float>(d));
+}
+} // namespace
+
+bool numberInRange(double value, double min, double max, bool whole, LoadContext& ctx)
+{
+    if (value >= min && value <= max)
+    {
+        return true;
+    }
+    ctx.error(std::string("expected ") + (whole ? "a whole number" : "a number") + " from " + boundText(min) +
+              " to " + boundText(max) + ", found " + boundText(value));
+    return false;
+}
+
+bool countInRange(size_t count, const Range& range, const char* unit, LoadContext& ctx)
+{
+    const double n = static_cast<double>(count);
+    if (n >= range.min && n <= range.max)
+    {
+        return true;
+    }
+    ctx.error("expected " + boundText(range.min) + " to " + boundText(range.max) + " " + unit + ", found " +
+              std::to_string(count));
+    return false;
+}
+
+size_t characterCount(const std::string& text)
+{
+    size_t n = 0;
+    for (const char ch : text)
+    {
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80; // continuation bytes belong to the one before
+    }
+    return n;
+}
+
+bool refuseUnknownScene(const std::string& name, LoadContext& ctx)
+{
+    ctx.error("no scene \"" + name + "\" in content/project.json's scene list");
+    return false;
 }
 
 bool readFloats(float* out, int count, const Value& v, LoadContext& ctx)

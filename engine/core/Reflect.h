@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ public:
     // A named content resource that is not an asset file (a template); null when unknown.
     virtual std::shared_ptr<const void> findResource(std::string_view kind, const std::string& name) = 0;
 
+    // Whether values are held to the rules their fields declare (a copy of a live object is not:
+    // play may have taken a value where a designer may not set it, as health below 0).
+    virtual bool checksRules() const { return true; }
+    // Whether `name` is one of the project's scenes.
+    virtual bool knowsScene(const std::string& name) const = 0;
+
     void pushField(std::string name) { _fieldPath.push_back(std::move(name)); }
     void popField() { _fieldPath.pop_back(); }
     std::string fieldPath() const;
@@ -62,9 +69,37 @@ private:
     std::vector<std::string> _fieldPath;
 };
 
+// Most items one list of a content file may hold: far beyond any list the game's content has (a
+// few dozen), low enough that a runaway list is refused before it is built.
+inline constexpr size_t MAX_LIST_ITEMS = 10000;
+
+// What a designer field may hold, declared in its registration: a number from min to max (both
+// included; every part of a vector alike), or for lists and texts a count of items or characters.
+struct Range
+{
+    double min = 0;
+    double max = 0;
+};
+// Marks a text field that names a scene: it must be one of content/project.json's scenes, or empty
+// for none.
+struct SceneName
+{
+};
+
+struct FieldInfo;
+// The rules a field's registration declares; the content loader holds read values to them.
+struct FieldRules
+{
+    std::optional<Range> range;
+    bool namesScene = false;
+    // The fields of the record the field holds (itself, or as list items), for listings.
+    const std::vector<FieldInfo>* (*recordFields)() = nullptr;
+};
+
 struct FieldInfo
 {
     std::string name;
+    FieldRules rules;
     std::function<bool(void* owner, const Value&, LoadContext&)> read;
     std::function<Value(const void* owner)> write;
     // Puts a resolved reference into the slot the steps name below this field; false when there
@@ -98,6 +133,14 @@ bool parseIndexStep(const std::string& step, size_t size, size_t& index);
 template <class E>
 struct EnumNames; // specialise: static constexpr std::pair<const char*, E> values[] = {...};
 
+namespace detail
+{
+// A field's registration: how to read, write and fill it, held to the rules given (Range,
+// SceneName). `Base` is what the owner pointer points at: the record itself, or Component.
+template <class T, class Base, class F, class... Rules>
+FieldInfo makeField(const char* name, F T::*member, const Rules&... rules);
+} // namespace detail
+
 // Collects the fields of a record or component type.
 template <class T>
 class RecordBuilder
@@ -105,18 +148,10 @@ class RecordBuilder
 public:
     explicit RecordBuilder(std::vector<FieldInfo>& fields) : _fields(fields) {}
 
-    template <class F>
-    RecordBuilder& field(const char* name, F T::*member)
+    template <class F, class... Rules>
+    RecordBuilder& field(const char* name, F T::*member, const Rules&... rules)
     {
-        _fields.push_back(FieldInfo{
-            name,
-            [member](void* owner, const Value& v, LoadContext& ctx) {
-                return FieldCodec<F>::read(static_cast<T*>(owner)->*member, v, ctx);
-            },
-            [member](const void* owner) { return FieldCodec<F>::write(static_cast<const T*>(owner)->*member); },
-            [member](void* owner, FieldSteps steps, const ReferenceTarget& target) {
-                return detail::assignSlot(static_cast<T*>(owner)->*member, steps, target);
-            }});
+        _fields.push_back(detail::makeField<T, T>(name, member, rules...));
         return *this;
     }
 
@@ -136,6 +171,132 @@ std::string componentPathOf(const Component* c);
 
 template <class T>
 concept Record = requires(RecordBuilder<T>& b) { T::describe(b); };
+
+namespace detail
+{
+template <class F>
+inline constexpr bool isList = false;
+template <class I>
+inline constexpr bool isList<std::vector<I>> = true;
+template <class I, size_t N>
+inline constexpr bool isList<std::array<I, N>> = true;
+template <class F>
+inline constexpr bool isFloatVector = false;
+template <int N>
+inline constexpr bool isFloatVector<glm::vec<N, float, glm::defaultp>> = true;
+template <class F>
+inline constexpr bool isNumber = std::is_arithmetic_v<F> && !std::is_same_v<F, bool>;
+template <class F>
+inline constexpr bool takesRange = isNumber<F> || isList<F> || isFloatVector<F> || std::is_same_v<F, std::string>;
+
+template <class F>
+void addRule(FieldRules& rules, const Range& range)
+{
+    static_assert(takesRange<F>, "a Range fits numbers, vectors, lists and texts");
+    rules.range = range;
+}
+template <class F>
+void addRule(FieldRules& rules, SceneName)
+{
+    static_assert(std::is_same_v<F, std::string>, "a SceneName marks a text field");
+    rules.namesScene = true;
+}
+
+// Each says what is wrong on the context and gives false when the value breaks the range.
+bool numberInRange(double value, double min, double max, bool whole, LoadContext& ctx);
+bool countInRange(size_t count, const Range& range, const char* unit, LoadContext& ctx);
+size_t characterCount(const std::string& text); // UTF-8 characters, not bytes
+bool refuseUnknownScene(const std::string& name, LoadContext& ctx);
+
+template <class F>
+bool inRange(const F& value, const Range& r, LoadContext& ctx)
+{
+    if constexpr (isNumber<F>)
+    {
+        // A float is held to the bounds as a float reads them, so 0.01 admits 0.01.
+        const double min = static_cast<double>(static_cast<F>(r.min));
+        const double max = static_cast<double>(static_cast<F>(r.max));
+        return numberInRange(static_cast<double>(value), min, max, std::is_integral_v<F>, ctx);
+    }
+    else if constexpr (isFloatVector<F>)
+    {
+        bool ok = true;
+        for (int i = 0; i < F::length(); ++i)
+        {
+            ok = ok && inRange(value[i], r, ctx);
+        }
+        return ok;
+    }
+    else if constexpr (std::is_same_v<F, std::string>)
+    {
+        return countInRange(characterCount(value), r, "characters", ctx);
+    }
+    else
+    {
+        return countInRange(value.size(), r, "items", ctx);
+    }
+}
+
+template <class F>
+bool followsRules(const F& value, const FieldRules& rules, LoadContext& ctx)
+{
+    if constexpr (takesRange<F>)
+    {
+        if (rules.range && !inRange(value, *rules.range, ctx))
+        {
+            return false;
+        }
+    }
+    if constexpr (std::is_same_v<F, std::string>)
+    {
+        if (rules.namesScene && !value.empty() && !ctx.knowsScene(value))
+        {
+            return refuseUnknownScene(value, ctx);
+        }
+    }
+    return true;
+}
+
+using RecordFieldsFn = const std::vector<FieldInfo>* (*)();
+
+template <class F>
+RecordFieldsFn recordFieldsOf()
+{
+    if constexpr (Record<F>)
+    {
+        return [] { return &FieldCodec<F>::fields(); };
+    }
+    else if constexpr (isList<F>)
+    {
+        return recordFieldsOf<typename F::value_type>();
+    }
+    else
+    {
+        return nullptr;
+    }
+}
+
+template <class T, class Base, class F, class... Rules>
+FieldInfo makeField(const char* name, F T::*member, const Rules&... rules)
+{
+    FieldInfo info;
+    info.name = name;
+    (addRule<F>(info.rules, rules), ...);
+    info.rules.recordFields = recordFieldsOf<F>();
+    const FieldRules held = info.rules;
+    info.read = [member, held](void* owner, const Value& v, LoadContext& ctx) {
+        F& slot = static_cast<T*>(static_cast<Base*>(owner))->*member;
+        return FieldCodec<F>::read(slot, v, ctx) && (!ctx.checksRules() || followsRules(slot, held, ctx));
+    };
+    info.write = [member](const void* owner) {
+        return FieldCodec<F>::write(static_cast<const T*>(static_cast<const Base*>(owner))->*member);
+    };
+    info.assign = [member](void* owner, FieldSteps steps, const ReferenceTarget& target) {
+        return assignSlot(static_cast<T*>(static_cast<Base*>(owner))->*member, steps, target);
+    };
+    return info;
+}
+} // namespace detail
 
 // ---- Codecs of the basic kinds ---------------------------------------------------------------
 
@@ -295,6 +456,12 @@ struct FieldCodec<std::vector<T>>
         if (!v.isArray())
         {
             ctx.error(std::string("expected a list, found ") + v.kindName());
+            return false;
+        }
+        if (v.asArray().size() > MAX_LIST_ITEMS)
+        {
+            ctx.error("a list of " + std::to_string(v.asArray().size()) + " items, more than the " +
+                      std::to_string(MAX_LIST_ITEMS) + " one list may hold");
             return false;
         }
         out.clear();

@@ -62,9 +62,20 @@ public:
     // What only the whole built tree can show (a handler named on a referenced component): this
     // kind's and its bases' checks, each problem written "field: what is wrong".
     void checkContent(const Component& c, std::vector<std::string>& problems) const;
+    // This kind or the nearest of its bases that may stand once per object; null when none is.
+    const TypeInfo* onePerObjectKind() const
+    {
+        const TypeInfo* t = this;
+        while (t && !t->onePerObject)
+        {
+            t = t->_base;
+        }
+        return t;
+    }
 
     // Filled by TypeRegistry::define.
     uint8_t hooks = HOOK_ALL; // FrameHook bits of the hooks the kind (or a base kind) overrides
+    bool onePerObject = false;
     std::function<std::unique_ptr<Component>()> _factory;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
@@ -154,21 +165,18 @@ public:
     TypeBuilder(TypeInfo& info) : RecordBuilder<T>(info._fields), _info(info) {}
 
     // Component fields are read and written through a Component* owner, so base kinds' fields
-    // work on derived components.
-    template <class F>
-    TypeBuilder& field(const char* name, F T::*member)
+    // work on derived components. Rules (a Range, a SceneName) follow the member.
+    template <class F, class... Rules>
+    TypeBuilder& field(const char* name, F T::*member, const Rules&... rules)
     {
-        _info._fields.push_back(FieldInfo{
-            name,
-            [member](void* owner, const Value& v, LoadContext& ctx) {
-                return FieldCodec<F>::read(static_cast<T*>(static_cast<Component*>(owner))->*member, v, ctx);
-            },
-            [member](const void* owner) {
-                return FieldCodec<F>::write(static_cast<const T*>(static_cast<const Component*>(owner))->*member);
-            },
-            [member](void* owner, FieldSteps steps, const ReferenceTarget& target) {
-                return detail::assignSlot(static_cast<T*>(static_cast<Component*>(owner))->*member, steps, target);
-            }});
+        _info._fields.push_back(detail::makeField<T, Component>(name, member, rules...));
+        return *this;
+    }
+
+    // An object may hold one component of this kind (or of a kind derived from it), not two.
+    TypeBuilder& onePerObject()
+    {
+        _info.onePerObject = true;
         return *this;
     }
 

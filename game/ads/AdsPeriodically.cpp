@@ -7,10 +7,10 @@ BT_REGISTER_COMPONENT(AdsPeriodically)
 void AdsPeriodically::describe(bt::TypeBuilder<AdsPeriodically>& t)
 {
     t.field("showImmediate", &AdsPeriodically::showImmediate)
-        .field("delayImmediate", &AdsPeriodically::delayImmediate)
-        .field("timeToShowAds", &AdsPeriodically::timeToShowAds)
+        .field("delayImmediate", &AdsPeriodically::delayImmediate, bt::Range{0, 86400})
+        .field("timeToShowAds", &AdsPeriodically::timeToShowAds, bt::Range{0, 86400})
         .field("loc", &AdsPeriodically::loc)
-        .field("initTimeToShowAds", &AdsPeriodically::initTimeToShowAds)
+        .field("initTimeToShowAds", &AdsPeriodically::initTimeToShowAds, bt::Range{0, 86400})
         .method("ShowAds", &AdsPeriodically::ShowAds);
 }
 

@@ -39,6 +39,7 @@ bool movesInState(AIState s) { return s == AIState::takeCover || s == AIState::a
 void AIController::describe(TypeBuilder<AIController>& t)
 {
     t.field("Behaviour", &AIController::Behaviour)
+        .onePerObject()
         .field("Fighting", &AIController::Fighting)
         .field("CharacterDistances", &AIController::CharacterDistances)
         .field("Cover", &AIController::Cover)

@@ -17,6 +17,7 @@ BT_REGISTER_COMPONENT(PlayerMoney)
 void PlayerMoney::describe(bt::TypeBuilder<PlayerMoney>& t)
 {
     t.field("moneyLbl", &PlayerMoney::moneyLbl)
+        .onePerObject()
         .field("money", &PlayerMoney::money)
         .field("clickSound", &PlayerMoney::clickSound)
         .field("addedMoney", &PlayerMoney::addedMoney)

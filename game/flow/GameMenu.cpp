@@ -34,7 +34,7 @@ void setActive(const bt::ObjectRef& ref, bool on)
 
 void GameMenu::describe(bt::TypeBuilder<GameMenu>& t)
 {
-    t.field("mainMenuSceneName", &GameMenu::mainMenuSceneName)
+    t.field("mainMenuSceneName", &GameMenu::mainMenuSceneName, bt::SceneName{})
         .field("pausePanel", &GameMenu::pausePanel)
         .field("innerPanels", &GameMenu::innerPanels)
         .method("OnBtnPause", &GameMenu::OnBtnPause)

@@ -19,8 +19,8 @@ void MainMenu::describe(bt::TypeBuilder<MainMenu>& t)
 {
     t.field("btnRate", &MainMenu::btnRate)
         .field("loading", &MainMenu::loading)
-        .field("gameSceneName", &MainMenu::gameSceneName)
-        .field("garageSceneName", &MainMenu::garageSceneName)
+        .field("gameSceneName", &MainMenu::gameSceneName, bt::SceneName{})
+        .field("garageSceneName", &MainMenu::garageSceneName, bt::SceneName{})
         .field("vkLink", &MainMenu::vkLink)
         .field("fbLink", &MainMenu::fbLink)
         .field("rateLink", &MainMenu::rateLink)
@@ -101,9 +101,9 @@ bt::Color ScreenFader::Color32::toColor() const { return {r / 255.0f, g / 255.0f
 
 void ScreenFader::describe(bt::TypeBuilder<ScreenFader>& t)
 {
-    t.field("fadeSpeed", &ScreenFader::fadeSpeed)
-        .field("showLogoDelay", &ScreenFader::showLogoDelay)
-        .field("nextLevelName", &ScreenFader::nextLevelName)
+    t.field("fadeSpeed", &ScreenFader::fadeSpeed, bt::Range{0.01, 1000})
+        .field("showLogoDelay", &ScreenFader::showLogoDelay, bt::Range{0, 3600})
+        .field("nextLevelName", &ScreenFader::nextLevelName, bt::SceneName{})
         .field("up", &ScreenFader::up)
         .field("isImage", &ScreenFader::isImage)
         .field("isText", &ScreenFader::isText)

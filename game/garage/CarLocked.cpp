@@ -7,8 +7,9 @@ BT_REGISTER_COMPONENT(CarLocked)
 void CarLocked::describe(bt::TypeBuilder<CarLocked>& t)
 {
     t.field("carLocked", &CarLocked::carLocked)
-        .field("carPrice", &CarLocked::carPrice)
-        .field("carIndex", &CarLocked::carIndex)
-        .field("carName", &CarLocked::carName);
+        .onePerObject()
+        .field("carPrice", &CarLocked::carPrice, bt::Range{0, 999999999})
+        .field("carIndex", &CarLocked::carIndex, bt::Range{0, 63})
+        .field("carName", &CarLocked::carName, bt::Range{0, 40});
 }
 } // namespace game

@@ -13,6 +13,7 @@ BT_REGISTER_COMPONENT(CarDamage)
 void CarDamage::describe(bt::TypeBuilder<CarDamage>& t)
 {
     t.field("explodedCarTemplate", &CarDamage::explodedCarTemplate)
+        .onePerObject()
         .field("health", &CarDamage::health)
         .field("init", &CarDamage::init)
         .field("smoke", &CarDamage::smoke)

@@ -8,9 +8,10 @@ BT_REGISTER_COMPONENT(CharacterHealth)
 
 void CharacterHealth::describe(bt::TypeBuilder<CharacterHealth>& t)
 {
-    t.field("Health", &CharacterHealth::Health)
-        .field("MaxHealth", &CharacterHealth::MaxHealth)
-        .field("Regeneration", &CharacterHealth::Regeneration)
+    t.field("Health", &CharacterHealth::Health, bt::Range{1, 1000000})
+        .onePerObject()
+        .field("MaxHealth", &CharacterHealth::MaxHealth, bt::Range{1, 1000000})
+        .field("Regeneration", &CharacterHealth::Regeneration, bt::Range{0, 1000000})
         .field("carDamage", &CharacterHealth::carDamage)
         .method(bt::ON_HIT_MESSAGE, &CharacterHealth::OnHit)
         .method("Deal", &CharacterHealth::Deal);

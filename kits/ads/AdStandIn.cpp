@@ -314,8 +314,8 @@ void AdNetworkStandIns::describe(TypeBuilder<AdNetworkStandIns>& t)
     t.field("platformAdsFill", &AdNetworkStandIns::platformAdsFill)
         .field("adColonyFill", &AdNetworkStandIns::adColonyFill)
         .field("chartboostFill", &AdNetworkStandIns::chartboostFill)
-        .field("interstitialSeconds", &AdNetworkStandIns::interstitialSeconds)
-        .field("videoSeconds", &AdNetworkStandIns::videoSeconds)
+        .field("interstitialSeconds", &AdNetworkStandIns::interstitialSeconds, Range{0, 600})
+        .field("videoSeconds", &AdNetworkStandIns::videoSeconds, Range{0, 600})
         .field("platformAdsGameId", &AdNetworkStandIns::platformAdsGameId)
         .field("adColonyRewardedZones", &AdNetworkStandIns::adColonyRewardedZones);
 }

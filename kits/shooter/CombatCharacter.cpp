@@ -16,6 +16,7 @@ BT_REGISTER_COMPONENT(CombatCharacter)
 void CombatCharacter::describe(TypeBuilder<CombatCharacter>& t)
 {
     t.field("side", &CombatCharacter::side)
+        .onePerObject()
         .field("move", &CombatCharacter::move)
         .field("cover", &CombatCharacter::coverSettings)
         .field("aim", &CombatCharacter::aim)

@@ -11,6 +11,7 @@ BT_REGISTER_COMPONENT(SplineMover)
 void SplineMover::describe(TypeBuilder<SplineMover>& t)
 {
     t.field("path", &SplineMover::path)
+        .onePerObject()
         .field("speed", &SplineMover::speed)
         .field("startIndex", &SplineMover::startIndex)
         .field("moveOnStart", &SplineMover::moveOnStart)

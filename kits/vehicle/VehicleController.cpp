@@ -21,6 +21,7 @@ BT_REGISTER_COMPONENT(VehicleController)
 void VehicleController::describe(TypeBuilder<VehicleController>& t)
 {
     t.field("frontLeftWheel", &VehicleController::frontLeftWheel)
+        .onePerObject()
         .field("frontRightWheel", &VehicleController::frontRightWheel)
         .field("rearLeftWheel", &VehicleController::rearLeftWheel)
         .field("rearRightWheel", &VehicleController::rearRightWheel)

@@ -1,5 +1,7 @@
 #include "engine/content/detail/SceneBuilder.h"
 
+#include "engine/content/SceneManager.h"
+
 // Objects, components, fields and references.
 namespace bt::detail
 {
@@ -49,11 +51,12 @@ SceneObject* SceneBuilder::build(const Value& def, SceneObject* parent)
     {
         return buildInstance(def, *templateName, parent);
     }
-    SceneObject& obj = _world.createDormantObject(nameOf(def, "Object"), parent);
-    if (!parent)
+    SceneObject* made = createObject(def, parent);
+    if (!made)
     {
-        roots.push_back(obj.ref());
+        return nullptr;
     }
+    SceneObject& obj = *made;
     const std::string savedPath = _objectPath;
     _objectPath = objectPathOf(&obj);
     applyProperties(obj, def, false);
@@ -61,6 +64,12 @@ SceneObject* SceneBuilder::build(const Value& def, SceneObject* parent)
     buildChildren(obj, def);
     _objectPath = savedPath;
     return &obj;
+}
+
+bool SceneBuilder::knowsScene(const std::string& name) const
+{
+    // Without a project read there is no list to hold names to.
+    return SceneManager::sceneNames().empty() || SceneManager::sceneIndex(name) >= 0;
 }
 
 void SceneBuilder::resolve()
@@ -167,6 +176,75 @@ std::string SceneBuilder::where() const
         w += field + ": ";
     }
     return w;
+}
+
+SceneObject* SceneBuilder::createObject(const Value& def, SceneObject* parent)
+{
+    if (_objects.size() >= MAX_OBJECTS_PER_FILE)
+    {
+        if (!_overCap)
+        {
+            error("more than " + std::to_string(MAX_OBJECTS_PER_FILE) + " objects in one file");
+        }
+        _overCap = true;
+        return nullptr;
+    }
+    SceneObject& obj = _world.createDormantObject(nameOf(def, "Object"), parent);
+    if (!parent)
+    {
+        roots.push_back(obj.ref());
+    }
+    _objects.push_back({obj.ref(), _file});
+    return &obj;
+}
+
+bool SceneBuilder::roomForComponent(const SceneObject& obj)
+{
+    if (obj.components().size() >= MAX_COMPONENTS_PER_OBJECT)
+    {
+        error("more than " + std::to_string(MAX_COMPONENTS_PER_OBJECT) + " components on one object");
+        return false;
+    }
+    if (_componentCount >= MAX_COMPONENTS_PER_FILE)
+    {
+        if (!_overCap)
+        {
+            error("more than " + std::to_string(MAX_COMPONENTS_PER_FILE) + " components in one file");
+        }
+        _overCap = true;
+        return false;
+    }
+    return true;
+}
+
+bool SceneBuilder::onceOnObject(const SceneObject& obj, const TypeInfo& type)
+{
+    const TypeInfo* once = type.onePerObjectKind();
+    if (!once || !obj.getComponent(*once))
+    {
+        return true;
+    }
+    error("a second " + type.name() + " on one object (a " + once->name() + " stands once per object)");
+    return false;
+}
+
+void SceneBuilder::checkNames()
+{
+    std::set<std::pair<const SceneObject*, std::string>> seen;
+    for (const BuiltObject& b : _objects)
+    {
+        const SceneObject* obj = b.object.get();
+        if (!obj)
+        {
+            continue;
+        }
+        const Transform* parent = obj->transform().parent();
+        if (!seen.emplace(parent ? &parent->object() : nullptr, obj->name()).second)
+        {
+            errors.push_back(b.file + ": " + objectPathOf(obj) + ": two objects of one parent are named \"" +
+                             obj->name() + "\" (a path must name one object)");
+        }
+    }
 }
 
 std::string SceneBuilder::nameOf(const Value& def, const std::string& fallback)
@@ -277,9 +355,14 @@ void SceneBuilder::buildComponent(SceneObject& obj, const Value& def)
         error("unknown component kind \"" + typeName->asString() + "\"");
         return;
     }
+    if (!roomForComponent(obj) || !onceOnObject(obj, *type))
+    {
+        return;
+    }
     const ObjectRef savedCurrent = _current;
     _current = obj.ref();
     Component* c = obj.addComponent(*type);
+    ++_componentCount;
     _built.push_back({ComponentRef(c), _file});
     _component = type->name();
     applyFields(*c, def);

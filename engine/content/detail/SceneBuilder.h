@@ -17,6 +17,12 @@
 namespace bt::detail
 {
 inline constexpr int MAX_TEMPLATE_DEPTH = 16;
+// What one file may build, template instances included: twenty times the city's objects and
+// components, five times the most components any object of the game's content holds. A file past
+// them is refused before it takes the memory and time it asks for.
+inline constexpr size_t MAX_OBJECTS_PER_FILE = 100000;
+inline constexpr size_t MAX_COMPONENTS_PER_FILE = 250000;
+inline constexpr size_t MAX_COMPONENTS_PER_OBJECT = 64;
 
 inline const std::set<std::string, std::less<>> OBJECT_KEYS = {"name",       "tag",      "layer",    "active",
                                                                "position",   "rotation", "scale",    "survivesLoad",
@@ -45,6 +51,7 @@ public:
     void error(std::string_view what) override { errors.push_back(where() + std::string(what)); }
 
     void deferReference(std::string path, const TypeInfo* componentType) override;
+    bool knowsScene(const std::string& name) const override;
 
     std::shared_ptr<void> loadAsset(std::type_index kind, const std::string& path) override;
 
@@ -53,6 +60,8 @@ public:
     // ---- building
     SceneObject* build(const Value& def, SceneObject* parent);
     void resolve();
+    // Refuses two objects of one parent with one name: a path must name one object.
+    void checkNames();
     // Runs the component kinds' content checks over everything built (after resolve()).
     void checkComponents();
     void rollback();
@@ -63,6 +72,10 @@ public:
 private:
     std::string where() const;
     static std::string nameOf(const Value& def, const std::string& fallback);
+    // A new dormant object, or null (and an error, once) past what one file may build.
+    SceneObject* createObject(const Value& def, SceneObject* parent);
+    bool roomForComponent(const SceneObject& obj);
+    bool onceOnObject(const SceneObject& obj, const TypeInfo& type);
 
     template <class T> bool readProperty(const Value& def, const char* key, T& out)
     {
@@ -112,5 +125,13 @@ private:
         std::string file;
     };
     std::vector<BuiltComponent> _built;
+    struct BuiltObject
+    {
+        ObjectRef object;
+        std::string file; // the file that placed it (for a template's root, the one placing the instance)
+    };
+    std::vector<BuiltObject> _objects;
+    size_t _componentCount = 0;
+    bool _overCap = false;
 };
 } // namespace bt::detail

@@ -33,9 +33,14 @@ SceneObject* SceneBuilder::buildInstance(const Value& def, const Value& template
     const ObjectRef savedBase = _base;
     _file = t.data->file;
     ++_depth;
+    const size_t rootEntry = _objects.size();
     SceneObject* root = buildTemplateRoot(t.data->root, parent);
     --_depth;
     _file = savedFile;
+    if (rootEntry < _objects.size())
+    {
+        _objects[rootEntry].file = savedFile; // two instances side by side are the placing file's fault
+    }
     // A template whose root is an instance of another: its own fields, overrides and children
     // are the outer template's content, so their "/" paths start at the root too.
     _base = defIsTemplateRoot && root ? root->ref() : savedBase;
@@ -65,11 +70,12 @@ SceneObject* SceneBuilder::buildTemplateRoot(const Value& rootDef, SceneObject* 
     {
         return buildInstance(rootDef, *nested, parent, true);
     }
-    SceneObject& obj = _world.createDormantObject(nameOf(rootDef, "Object"), parent);
-    if (!parent)
+    SceneObject* made = createObject(rootDef, parent);
+    if (!made)
     {
-        roots.push_back(obj.ref());
+        return nullptr;
     }
+    SceneObject& obj = *made;
     _base = obj.ref();
     const std::string savedPath = _objectPath;
     _objectPath = objectPathOf(&obj);
