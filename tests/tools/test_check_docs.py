@@ -47,7 +47,8 @@ def png(width, height, pixels, channels, filters):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
+    body = chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + body
 
 
 def noise(n, seed):
@@ -119,7 +120,9 @@ class ListedPictures(unittest.TestCase):
                 f.write("![a](docs/images/listed.png) | ![b](docs/images/new.png)\n`docs/images/named.png` in text\n")
             with open(os.path.join(root, "docs", "LOOK.md"), "w") as f:
                 f.write('| ![old](images/old.png) | <img src="images/wide.png" width="50%"> |\n')
-            manifest = {"pictures": [{"image": "listed.png", "run": ""}, {"image": "old.png", "historical": "x"}]}
+                f.write("![a screen](images/screens/a.png)\n")
+            manifest = {"pictures": [{"image": "listed.png", "run": ""}, {"image": "old.png", "historical": "x"},
+                                     {"image": "screens/", "takenBy": "a tool of its own"}]}
             self.assertEqual(check_docs.check_listed(manifest, root), ["docs/images/new.png", "docs/images/wide.png"])
 
     def test_the_committed_list_names_every_picture_the_docs_show_and_how_it_is_taken(self):
