@@ -198,11 +198,15 @@ SceneObject* SceneBuilder::createObject(const Value& def, SceneObject* parent)
     return &obj;
 }
 
-bool SceneBuilder::roomForComponent(const SceneObject& obj)
+bool SceneBuilder::roomForComponent(SceneObject& obj)
 {
     if (obj.components().size() >= MAX_COMPONENTS_PER_OBJECT)
     {
-        error("more than " + std::to_string(MAX_COMPONENTS_PER_OBJECT) + " components on one object");
+        if (_crowded.get() != &obj) // said once per object, not once per component refused
+        {
+            error("more than " + std::to_string(MAX_COMPONENTS_PER_OBJECT) + " components on one object");
+        }
+        _crowded = obj.ref();
         return false;
     }
     if (_componentCount >= MAX_COMPONENTS_PER_FILE)

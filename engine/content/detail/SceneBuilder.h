@@ -74,7 +74,7 @@ private:
     static std::string nameOf(const Value& def, const std::string& fallback);
     // A new dormant object, or null (and an error, once) past what one file may build.
     SceneObject* createObject(const Value& def, SceneObject* parent);
-    bool roomForComponent(const SceneObject& obj);
+    bool roomForComponent(SceneObject& obj);
     bool onceOnObject(const SceneObject& obj, const TypeInfo& type);
 
     template <class T> bool readProperty(const Value& def, const char* key, T& out)
@@ -132,6 +132,7 @@ private:
     };
     std::vector<BuiltObject> _objects;
     size_t _componentCount = 0;
+    ObjectRef _crowded; // the object last refused a component for holding too many
     bool _overCap = false;
 };
 } // namespace bt::detail
