@@ -1,9 +1,12 @@
 // Kill-during-save trials of the wallet at scale: BT_KILL_TRIALS (10,000 by default) SIGKILLs
 // land inside the wallet's saves; every one must leave the old or the new balance with its hash.
+// The same number land around the garage buying a car: every one must leave the coins or the paid-
+// for car, never a free car or coins paid for nothing. Each prints a line of its figures.
 #include "tests/support/WalletKillTrials.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,6 +28,7 @@ void WalletKillTrials(benchmark::State& state)
         state.counters["trials"] = r.trials;
         state.counters["torn"] = r.torn;
         state.counters["balance"] = r.finalBalance;
+        std::printf("kill trials rewards: %d trials, %d torn or lost\n", r.trials, r.torn);
         if (r.torn != 0)
         {
             state.SkipWithError(r.firstFault.c_str());
@@ -33,6 +37,35 @@ void WalletKillTrials(benchmark::State& state)
     std::filesystem::remove_all(pattern);
 }
 BENCHMARK(WalletKillTrials)->Iterations(1)->Unit(benchmark::kSecond);
+
+void PurchaseKillTrials(benchmark::State& state)
+{
+    const char* env = std::getenv("BT_KILL_TRIALS");
+    const int trials = env && *env ? std::atoi(env) : 10000;
+    std::string pattern = (std::filesystem::temp_directory_path() / "blocktown-kill-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const bt::test::PurchaseTrialsResult r = bt::test::runPurchaseKillTrials(pattern + "/settings.db", trials, 7u);
+        state.counters["trials"] = r.trials;
+        state.counters["bought"] = r.bought;
+        state.counters["torn"] = r.torn;
+        state.counters["free_cars"] = r.freeCars;
+        state.counters["lost_coins"] = r.lostCoins;
+        std::printf("kill trials purchases: %d trials, %d bought, %d torn, %d free cars, %d paid for nothing\n",
+                    r.trials, r.bought, r.torn, r.freeCars, r.lostCoins);
+        if (r.trials != trials || r.torn + r.freeCars + r.lostCoins != 0)
+        {
+            state.SkipWithError(r.firstFault.empty() ? "trials cut short" : r.firstFault.c_str());
+        }
+    }
+    std::filesystem::remove_all(pattern);
+}
+BENCHMARK(PurchaseKillTrials)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 
 BENCHMARK_MAIN();

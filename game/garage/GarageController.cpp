@@ -247,8 +247,12 @@ void GarageController::PlayerBuyCar()
     {
         return;
     }
-    wallet->AddMoney(-m->carPrice, false);
-    bt::SavedSettings::setInt(Constants::openCarKey(curCarIndex), 1);
+    // The payment and the unlocked car are stored in one write: stopping the game at any moment
+    // leaves the car paid for and open, or neither.
+    if (!wallet->Purchase(m->carPrice, {bt::SavedSettings::intEntry(Constants::openCarKey(curCarIndex), 1)}))
+    {
+        return;
+    }
     m->carLocked = false;
     ShowCar(curCarIndex);
     selCarIndex = curCarIndex;

@@ -2,15 +2,19 @@
 // coin a frame, each count saved as it completes, with a pause held open inside every save's
 // write; the parent kills it with SIGKILL at a random moment, then checks the store: the balance
 // must be the last one the child saw saved, or the one it was saving, with a matching hash, and
-// never lost or reset to 0. Header-only: the test suite runs a few hundred trials, the benchmark
-// script thousands.
+// never lost or reset to 0. The purchase trials do the same to the garage buying a car: the store
+// must hold the old balance without the car or the paid balance with it, never a free car or
+// coins paid for nothing. Header-only: the test suite runs a few hundred trials, the benchmark
+// thousands.
 #pragma once
 
+#include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
 #include "engine/core/SavedSettings.h"
 #include "game/common/Constants.h"
 #include "game/data/PlayerMoney.h"
 #include "game/data/Utilities.h"
+#include "game/garage/GarageController.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -52,6 +56,41 @@ namespace detail
         }
     }
     _exit(0);
+}
+
+// In the child, forked from a parent whose garage scene is loaded from the same stored start: on
+// show the car for sale, the player confirming the purchase; then frames go on (the count and the
+// later saves).
+[[noreturn]] inline void runBuyingGarage(World& world, game::GarageController& garage, int forSale,
+                                         const std::string& store, int reportFd, int holdMicros)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    SavedSettings::open(store);
+    garage.curCarIndex = forSale; // as the next-car button leaves it
+    garage.ShowCar(forSale);
+    SavedSettings::setWriteHookForTests([holdMicros] { usleep(static_cast<useconds_t>(holdMicros)); });
+    (void)!write(reportFd, &forSale, sizeof forSale); // from here on the kill may land
+    garage.PlayerBuyCar();
+    for (int i = 0; i < 600; ++i)
+    {
+        world.frame(1.0f / 60.0f);
+    }
+    _exit(0);
+}
+
+// The first car of the garage that is for sale, or -1.
+inline int carForSale(const game::GarageController& garage)
+{
+    for (size_t i = 0; i < garage.carList.size(); ++i)
+    {
+        const SceneObject* car = garage.carList[i].get();
+        const game::CarLocked* lock = car ? car->getComponent<game::CarLocked>() : nullptr;
+        if (lock && lock->carLocked && lock->carPrice > 0)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 inline int lastReport(int fd, int last)
@@ -116,6 +155,115 @@ inline KillTrialsResult runWalletKillTrials(const std::string& store, int trials
         saved = money;
     }
     result.finalBalance = saved;
+    SavedSettings::close();
+    return result;
+}
+struct PurchaseTrialsResult
+{
+    int trials = 0;
+    int bought = 0;    // trials whose store holds the purchase (paid and open)
+    int torn = 0;      // a balance without its matching hash
+    int freeCars = 0;  // the car open with the old balance
+    int lostCoins = 0; // the price paid without the car
+    std::string firstFault;
+};
+
+inline void storeStart(const std::string& store, int money)
+{
+    SavedSettings::open(store);
+    SavedSettings::deleteAll();
+    SavedSettings::setEntries(
+        {SavedSettings::intEntry(game::Constants::MONEY_PREF, money),
+         SavedSettings::textEntry(game::Utilities::moneyVerifyField, game::Utilities::Md5Sum(std::to_string(money)))});
+}
+
+// Runs `trials` kills of a garage buying a car, each from the same stored start: `startMoney` coins
+// with their hash and no car bought. The garage scene is loaded once, from that start, and every
+// trial's child is forked from it.
+inline PurchaseTrialsResult runPurchaseKillTrials(const std::string& store, int trials, unsigned seed,
+                                                  int startMoney = 1000000, int holdMicros = 400)
+{
+    PurchaseTrialsResult result;
+    std::mt19937 random(seed);
+    storeStart(store, startMoney);
+    World world;
+    game::GarageController* garage =
+        SceneManager::loadSceneNow(world, "garage") ? world.findObjectOfType<game::GarageController>() : nullptr;
+    if (garage)
+    {
+        world.frame(1.0f / 60.0f);
+    }
+    const int forSale = garage ? detail::carForSale(*garage) : -1;
+    if (forSale < 0)
+    {
+        result.firstFault = garage ? "no car for sale in the garage" : "the garage scene did not load";
+        SavedSettings::close();
+        return result;
+    }
+    for (int t = 0; t < trials; ++t)
+    {
+        storeStart(store, startMoney);
+        SavedSettings::close(); // a connection must not cross fork()
+        int fds[2];
+        if (pipe(fds) != 0)
+        {
+            result.firstFault = "no pipe";
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            ::close(fds[0]);
+            detail::runBuyingGarage(world, *garage, forSale, store, fds[1], holdMicros);
+        }
+        ::close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        int car = -1;
+        if (poll(&ready, 1, 20000) <= 0 || read(fds[0], &car, sizeof car) != static_cast<ssize_t>(sizeof car))
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            ::close(fds[0]);
+            result.firstFault = "the garage in the child did not get to the purchase";
+            break;
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 6000)(random));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+        ++result.trials;
+
+        SavedSettings::open(store);
+        const int money = SavedSettings::getInt(game::Constants::MONEY_PREF, -1);
+        const bool matches =
+            SavedSettings::getString(game::Utilities::moneyVerifyField) == game::Utilities::Md5Sum(std::to_string(money));
+        const bool open = SavedSettings::getInt(game::Constants::openCarKey(car), 0) == 1;
+        const char* fault = nullptr;
+        if (!matches)
+        {
+            fault = "a balance without its hash";
+            ++result.torn;
+        }
+        else if (open && money == startMoney)
+        {
+            fault = "a free car";
+            ++result.freeCars;
+        }
+        else if (!open && money != startMoney)
+        {
+            fault = "coins paid for nothing";
+            ++result.lostCoins;
+        }
+        else if (open)
+        {
+            ++result.bought;
+        }
+        if (fault && result.firstFault.empty())
+        {
+            result.firstFault = "trial " + std::to_string(t) + ": " + fault + " (stored " + std::to_string(money) +
+                                ", car " + std::to_string(car) + (open ? " open)" : " locked)");
+        }
+    }
     SavedSettings::close();
     return result;
 }

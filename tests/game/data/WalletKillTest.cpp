@@ -17,3 +17,19 @@ TEST(WalletKillTest, AWalletKilledInsideItsSaveKeepsTheOldOrTheNewBalanceWithIts
     std::filesystem::remove_all(pattern);
 }
 } // namespace game
+
+namespace game
+{
+TEST(WalletKillTest, AGarageKilledWhileBuyingKeepsEitherTheCoinsOrThePaidForCarNeverBothOrNeither)
+{
+    std::string pattern = ::testing::TempDir() + "blocktown-purchase-kill-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const bt::test::PurchaseTrialsResult r =
+        bt::test::runPurchaseKillTrials(pattern + "/settings.db", 200, 20270103u);
+    EXPECT_EQ(r.trials, 200) << r.firstFault;
+    EXPECT_EQ(r.torn + r.freeCars + r.lostCoins, 0) << r.firstFault;
+    EXPECT_GT(r.bought, 10) << "the kills all landed before the purchase: they tested little";
+    EXPECT_LT(r.bought, 190) << "the kills all landed after the purchase: they tested little";
+    std::filesystem::remove_all(pattern);
+}
+} // namespace game
