@@ -82,6 +82,34 @@ void setUp(World& world, const AppSetup& setup)
     }
 }
 
+// What each field with a rule may hold, by field name (a record's fields as "Field.Inner"):
+// {"min": a, "max": b} for a range (of a number, or of a list's items or a text's characters),
+// "scene" for a text that names a scene.
+void addRules(Value& rules, const std::vector<const FieldInfo*>& fields, const std::string& prefix, int depth)
+{
+    for (const FieldInfo* f : fields)
+    {
+        const std::string name = prefix + f->name;
+        if (f->rules.range)
+        {
+            rules.set(name, Value::object({{"min", f->rules.range->min}, {"max", f->rules.range->max}}));
+        }
+        if (f->rules.namesScene)
+        {
+            rules.set(name, Value("scene"));
+        }
+        if (f->rules.recordFields && depth < 4)
+        {
+            std::vector<const FieldInfo*> inner;
+            for (const FieldInfo& i : *f->rules.recordFields())
+            {
+                inner.push_back(&i);
+            }
+            addRules(rules, inner, name + ".", depth + 1);
+        }
+    }
+}
+
 int listComponents(const AppSetup& setup)
 {
     World world;
@@ -100,7 +128,14 @@ int listComponents(const AppSetup& setup)
         const Value dump = dumpObject(holder);
         const Value* components = dump.find("components");
         const bool any = components && components->isArray() && !components->asArray().empty();
-        std::cout << (any ? toJson(components->asArray()[0]) : std::string("{}")) << "\n";
+        Value line = any ? components->asArray()[0] : Value::object();
+        Value rules = Value::object();
+        addRules(rules, type->allFields(), "", 0);
+        if (!rules.members().empty())
+        {
+            line.set("rules", std::move(rules));
+        }
+        std::cout << toJson(line) << "\n";
         world.destroyNow(holder);
     }
     return 0;

@@ -13,6 +13,7 @@ using Builder = detail::SceneBuilder;
 LoadReport finish(Builder& b, World& world, bool wake, bool keep)
 {
     LoadReport report;
+    b.checkNames(); // a path must name one object: two siblings of one name are refused
     b.resolve();
     if (b.errors.empty() && !keep)
     {

@@ -278,6 +278,9 @@ async function run() {
     });
 
     await step('the back gesture opens the pause menu and closes it again', async () => {
+        // An advert pauses play while it shows: one that came up meanwhile is closed first.
+        await game.status();
+        await closeAdverts(game);
         const before = await game.status();
         check(before.audio === 'running', `sound should run after the first touches: audio ${before.audio}`);
         check(!before.paused, `the game is paused before the back gesture: ${describe(before)}`);

@@ -23,7 +23,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "town"))
-from make_town import box, game_objects, obj  # noqa: E402  shared helpers of the test town
+from make_town import box, game_objects, number_repeated_names, obj  # noqa: E402  shared helpers of the test town
 import car_template  # noqa: E402  the player cars' templates (tools/cars, on the path through make_town)
 import cars  # noqa: E402  the game's one car list
 
@@ -774,7 +774,7 @@ def scene(rng):
                        ":MobileCamera": {"Target": "/Player:CombatCharacter"}}},
         player(),
     ] + game_objects()
-    return {"objects": objects}
+    return {"objects": number_repeated_names(objects)}
 
 
 if __name__ == "__main__":

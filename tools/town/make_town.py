@@ -333,6 +333,21 @@ def ui():
                children=[tps, car, getin, crosshair, enemies, hud] + menus)
 
 
+def number_repeated_names(objects):
+    """Gives each object a name of its own among its siblings ("Kerb", "Kerb 2", ...), through the
+    whole tree: the game refuses two objects of one parent with one name, since a path must name
+    one object."""
+    seen = {}
+    for o in objects:
+        name = o.get("name")
+        if name is not None:
+            seen[name] = seen.get(name, 0) + 1
+            if seen[name] > 1:
+                o["name"] = "%s %d" % (name, seen[name])
+        number_repeated_names(o.get("children", []))
+    return objects
+
+
 def scene():
     objects = [
         obj("Sun", rotation=(50, -35, 0), components=[
@@ -364,7 +379,7 @@ def scene():
         {"template": "player", "name": "Player", "position": [0, 0, -30],
          "overrides": {"Body:EnterExitPlayer": {"TPSCamera": "/TpsCamera"}}},
     ] + game_objects()
-    return {"objects": objects}
+    return {"objects": number_repeated_names(objects)}
 
 
 def game_objects():

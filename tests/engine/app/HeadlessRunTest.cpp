@@ -100,6 +100,18 @@ TEST(HeadlessRun, CheckContentPassesOnTheGamesContentAndNamesTheFaultInABrokenFo
               std::string::npos)
         << bad.err;
 }
+TEST(HeadlessRun, TheComponentListShowsWhatEachRuledFieldMayHold)
+{
+    const RunResult r = run({"--list-components"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string spawner = r.line("{\"type\":\"CreateAI\"");
+    EXPECT_NE(spawner.find("\"maxHumans\":{\"min\":0,\"max\":1000}"), std::string::npos) << spawner;
+    const std::string soldier = r.line("{\"type\":\"AIController\"");
+    EXPECT_NE(soldier.find("\"Cover.SearchRetryTime\":{\"min\":0,\"max\":3600}"), std::string::npos) << soldier;
+    const std::string menu = r.line("{\"type\":\"MainMenu\"");
+    EXPECT_NE(menu.find("\"gameSceneName\":\"scene\""), std::string::npos) << menu;
+}
+
 TEST(HeadlessRun, DataDirBeforeTheSettingsSubcommandChoosesTheStore)
 {
     const std::string dir = ::testing::TempDir() + "/bt_data_dir_option";

@@ -26,21 +26,32 @@ BT_REGISTER_COMPONENT(CopyProbe)
 
 namespace
 {
-using ObjectCopy = SceneFixture;
 
-// Two same-named children, each pointing at the other, and a reference out of the tree.
+// Two children, each pointing at the other, and a reference out of the tree. Content may not name
+// two siblings alike, but a live tree may (a name set at run time): loadPrototype() gives the
+// second child the first one's name.
 const char* PROTOTYPE = R"({"objects": [
     {"name": "Outside", "components": [{"type": "CopyProbe", "number": 7}]},
     {"name": "Proto", "tag": "Widget", "layer": 5, "position": [1, 2, 3], "components": [
         {"type": "CopyProbe", "number": 1, "other": "/Proto/Part", "partner": "/Outside"}],
      "children": [
         {"name": "Part", "components": [{"type": "CopyProbe", "number": 2, "other": "/Outside"}]},
-        {"name": "Part", "active": false, "components": [{"type": "CopyProbe", "number": 3}]}]},
+        {"name": "Part2", "active": false, "components": [{"type": "CopyProbe", "number": 3}]}]},
     {"name": "Holder"}]})";
+
+class ObjectCopy : public SceneFixture
+{
+protected:
+    void loadPrototype()
+    {
+        load(PROTOTYPE);
+        object("/Proto/Part2").setName("Part");
+    }
+};
 
 TEST_F(ObjectCopy, CopiesTheTreeWithItsFieldsAndRemapsReferencesInsideIt)
 {
-    load(PROTOTYPE);
+    loadPrototype();
     SceneObject& proto = object("/Proto");
     const auto& kids = proto.transform().children();
     // Point the two same-named parts at each other, which a path alone cannot tell apart.
@@ -81,7 +92,7 @@ TEST_F(ObjectCopy, CopiesTheTreeWithItsFieldsAndRemapsReferencesInsideIt)
 
 TEST_F(ObjectCopy, CopiesAreIndependentAndAGoneOriginalGivesNone)
 {
-    load(PROTOTYPE);
+    loadPrototype();
     SceneObject& proto = object("/Proto");
     SceneObject* a = instantiate(proto);
     SceneObject* b = instantiate(proto);

@@ -59,6 +59,8 @@ struct Case
 TEST(ContentRanges, TheCheckRefusesEachValueFoundByHandWithItsFileAndField)
 {
     const Case cases[] = {
+        {"the same object path twice", R"({"objects": [{"name": "UI", "children": [{"name": "Box"}, {"name": "Box"}]}]})",
+         "content/scenes/main.json: /UI/Box: two objects of one parent are named \"Box\""},
         {"a population cap of -5", scene(R"({"type": "CreateAI", "maxHumans": -5})"),
          "content/scenes/main.json: /Thing: CreateAI.maxHumans: expected a whole number from 0 to 1000, found -5"},
         {"an empty pedestrian template list", scene(R"({"type": "CreateAI", "humanTemplates": []})"),
