@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/common/GameOptions.h"
+#include "game/data/CarListCheck.h"
 #include "kits/ads/AdStandIn.h"
 #include "kits/input/InputKit.h"
 
@@ -15,6 +16,8 @@ bt::AppSetup appSetup()
     // Every world reads the kit's axes and buttons from its first frame, and can show an advert.
     setup.worldSetups.push_back([](bt::World& world) { bt::InputKit::install(world); });
     setup.worldSetups.push_back(&bt::ads::AdStandIn::install);
+    // The content check reads the game's car list too.
+    setup.contentChecks.push_back(&checkCarList);
     return setup;
 }
 } // namespace game

@@ -57,9 +57,9 @@ public:
     }
 };
 
-int checkContent()
+int checkContent(const AppSetup& setup)
 {
-    const std::vector<std::string> errors = checkAllContent();
+    const std::vector<std::string> errors = checkAllContent(setup.contentChecks);
     for (const std::string& e : errors)
     {
         std::cerr << e << "\n";
@@ -462,7 +462,7 @@ int runApp(int argc, char** argv, const AppSetup& setup)
     }
     if (o.checkContent)
     {
-        return checkContent();
+        return checkContent(setup);
     }
     if (o.listComponents)
     {

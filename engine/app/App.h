@@ -1,6 +1,8 @@
 // The program's entry: command line, headless and windowed runs, tools subcommands.
 #pragma once
 
+#include "engine/content/ContentCheck.h"
+
 #include <vector>
 
 namespace bt
@@ -32,6 +34,8 @@ struct AppSetup
 {
     std::vector<StartHook> startHooks;
     std::vector<WorldSetup> worldSetups;
+    // The game's own parts of --check-content (files the engine does not read, like a car list).
+    std::vector<ContentCheck> contentChecks;
 };
 
 int runApp(int argc, char** argv, const AppSetup& setup = {});

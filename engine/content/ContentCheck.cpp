@@ -5,7 +5,6 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
-#include "engine/content/detail/CarListCheck.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
 
@@ -75,7 +74,7 @@ std::vector<Found> jsonFiles(const std::string& root, const std::string& sub, st
 }
 } // namespace
 
-std::vector<std::string> checkAllContent()
+std::vector<std::string> checkAllContent(const std::vector<ContentCheck>& extraChecks)
 {
     std::vector<std::string> errors;
     SceneManager::loadProject(errors);
@@ -109,7 +108,10 @@ std::vector<std::string> checkAllContent()
         const LoadReport r = SceneLoader::checkObject(scratch, def, file.shown);
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     }
-    detail::checkCarList(scratch, errors);
+    for (ContentCheck check : extraChecks)
+    {
+        check(scratch, errors);
+    }
     // A fault in a template shows again in every scene that places it: name it once.
     std::vector<std::string> unique;
     for (std::string& e : errors)

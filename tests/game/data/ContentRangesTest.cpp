@@ -4,6 +4,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Core.h"
+#include "game/data/CarListCheck.h"
 #include "tests/support/ContentFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ public:
     std::string check() const
     {
         std::string out;
-        for (const std::string& e : checkAllContent())
+        for (const std::string& e : checkAllContent({&game::checkCarList}))
         {
             out += e + "\n";
         }

@@ -1,4 +1,4 @@
-#include "engine/content/detail/CarListCheck.h"
+#include "game/data/CarListCheck.h"
 
 #include "engine/content/Assets.h"
 #include "engine/content/Json.h"
@@ -8,7 +8,7 @@
 
 namespace bt
 {
-namespace detail
+namespace carlist
 {
 namespace
 {
@@ -22,17 +22,17 @@ enum class RoofPiece
     None
 };
 } // namespace
-} // namespace detail
+} // namespace carlist
 
-template <> struct EnumNames<detail::RoofPiece>
+template <> struct EnumNames<carlist::RoofPiece>
 {
-    static constexpr std::pair<const char*, detail::RoofPiece> values[] = {{"spoiler", detail::RoofPiece::Spoiler},
-                                                                           {"sunroof", detail::RoofPiece::Sunroof},
-                                                                           {"lights", detail::RoofPiece::Lights},
-                                                                           {"none", detail::RoofPiece::None}};
+    static constexpr std::pair<const char*, carlist::RoofPiece> values[] = {{"spoiler", carlist::RoofPiece::Spoiler},
+                                                                            {"sunroof", carlist::RoofPiece::Sunroof},
+                                                                            {"lights", carlist::RoofPiece::Lights},
+                                                                            {"none", carlist::RoofPiece::None}};
 };
 
-namespace detail
+namespace carlist
 {
 namespace
 {
@@ -226,7 +226,7 @@ void checkCars(World& scratch, const Value& doc, LoadContext& ctx)
     {
         const Value& car = cars->asArray()[i];
         ctx.pushField("cars");
-        ctx.pushField(indexField(i));
+        ctx.pushField(detail::indexField(i));
         needKeys(car, CAR_NEEDS, ctx);
         if (const Value* shape = car.isObject() ? car.find("shape") : nullptr)
         {
@@ -277,7 +277,7 @@ Value withoutTunings(const Value& doc)
 }
 } // namespace
 
-void checkCarList(World& scratch, std::vector<std::string>& errors)
+void checkAll(World& scratch, std::vector<std::string>& errors)
 {
     const std::string full = Content::resolve("cars.json");
     if (full.empty() || files::kindOf(full) == files::Kind::Missing)
@@ -296,5 +296,10 @@ void checkCarList(World& scratch, std::vector<std::string>& errors)
     readRecordFields(FieldCodec<CarList>::fields(), &list, withoutTunings(doc), ctx, "the car list");
     checkCars(scratch, doc, ctx);
 }
-} // namespace detail
+} // namespace carlist
 } // namespace bt
+
+namespace game
+{
+void checkCarList(bt::World& scratch, std::vector<std::string>& errors) { bt::carlist::checkAll(scratch, errors); }
+} // namespace game

@@ -8,11 +8,11 @@
 namespace bt
 {
 class World;
+}
 
-namespace detail
+namespace game
 {
 // Adds a problem for every fault of content/cars.json, each naming the entry and field; nothing
-// when the content has no car list.
-void checkCarList(World& scratch, std::vector<std::string>& errors);
-} // namespace detail
-} // namespace bt
+// when the content has no car list. The game's part of the content check (see AppSetup).
+void checkCarList(bt::World& scratch, std::vector<std::string>& errors);
+} // namespace game
