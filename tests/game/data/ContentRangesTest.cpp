@@ -128,6 +128,10 @@ TEST(ContentRanges, TheCheckReadsTheCarList)
          "content/cars.json: cars[0].template: no template \"cars/none\""},
         {"a tuning field the vehicle does not have", R"({"cars": [{"name": "Van", "tuning": {"wings": 2}}]})",
          "content/cars.json: cars[0].tuning.wings: unknown field"},
+        {"an engine that pulls backwards", R"({"cars": [{"name": "Van", "tuning": {"peakTorque": -300}}]})",
+         "content/cars.json: cars[0].tuning.peakTorque: expected a number from 1 to 100000, found -300"},
+        {"a car with no gears", R"({"cars": [{"name": "Van", "tuning": {"gearRatios": []}}]})",
+         "content/cars.json: cars[0].tuning.gearRatios: expected 1 to 12 items, found 0"},
     };
     for (const Case& c : cases)
     {
