@@ -8,7 +8,6 @@
 #include "engine/content/Template.h"
 #include "engine/core/Core.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/ai/AIController.h"
 #include "game/vehicles/CharacterHealth.h"
 #include "kits/shooter/CombatCharacter.h"
@@ -209,13 +208,23 @@ BENCHMARK(BM_SoldiersFightThePlayer)->Iterations(1)->Unit(benchmark::kMillisecon
 struct Outcome
 {
     float damage = 0.0f;
+    float flankDamage = 0.0f; // dealt from beside or behind the player's wall
     int shots = 0;
 };
 
-// The plaza squad of the town, told of the player at once, against the player standing 2 m south
-// of the plaza's southern barrier, in the open or crouched behind a low wall of its own.
+// Whether a shot fired from `from` came round the wall: from behind its line or past its ends.
+bool roundTheWall(const SceneObject& wallObject, const CoverObject& wall, const Vec3& from)
+{
+    const Vec3 d = from - wallObject.transform().position();
+    return glm::dot(d, wall.forward()) < wall.halfDepth() || std::abs(glm::dot(d, wall.right())) > wall.halfWidth();
+}
+
+// The plaza squad of the town, told of the player at once, against the player at the plaza's own
+// low wall at the far (southern) end of the square, 6 m wide and a metre high: crouched behind it,
+// or standing 2 m in front of it in the open.
 Outcome plazaFight(bool behindWall)
 {
+    Random::seed(7); // both fights from the same draws, whatever ran before
     World world;
     Outcome out;
     if (!SceneManager::loadSceneNow(world, "town"))
@@ -225,23 +234,18 @@ Outcome plazaFight(bool behindWall)
     SceneObject* player = world.findWithTag("Player");
     game::CharacterHealth* health = player ? player->getComponent<game::CharacterHealth>() : nullptr;
     CombatCharacter* motor = player ? player->getComponent<CombatCharacter>() : nullptr;
-    if (!health || !motor)
+    SceneObject* wallObject = world.find("LowWall B");
+    const CoverObject* wall = wallObject ? wallObject->getComponent<CoverObject>() : nullptr;
+    if (!health || !motor || !wall)
     {
         return out;
     }
     world.frame(FRAME);
-    const Vec3 at(2.0f, 0.0f, -2.0f);
+    Vec3 at = wallObject->transform().position() + wall->forward() * (behindWall ? -0.7f : 2.0f);
+    at.y = 0.0f;
     motor->placeAt(at);
     // Tough enough to last the minute, small enough that a 3-point hit still counts in a float.
     health->Health = health->MaxHealth = 1e5f;
-    if (behindWall)
-    {
-        SceneObject& wall = world.createObject("Player wall");
-        wall.transform().setPosition(at + Vec3(0.0f, 0.5f, 0.7f));
-        wall.transform().setLocalScale(Vec3(3.0f, 1.0f, 0.5f));
-        wall.addComponent<BoxCollider>();
-        wall.addComponent<CoverObject>();
-    }
     std::vector<game::AIController*> squad = world.findObjectsOfType<game::AIController>();
     std::vector<int> seen(squad.size(), 0);
     for (game::AIController* b : squad)
@@ -254,16 +258,29 @@ Outcome plazaFight(bool behindWall)
         {
             motor->inputCrouch();
         }
+        const float before = health->Health;
         world.frame(FRAME);
+        int hits = 0;
+        int flankHits = 0;
         for (size_t i = 0; i < squad.size(); ++i)
         {
             const CombatCharacter* c = squad[i]->getComponent<CombatCharacter>();
             const KitGun* gun = c ? c->gun() : nullptr;
-            if (gun && gun->shotCount() != seen[i])
+            if (!gun || gun->shotCount() == seen[i])
             {
-                out.shots += gun->shotCount() - seen[i];
-                seen[i] = gun->shotCount();
+                continue;
             }
+            out.shots += gun->shotCount() - seen[i];
+            seen[i] = gun->shotCount();
+            if (gun->lastShot() && gun->lastShot()->hit.get() == player)
+            {
+                ++hits;
+                flankHits += roundTheWall(*wallObject, *wall, gun->lastShot()->from) ? 1 : 0;
+            }
+        }
+        if (hits > 0)
+        {
+            out.flankDamage += (before - health->Health) * static_cast<float>(flankHits) / static_cast<float>(hits);
         }
     }
     out.damage = health->MaxHealth - health->Health;
@@ -280,9 +297,11 @@ void BM_CoverDamageRatio(benchmark::State& state)
         const Outcome covered = plazaFight(true);
         const double ratio = open.damage > 0.0f ? covered.damage / open.damage : 0.0;
         state.counters["cover_damage_ratio"] = ratio;
+        const double flankShare = covered.damage > 0.0f ? covered.flankDamage / covered.damage : 0.0;
+        state.counters["flank_share"] = flankShare;
         std::printf("cover damage ratio %.3f (open: %.1f health per second from %d shots; behind a low wall: %.1f "
-                    "from %d shots)\n",
-                    ratio, open.damage / 60.0f, open.shots, covered.damage / 60.0f, covered.shots);
+                    "from %d shots, %.0f%% of it from beside or behind the wall)\n",
+                    ratio, open.damage / 60.0f, open.shots, covered.damage / 60.0f, covered.shots, flankShare * 100.0);
     }
 }
 BENCHMARK(BM_CoverDamageRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -300,8 +300,9 @@ void AIController::decide(CombatCharacter& motor, CombatCharacter& enemyMotor, N
     {
         return;
     }
+    const AIState before = _state;
     setState(calcState(next, _state, _stateTime), next);
-    enterState(motor, enemyMotor, agent);
+    enterState(before, motor, enemyMotor, agent);
     updateAgent(agent, _situation.TargetPosition);
 }
 

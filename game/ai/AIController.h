@@ -136,10 +136,13 @@ private:
     float ownHealth() const;
     // AIStates.cpp: the entry action of a decided state, and the fight in the open while a
     // failed cover search waits to be tried again.
-    void enterState(bt::CombatCharacter& motor, bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
+    void enterState(AIState before, bt::CombatCharacter& motor, bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
     bool isStayingAtCover() const;
     void fightWithoutCover(bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
     void approachInTheOpen(bt::CombatCharacter& enemyMotor, bt::NavAgent& agent);
+    // AIDestinations.cpp: the nearest point on foot of the ring at fighting distance round the
+    // enemy, for a flank that finds no way behind it; false when none can be reached.
+    bool closeInOnRing(const AISituation& situation, bt::SceneObject& enemyObject, bt::Vec3& out);
     // AIDestinations.cpp: one pass of the cover search, timed by updateCover.
     void searchCover(AISituation& situation, bt::CombatCharacter& motor, bool isDoingAgainButIgnoringSighting);
     // AIDebugView.cpp
@@ -182,6 +185,7 @@ private:
     double _coverSearchSeconds = 0.0;
     int _coverSearches = 0;
     int _decisions = 0;
+    bool _sightedCoverOnly = false; // this search skips the pass that ignores sight
     static inline int _totalRays = 0;
 };
 } // namespace game

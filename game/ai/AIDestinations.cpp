@@ -26,6 +26,7 @@ constexpr float LOW_COVER_STANDOFF = 0.3f; // a low cover's position lies this f
 constexpr float FRIEND_SLIDE = 0.5f;
 constexpr float UNLIMITED = 9999.0f;
 constexpr int FLANK_POINTS = 18;
+constexpr int RING_POINTS = 24;
 
 float pathLength(const NavPath& path, size_t corners)
 {
@@ -180,8 +181,9 @@ void AIController::searchCover(AISituation& situation, CombatCharacter& motor, b
         situation.TargetCover = Ref<CoverObject>(best);
         situation.TargetPosition = bestPosition;
         situation.IsNewCover = true;
+        situation.IsTargetCoverBlind = isDoingAgainButIgnoringSighting;
     }
-    else if (isDoingAgainButIgnoringSighting || !Behaviour.IsFightingUsingCovers)
+    else if (isDoingAgainButIgnoringSighting || !Behaviour.IsFightingUsingCovers || _sightedCoverOnly)
     {
         situation.IsNewCover = false;
         situation.TargetPosition = current;
@@ -227,8 +229,57 @@ void AIController::updateApproachCovered(AISituation& situation, CombatCharacter
             bestLength = length;
         }
     }
+    // No way round behind it: close in to fighting distance instead. Heading for the enemy's own
+    // position ends with the soldier firing from inside the enemy's body.
+    if (bestLength >= UNLIMITED && !closeInOnRing(situation, enemyObject, best))
+    {
+        best = situation.CurrentPosition;
+    }
     situation.TargetPosition = best;
     situation.TargetCover = nullptr;
+}
+
+bool AIController::closeInOnRing(const AISituation& situation, SceneObject& enemyObject, Vec3& out)
+{
+    // The whole ring at the open approach's fighting distance: the point nearest on foot from
+    // which the enemy shows, else the nearest one that can be reached at all.
+    const Vec3 enemyAt = situation.EnemyPosition;
+    const Vec3 me = m_Transform->position();
+    const float radius = std::max(CharacterDistances.MaxWalkingFight, CharacterDistances.MinEnemy);
+    NavMesh& mesh = NavMesh::get();
+    float bestSeen = UNLIMITED;
+    float bestReached = UNLIMITED;
+    Vec3 reached(0.0f);
+    for (int i = 0; i < RING_POINTS; ++i)
+    {
+        const float a = 2.0f * math::PI * static_cast<float>(i) / static_cast<float>(RING_POINTS);
+        Vec3 m(0.0f);
+        if (!mesh.samplePosition(enemyAt + Vec3(std::sin(a), 0.0f, std::cos(a)) * radius, m, 1.0f, ALL_AREAS) ||
+            math::sqrLength(m - enemyAt) < CharacterDistances.MinEnemy * CharacterDistances.MinEnemy ||
+            mesh.calculatePath(me, m, ALL_AREAS, _path, APPROACH_PATH_CORNERS) != PathStatus::Complete ||
+            isPositionTooCloseToFriends(m))
+        {
+            continue;
+        }
+        const float length =
+            pathLength(_path, std::min(_path.corners.size(), static_cast<size_t>(APPROACH_PATH_CORNERS)));
+        if (length < bestSeen && isInSight(m, enemyObject, UNLIMITED))
+        {
+            bestSeen = length;
+            out = m;
+        }
+        else if (length < bestReached)
+        {
+            bestReached = length;
+            reached = m;
+        }
+    }
+    if (bestSeen < UNLIMITED)
+    {
+        return true;
+    }
+    out = reached;
+    return bestReached < UNLIMITED;
 }
 
 void AIController::updateApproachFree(AISituation& situation, NavAgent& agent)

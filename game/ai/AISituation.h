@@ -40,6 +40,9 @@ struct AISituation
     // This decision's cover search found nothing: the soldier fights from where it stands, or
     // walks up in the open, until it may search again (Cover.SearchRetryTime later).
     bool IsCoverSearchFailed = false;
+    // TargetCover came from the search's second pass, which does not ask to see the enemy from it:
+    // the soldier walks there all the same and looks again on arrival.
+    bool IsTargetCoverBlind = false;
 };
 } // namespace game
 

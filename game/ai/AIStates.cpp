@@ -87,8 +87,10 @@ bool AIController::isStateStillValid(AIState state, float time, const AISituatio
     case AIState::none:
         return false;
     case AIState::takeCover:
-        return steady && coversUsed && next.IsTargetCoverGood && seen && !next.IsCoverSearchFailed &&
-               next.CurrentCover.get() != next.TargetCover.get();
+        // A cover picked without asking to see the enemy from it is not dropped for that on the
+        // way: dropping it searched again every frame and the soldier never left its spot.
+        return steady && coversUsed && next.IsTargetCoverGood && (seen || next.IsTargetCoverBlind) &&
+               !next.IsCoverSearchFailed && next.CurrentCover.get() != next.TargetCover.get();
     case AIState::fireInCover:
         return steady && coversUsed && time <= b.TotalPeekDuration() && next.IsTargetCoverGood && seen;
     case AIState::hideInCover:
@@ -143,12 +145,16 @@ void AIController::setState(AIState value, const AISituation& situation)
     _walkingBurstWait = 0.0f;
 }
 
-void AIController::enterState(CombatCharacter& motor, CombatCharacter& enemyMotor, NavAgent& agent)
+void AIController::enterState(AIState before, CombatCharacter& motor, CombatCharacter& enemyMotor, NavAgent& agent)
 {
     switch (_state)
     {
     case AIState::takeCover:
+        // Walking up in the open because no cover would do, it takes only a cover to fight from:
+        // one that does not show the enemy sent it back where it came from, to and fro.
+        _sightedCoverOnly = before == AIState::approach;
         updateCover(_situation, motor, false);
+        _sightedCoverOnly = false;
         if (_situation.IsCoverSearchFailed && !isStayingAtCover())
         {
             fightWithoutCover(enemyMotor, agent);

@@ -7,13 +7,13 @@ namespace bt
 {
 struct CharacterMoveSettings
 {
-    float walkSpeed = 3.5f;   // metres per second at full input
-    float runSpeed = 6.0f;    // sprinting
+    float walkSpeed = 3.5f; // metres per second at full input
+    float runSpeed = 6.0f;  // sprinting
     float crouchSpeed = 2.0f;
     float coverSpeed = 2.0f;  // sliding along a cover
     float turnSpeed = 540.0f; // degrees per second
     float standingHeight = 2.0f;
-    float crouchHeight = 1.2f;
+    float crouchHeight = 1.0f; // low enough to hide, head and all, behind a waist-high wall
     float radius = 0.35f;
     float heightChangeSpeed = 6.0f; // metres per second between crouching and standing
     float groundProbe = 0.25f;      // how far below the feet ground still counts

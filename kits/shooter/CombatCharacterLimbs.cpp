@@ -43,8 +43,9 @@ constexpr float THIGH = 0.45f;     // hip to knee
 constexpr float SHIN = 0.45f;      // knee to sole
 constexpr Vec3 THIGH_SIZE{0.18f, THIGH, 0.2f};
 constexpr Vec3 SHIN_SIZE{0.16f, SHIN, 0.25f};
-constexpr float LOWEST_HIP = 0.3f;   // hips this high in the deepest crouch
-constexpr float CROUCH_LEAN = 20.0f; // degrees the upper body leans in at the deepest crouch
+constexpr float LOWEST_HIP = 0.15f;  // the hips never sink below this (sitting on the heels)
+constexpr float CROUCH_LEAN = 25.0f; // degrees the upper body leans in at the deepest crouch
+constexpr float HEAD_DUCK = 0.1f;    // metres the head sinks between the shoulders, deepest crouch
 // Above the hips, along the spine: the torso's middle, the shoulder joints and the head's middle.
 constexpr float TORSO_UP = 0.3f;
 constexpr float SHOULDER_UP = SHOULDER_Y - HIP_Y;
@@ -145,7 +146,13 @@ void CombatCharacter::placeArms(const KitGun* held)
     const float standing = std::max(move.standingHeight, 0.01f);
     const float low = std::clamp(move.crouchHeight / standing, 0.05f, 0.95f);
     const float deep = std::clamp((1.0f - _height / standing) / (1.0f - low), 0.0f, 1.0f);
-    const Vec3 hips(0.0f, math::lerp(HIP_Y, LOWEST_HIP, deep), 0.0f);
+    // Fully crouched, the head sits where sight looks for it (the head's share of the crouched
+    // height): what shows over a wall is what soldiers see and hit.
+    const float headUp = HEAD_UP - HEAD_DUCK * deep;
+    const float crouchedHead = (HIP_Y + HEAD_UP) * low;
+    const float lowestHip =
+        std::clamp(crouchedHead - (HEAD_UP - HEAD_DUCK) * std::cos(CROUCH_LEAN * math::DEG2RAD), LOWEST_HIP, HIP_Y);
+    const Vec3 hips(0.0f, math::lerp(HIP_Y, lowestHip, deep), 0.0f);
     const Quat chest = math::angleAxis(held ? AIM_TWIST * _gunRaise : 0.0f, math::up()) *
                        math::angleAxis(CROUCH_LEAN * deep, math::right());
     if (SceneObject* torso = _builtTorso.get())
@@ -163,7 +170,7 @@ void CombatCharacter::placeArms(const KitGun* held)
             look = -std::asin(std::clamp(along.y, -1.0f, 1.0f)) * math::RAD2DEG * 0.6f * _gunRaise;
         }
         head->transform().setLocalRotation(math::angleAxis(look, math::right()));
-        head->transform().setLocalPosition(hips + chest * Vec3(0.0f, HEAD_UP, 0.0f));
+        head->transform().setLocalPosition(hips + chest * Vec3(0.0f, headUp, 0.0f));
     }
     for (const float lr : {-1.0f, 1.0f})
     {

@@ -180,6 +180,30 @@ TEST_F(Destinations, TheFlankingPointLiesOnTheRingAwayFromTheThreatForEveryFacin
     }
 }
 
+TEST_F(Destinations, AFlankWithNoWayBehindTheEnemyClosesInOnTheRingInsteadOfOntoTheEnemy)
+{
+    // The player crouches in a nook: its low cover in front, tall walls at the sides and back, so
+    // no point behind it shows the player. The soldier 15 m in front must not head for the
+    // player's own position (it would end up firing from inside the player's body).
+    const Vec3 enemy(0, 0, 0);
+    loadFight(enemy, cover("Guard", {0, 0, 0.8f}, {3, 1, 0.5f}, 0.0f) + "," +
+                         wall("Left", {-1.75f, 0, -0.35f}, {0.5f, 2.5f, 2.8f}) + "," +
+                         wall("Right", {1.75f, 0, -0.35f}, {0.5f, 2.5f, 2.8f}) + "," +
+                         wall("Back", {0, 0, -1.75f}, {4, 2.5f, 0.5f}) + "," + soldier("S", {0, 0, 15}, 180.0f));
+    step(3);
+    CombatCharacter& player = motor("Player");
+    ASSERT_NE(player.cover(), nullptr);
+    AISituation s = from("S");
+    brain("S").updateApproachCovered(s, player);
+    const Vec3 off = s.TargetPosition - player.position();
+    const float ring = glm::length(Vec3(off.x, 0.0f, off.z));
+    const AICharacterDistanceSettings& d = brain("S").CharacterDistances;
+    EXPECT_GE(ring, d.MinEnemy) << "not onto the enemy";
+    EXPECT_LE(ring, d.MaxWalkingFight + 0.5f) << "at fighting distance";
+    EXPECT_GT(off.z, 0.0f) << "the near side of the ring, the way the soldier comes";
+    EXPECT_EQ(chosen(s), "none");
+}
+
 TEST_F(Destinations, OpenApproachStopsAtTheFirstSpotFromWhichTheEnemyShows)
 {
     struct Row

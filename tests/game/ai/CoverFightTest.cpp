@@ -1,16 +1,13 @@
 // Whole fights that show whether cover pays: the same squad against a player who stands in the open
 // and against one crouched behind a low wall, for a minute each (the squad's riflemen and its
-// retreater; flanking round a wall is the approach's business, not sight's). Every shot is tallied: who fired,
-// whether the target was wholly hidden from the muzzle at that moment, and whether a friend took it.
+// retreater). Every shot is tallied: who fired, from beside or behind the wall or over it, whether
+// the target was wholly hidden from the muzzle at that moment, and whether a friend took it.
 #include "SoldierScene.h"
 
-#include "engine/physics/Queries.h"
 #include "kits/shooter/KitGun.h"
 
-#include <array>
 #include <iostream>
 #include <map>
-#include <span>
 
 namespace game::test
 {
@@ -47,63 +44,30 @@ protected:
         health("Player").Health = health("Player").MaxHealth = 1e6f;
     }
 
-    // Whether every line from `from` to the player's body (its axis and both flanks, feet to top)
-    // meets something solid before the body.
-    bool playerHiddenFrom(const Vec3& from)
-    {
-        const CombatCharacter& p = motor("Player");
-        const Vec3 feet = p.position();
-        Vec3 across = glm::cross(math::up(), feet - from);
-        across = glm::dot(across, across) > 0.0f ? math::normalized(across) * (p.move.radius * 0.8f) : Vec3(0.0f);
-        std::array<RaycastHit, 16> hits;
-        for (float h = 0.1f; h < p.currentHeight(); h += 0.1f)
-        {
-            for (const Vec3& side : {Vec3(0.0f), across, -across})
-            {
-                const Vec3 to = feet + side + math::up() * h;
-                const int n =
-                    Physics::raycastNonAlloc(from, math::normalized(to - from), hits, glm::length(to - from) + 0.5f);
-                for (int i = 0; i < n; ++i)
-                {
-                    const SceneObject* o = hits[static_cast<size_t>(i)].object();
-                    if (o == &p.object())
-                    {
-                        return false;
-                    }
-                    if (!hits[static_cast<size_t>(i)].isTrigger)
-                    {
-                        break;
-                    }
-                }
-            }
-        }
-        return true;
-    }
+    bool playerHiddenFrom(const Vec3& from) { return isWhollyHidden(motor("Player"), from); }
 
-    bool isSoldier(const SceneObject* o) const
+    struct Damage
     {
-        for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
-        {
-            if (o->getComponent<AIController>())
-            {
-                return true;
-            }
-        }
-        return false;
-    }
+        float total = 0.0f;
+        float roundTheWall = 0.0f; // dealt from beside or behind the player's wall
+    };
 
     // Runs the fight, tallying every shot; returns the damage the player took.
-    float fight(float seconds)
+    Damage fight(float seconds)
     {
         std::map<std::string, int> seen;
-        const float before = health("Player").Health;
+        Damage out;
+        const CoverObject* wall = tryObject("/Player wall") ? &component<CoverObject>("/Player wall") : nullptr;
         for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame)
         {
-            if (tryObject("/Player wall"))
+            if (wall)
             {
                 motor("Player").inputCrouch();
             }
+            const float before = health("Player").Health;
             step();
+            int hits = 0;
+            int round = 0;
             for (const std::string& name : squad)
             {
                 const KitGun& gun = component<KitGun>("/" + name + "/Gun");
@@ -113,12 +77,21 @@ protected:
                 }
                 seen[name] = gun.shotCount();
                 Tally& t = tally[name];
+                const Vec3 from = gun.lastShot()->from;
                 ++t.shots;
-                t.atHidden += playerHiddenFrom(gun.lastShot()->from) ? 1 : 0;
+                t.atHidden += playerHiddenFrom(from) ? 1 : 0;
                 t.friendHits += isSoldier(gun.lastShot()->hit.get()) ? 1 : 0;
+                if (gun.lastShot()->hit.get() == &object("/Player"))
+                {
+                    ++hits;
+                    round += wall && isRoundTheCover(*wall, wall->forward(), from) ? 1 : 0;
+                }
             }
+            const float taken = before - health("Player").Health;
+            out.total += taken;
+            out.roundTheWall += hits > 0 ? taken * static_cast<float>(round) / static_cast<float>(hits) : 0.0f;
         }
-        return before - health("Player").Health;
+        return out;
     }
 
     int shotsFired() const
@@ -131,11 +104,13 @@ protected:
         return n;
     }
 
-    void print(const char* what, float damage)
+    void print(const char* what, const Damage& damage)
     {
-        std::cout << what << ": damage " << damage << " from " << shotsFired() << " shots\n";
-        for (const auto& [name, t] : tally)
+        std::cout << what << ": damage " << damage.total << " (" << damage.roundTheWall
+                  << " from beside or behind the wall) from " << shotsFired() << " shots\n";
+        for (const std::string& name : squad)
         {
+            const Tally& t = tally[name];
             const Vec3 at = object("/" + name).transform().position();
             std::cout << "  " << name << " (at " << at.x << ", " << at.z << ", " << stateName(brain(name).state())
                       << "): " << t.shots << " shots, " << t.atHidden << " at a hidden target, " << t.friendHits
@@ -144,43 +119,33 @@ protected:
     }
 };
 
-TEST_F(CoverFight, ALowWallTakesTwoThirdsOfTheDamageAndNobodyFiresAtAHiddenTarget)
+TEST_F(CoverFight, ALowWallStopsTwoThirdsOfTheDamageAndNobodyFiresAtAHiddenTarget)
 {
     loadSquad(0.0f);
-    const float open = fight(60.0f);
+    const Damage open = fight(60.0f);
     print("in the open", open);
     ASSERT_GT(shotsFired(), 100) << "the squad fights in the open";
 
-    struct Row
-    {
-        const char* what;
-        float wall;
-        int leastShots; // the squad keeps firing at what shows
-        bool pays;      // a third of the damage at most (a wall that hides all invites a walk round it)
-    };
-    const Row rows[] = {
-        {"a 1 m wall: the crouched head shows", 1.0f, 100, true},
-        {"a 1.2 m wall: the crouched player is wholly hidden", 1.2f, 0, false},
-    };
-    for (const Row& row : rows)
+    // Crouched, the player is hidden behind either wall; what still reaches it over the top is at
+    // most a third of the open's damage. A soldier that walks round the wall (a flank, or an
+    // approach in the open after its cover search found nothing) is counted apart.
+    for (const float wall : {1.0f, 1.2f})
     {
         world.reset();
         world = std::make_unique<World>();
         Random::seed(7);
         tally.clear();
-        loadSquad(row.wall);
-        const float covered = fight(60.0f);
-        print(row.what, covered);
-        ASSERT_TRUE(motor("Player").isInLowCover() && motor("Player").isCrouching()) << row.what;
-        EXPECT_GE(shotsFired(), row.leastShots) << row.what;
-        if (row.pays)
-        {
-            EXPECT_LE(covered, open / 3.0f) << row.what;
-        }
+        loadSquad(wall);
+        const Damage covered = fight(60.0f);
+        const std::string what = "a " + std::to_string(wall).substr(0, 3) + " m wall";
+        print(what.c_str(), covered);
+        ASSERT_TRUE(motor("Player").isInLowCover() && motor("Player").isCrouching()) << what;
+        EXPECT_GT(shotsFired(), 0) << what << ": the squad still fights";
+        EXPECT_LE(covered.total - covered.roundTheWall, open.total / 3.0f) << what << ": over the wall";
         for (const auto& [name, t] : tally)
         {
-            EXPECT_LE(t.atHidden * 10, t.shots) << row.what << ": " << name << " fired at a target its cover hid";
-            EXPECT_EQ(t.friendHits, 0) << row.what << ": " << name;
+            EXPECT_LE(t.atHidden * 10, t.shots) << what << ": " << name << " fired at a target its cover hid";
+            EXPECT_EQ(t.friendHits, 0) << what << ": " << name;
         }
     }
 }

@@ -74,6 +74,38 @@ TEST_F(OpenGround, AHurtSoldierWhoseCoverSearchFailsDoesNotStandAimingAtItsOwnFe
     EXPECT_FALSE(walksToItself) << "a walk to a cover that ends where it stands";
 }
 
+TEST_F(OpenGround, ACoverChosenWithoutSightOfTheHiddenPlayerIsWalkedToNotSearchedForEveryFrame)
+{
+    // The player crouches behind a waist-high wall, hidden from every cover; the soldier's only
+    // cover, 8 m ahead, comes from the search's pass that does not ask to see the player.
+    loadFight({0, 0, 0}, soldier("S", {0, 0, 20}) + "," + cover("Guard", {0, 0, 0.7f}, {4, 1, 0.5f}, 0.0f) + "," +
+                             cover("Ahead", {3, 0, 11.5f}, {3, 1, 0.5f}));
+    health("Player").Health = health("Player").MaxHealth = 1e6f;
+    for (int i = 0; i < 30; ++i)
+    {
+        motor("Player").inputCrouch();
+        step();
+    }
+    brain("S").OnHit();
+    const int searchesBefore = brain("S").coverSearches();
+    const CoverObject* ahead = &component<CoverObject>("/Ahead");
+    float walked = 0.0f;
+    bool reached = false;
+    Vec3 last = object("/S").transform().position();
+    for (int i = 0; i < 5 * 60; ++i)
+    {
+        motor("Player").inputCrouch();
+        step();
+        const Vec3 now = object("/S").transform().position();
+        walked += groundDistance(now, last);
+        last = now;
+        reached = reached || motor("S").cover() == ahead;
+    }
+    EXPECT_LT(brain("S").coverSearches() - searchesBefore, 20) << "cover searches in 5 s";
+    EXPECT_GT(walked, 6.0f) << "it left its spot";
+    EXPECT_TRUE(reached) << "and got to the cover ahead";
+}
+
 TEST_F(OpenGround, TheOpenApproachArrivesAndStays)
 {
     // The flanker walks up in the open to about 6 m from a player it sees.

@@ -1,5 +1,9 @@
 #include "SoldierScene.h"
 
+#include "engine/physics/Queries.h"
+
+#include <array>
+#include <cmath>
 #include <sstream>
 
 namespace game::test
@@ -61,5 +65,54 @@ std::string SoldierScene::wall(const std::string& name, bt::Vec3 at, bt::Vec3 si
       << vec(size) << R"(, "components": [{"type": "BoxCollider", "isTrigger": )" << (trigger ? "true" : "false") << "}"
       << (trigger ? "" : R"(, {"type": "NavigationInput", "area": "NotWalkable"})") << "]}";
     return s.str();
+}
+
+bool isWhollyHidden(const bt::CombatCharacter& target, const bt::Vec3& from)
+{
+    using namespace bt;
+    const Vec3 feet = target.position();
+    Vec3 across = glm::cross(math::up(), feet - from);
+    across = glm::dot(across, across) > 0.0f ? math::normalized(across) * (target.move.radius * 0.8f) : Vec3(0.0f);
+    std::array<RaycastHit, 16> hits;
+    for (float h = 0.1f; h < target.currentHeight(); h += 0.1f)
+    {
+        for (const Vec3& side : {Vec3(0.0f), across, -across})
+        {
+            const Vec3 to = feet + side + math::up() * h;
+            const int n =
+                Physics::raycastNonAlloc(from, math::normalized(to - from), hits, glm::length(to - from) + 0.5f);
+            for (int i = 0; i < n; ++i)
+            {
+                const RaycastHit& hit = hits[static_cast<size_t>(i)];
+                if (hit.object() == &target.object())
+                {
+                    return false;
+                }
+                if (!hit.isTrigger)
+                {
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool isRoundTheCover(const bt::CoverObject& cover, const bt::Vec3& threatSide, const bt::Vec3& from)
+{
+    const bt::Vec3 d = from - cover.transform().position();
+    return glm::dot(d, threatSide) < cover.halfDepth() || std::abs(glm::dot(d, cover.right())) > cover.halfWidth();
+}
+
+bool isSoldier(const bt::SceneObject* o)
+{
+    for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+    {
+        if (o->getComponent<AIController>())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace game::test

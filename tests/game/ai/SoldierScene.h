@@ -37,4 +37,15 @@ protected:
 };
 
 std::string vec(bt::Vec3 v);
+
+// Whether every line from `from` to the target's body (its axis and both flanks, feet to top)
+// meets something solid before the body: a shot from there has nothing of it to aim at.
+bool isWhollyHidden(const bt::CombatCharacter& target, const bt::Vec3& from);
+
+// Whether a shot from `from` came round a cover that stands between its target and the threat on
+// the `threatSide` of it: from level with the cover or behind it, or past its ends.
+bool isRoundTheCover(const bt::CoverObject& cover, const bt::Vec3& threatSide, const bt::Vec3& from);
+
+// Whether `o` is a soldier or a part of one.
+bool isSoldier(const bt::SceneObject* o);
 } // namespace game::test

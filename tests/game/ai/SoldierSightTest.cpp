@@ -39,6 +39,40 @@ protected:
     }
 };
 
+TEST_F(SoldierSight, ACrouchedCharacterHidesHeadAndAllBehindAWaistHighWall)
+{
+    // The player crouched in a 1 m low cover; soldiers standing in front at several distances and
+    // angles. What sight tests is what is drawn: the built figure's head stays below the wall.
+    struct Row
+    {
+        const char* what;
+        Vec3 at;
+    };
+    const Row rows[] = {{"4 m in front", {0, 0, 4.5f}},
+                        {"8 m, 30 degrees off", {4, 0, 7}},
+                        {"15 m in front", {0, 0, 15}},
+                        {"20 m, 40 degrees off", {-12.8f, 0, 15.3f}}};
+    for (const Row& row : rows)
+    {
+        fresh();
+        loadFight({0, 0, 0}, cover("Low", {0, 0, 0.7f}, {4, 1, 0.5f}, 0.0f) + "," + soldier("S", row.at));
+        standStill("S");
+        runCrouching("Player", 1.0f);
+        ASSERT_TRUE(motor("Player").isInLowCover()) << row.what;
+        SceneObject& player = object("/Player");
+        EXPECT_FALSE(brain("S").isInSight(player, 30.0f)) << row.what << ": hidden from where it stands";
+        EXPECT_FALSE(brain("S").isInSight(row.at, player, 30.0f)) << row.what << ": hidden from its firing eyes";
+        const float headTop = object("/Player/Figure/Head").transform().position().y + 0.16f;
+        EXPECT_LE(headTop, 1.02f) << row.what << ": the drawn head below the wall's top";
+        for (int i = 0; i < 40; ++i)
+        {
+            motor("Player").inputZoom(); // standing up to aim over the wall, the head shows
+            step();
+        }
+        EXPECT_TRUE(brain("S").isInSight(player, 30.0f)) << row.what << ": aiming over the wall";
+    }
+}
+
 TEST_F(SoldierSight, ItSeesTheHeadAndChestAtTheStanceOfBoth)
 {
     // A 1.2 m wall 1 m in front of whoever crouches behind it; the other stands 12 m off.
