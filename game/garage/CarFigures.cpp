@@ -2,7 +2,7 @@
 
 #include "engine/physics/RigidBody.h"
 #include "kits/vehicle/VehicleController.h"
-#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/Drivetrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ CarFigures CarFigures::of(const bt::VehicleTuning& tuning, float mass, float whe
     CarFigures f;
     const float m = std::max(mass, 1.0f);
     const float grip = tuning.frictionSlip * GRAVITY * m * drivenShare(tuning.drive);
-    bt::detail::Drivetrain drivetrain;
+    bt::Drivetrain drivetrain;
     float v = 0.0f;
     for (float t = 0.0f; t < LONGEST_RUN; t += STEP)
     {

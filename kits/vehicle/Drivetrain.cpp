@@ -1,9 +1,9 @@
-#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/Drivetrain.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace bt::detail
+namespace bt
 {
 namespace
 {
@@ -76,4 +76,4 @@ float Drivetrain::wheelForce(const VehicleTuning& t, float roadSpeed, float thro
     const float wheelTorque = torqueAt(t, rpm) * ratio(t, gear) * t.finalDrive * t.efficiency;
     return wheelTorque / std::max(t.wheelRadius, 0.01f) * std::min(throttle, 1.0f);
 }
-} // namespace bt::detail
+} // namespace bt

@@ -5,7 +5,7 @@
 
 #include "kits/vehicle/VehicleTuning.h"
 
-namespace bt::detail
+namespace bt
 {
 // Gear -1 is reverse, 1..n the forward gears.
 struct Drivetrain
@@ -26,4 +26,4 @@ struct Drivetrain
     // throttle of 0..1; nothing above the limiter or the gear's top speed.
     float wheelForce(const VehicleTuning& t, float roadSpeed, float throttle) const;
 };
-} // namespace bt::detail
+} // namespace bt

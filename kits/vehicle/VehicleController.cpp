@@ -5,7 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "kits/vehicle/detail/DriverInput.h"
-#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/Drivetrain.h"
 #include "kits/vehicle/detail/RestingVehicle.h"
 #include "kits/vehicle/detail/WheelRaycaster.h"
 
@@ -51,7 +51,7 @@ bool isDriven(DriveWheels drive, int wheel)
 }
 } // namespace
 
-VehicleController::VehicleController() : _drivetrain(std::make_unique<detail::Drivetrain>()) {}
+VehicleController::VehicleController() : _drivetrain(std::make_unique<Drivetrain>()) {}
 
 VehicleController::~VehicleController() = default;
 

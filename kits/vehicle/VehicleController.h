@@ -31,11 +31,11 @@ class btRigidBody;
 namespace bt
 {
 class RigidBody;
+struct Drivetrain;
 namespace detail
 {
 class RestingVehicle;
 class WheelRaycaster;
-struct Drivetrain;
 } // namespace detail
 
 enum class WheelPosition
@@ -146,7 +146,7 @@ private:
     std::array<WheelRest, 4> _rest;
     std::unique_ptr<detail::WheelRaycaster> _raycaster;
     std::unique_ptr<detail::RestingVehicle> _vehicle;
-    std::unique_ptr<detail::Drivetrain> _drivetrain;
+    std::unique_ptr<Drivetrain> _drivetrain;
     btRigidBody* _chassis = nullptr; // the Bullet body the vehicle was built on
     int _listener = -1;
     DriveInput _codeInput;

@@ -6,7 +6,7 @@
 #include "game/garage/CarFigures.h"
 #include "game/garage/GarageController.h"
 #include "kits/vehicle/VehicleController.h"
-#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/Drivetrain.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(CarFiguresTest, TheFiguresFollowTheTuningAsTheDrivetrainAndTheRoadWouldHave
     const CarFigures dragged = CarFigures::of(draggy, 1000.0f, 2.5f);
     ASSERT_LT(dragged.topSpeedKmh, draggy.maxSpeedKmh - 20.0f);
     const float v = dragged.topSpeedKmh / 3.6f;
-    bt::detail::Drivetrain d;
+    bt::Drivetrain d;
     for (int i = 0; i < 10; ++i)
     {
         d.update(draggy, v, 1);

@@ -1,8 +1,8 @@
-#include "kits/vehicle/detail/Drivetrain.h"
+#include "kits/vehicle/Drivetrain.h"
 
 #include <gtest/gtest.h>
 
-namespace bt::detail
+namespace bt
 {
 namespace
 {
@@ -62,4 +62,4 @@ TEST(Drivetrain, ThePullFallsWithTheGearAndStopsAtTheLimits)
     EXPECT_EQ(d.wheelForce(t, 1.0f, 1.0f), 0.0f) << "the limiter";
 }
 } // namespace
-} // namespace bt::detail
+} // namespace bt
