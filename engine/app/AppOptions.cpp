@@ -52,7 +52,7 @@ const char* usageText()
            "options:\n"
            "  --scene NAME          start in this scene (default: the project's start scene)\n"
            "  --headless            no window, no drawing; needs --frames\n"
-           "  --frames N            run N frames, then exit\n"
+           "  --frames N            run N frames, then exit (a screenshot renders 30 when not given)\n"
            "  --fixed-dt S          every frame lasts S seconds (repeatable runs)\n"
            "  --seed N              seed of the game's random numbers\n"
            "  --input-script FILE   play keys, buttons, axes and touches from a script\n"
