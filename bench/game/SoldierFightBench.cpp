@@ -2,8 +2,9 @@
 // brain's cost per soldier-frame (p50, p95), the cover search's p95 (goal at most 0.2 ms), sight
 // rays per frame, and heap allocations per frame in the steady state (after the first 600 frames
 // of the fight; goal 0 inside the brains), counted by the counting allocator below. Then the town's
-// plaza squad for a minute against the player in the open and crouched behind a low wall: the
-// cover damage ratio (goal at most a third), with the shots fired in each case.
+// plaza squad for a minute against the player in the open and crouched behind the plaza's low wall:
+// the cover damage ratio (goal at most a third), with the shots fired in each case, the share of the
+// covered damage dealt by soldiers who came round the wall, and what reached the player over it.
 #include "engine/content/SceneManager.h"
 #include "engine/content/Template.h"
 #include "engine/core/Core.h"
@@ -296,12 +297,15 @@ void BM_CoverDamageRatio(benchmark::State& state)
         const Outcome open = plazaFight(false);
         const Outcome covered = plazaFight(true);
         const double ratio = open.damage > 0.0f ? covered.damage / open.damage : 0.0;
-        state.counters["cover_damage_ratio"] = ratio;
         const double flankShare = covered.damage > 0.0f ? covered.flankDamage / covered.damage : 0.0;
+        const double overTheWall = open.damage > 0.0f ? (covered.damage - covered.flankDamage) / open.damage : 0.0;
+        state.counters["cover_damage_ratio"] = ratio;
         state.counters["flank_share"] = flankShare;
+        state.counters["over_the_wall_ratio"] = overTheWall;
         std::printf("cover damage ratio %.3f (open: %.1f health per second from %d shots; behind a low wall: %.1f "
-                    "from %d shots, %.0f%% of it from beside or behind the wall)\n",
-                    ratio, open.damage / 60.0f, open.shots, covered.damage / 60.0f, covered.shots, flankShare * 100.0);
+                    "from %d shots, %.0f%% of it from beside or behind the wall; over the wall %.3f of the open's)\n",
+                    ratio, open.damage / 60.0f, open.shots, covered.damage / 60.0f, covered.shots, flankShare * 100.0,
+                    overTheWall);
     }
 }
 BENCHMARK(BM_CoverDamageRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
