@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Profiler.h"
+
 #include <algorithm>
 
 // Named messages, the systems and the frame loop.
@@ -59,10 +61,23 @@ const std::vector<System*>& World::sortedSystems() const
 
 // ---- the frame loop --------------------------------------------------------------------------
 
+namespace
+{
+// One phase of every system, in order; the list stays valid through the walk (see sortedSystems).
+template <class Phase> void eachSystem(const std::vector<System*>& systems, World& world, Phase phase)
+{
+    for (System* s : systems)
+    {
+        (s->*phase)(world);
+    }
+}
+} // namespace
+
 void World::markSceneLoaded() { _time.sceneLoadTime = _time.time; }
 
 void World::frame(float unscaledDeltaSeconds)
 {
+    Profiler::frameMark();
     _retiredOrders.clear();
     const float dt = std::clamp(unscaledDeltaSeconds, 0.0f, _time.maximumDeltaTime);
     _time.unscaledDeltaTime = dt;
@@ -71,36 +86,51 @@ void World::frame(float unscaledDeltaSeconds)
     _time.unscaledTime += dt;
     _time.frameCount++;
 
-    for (System* s : sortedSystems())
     {
-        s->beginFrame(*this);
+        BT_PROFILE_SCOPE("input");
+        eachSystem(sortedSystems(), *this, &System::beginFrame);
     }
     runPendingStarts();
-    runFixedSteps();
+    {
+        BT_PROFILE_SCOPE("fixed steps");
+        runFixedSteps();
+    }
     runPendingStarts();
-    forEachLive(HOOK_UPDATE, &Component::onUpdate);
-    for (System* s : sortedSystems())
     {
-        s->afterUpdate(*this);
+        BT_PROFILE_SCOPE("update");
+        forEachLive(HOOK_UPDATE, &Component::onUpdate);
     }
-    _routines.resume(_time, false);
-    _invokes.run(_time.time);
-    forEachLive(HOOK_LATE_UPDATE, &Component::onLateUpdate);
-    for (System* s : sortedSystems())
     {
-        s->render(*this);
+        BT_PROFILE_SCOPE("after update");
+        eachSystem(sortedSystems(), *this, &System::afterUpdate);
     }
-    for (System* s : sortedSystems())
     {
-        s->overlay(*this);
+        BT_PROFILE_SCOPE("routines and delayed calls");
+        _routines.resume(_time, false);
+        _invokes.run(_time.time);
     }
-    _routines.resume(_time, true);
-    processDestroys();
-    for (System* s : sortedSystems())
     {
-        s->endFrame(*this);
+        BT_PROFILE_SCOPE("late update");
+        forEachLive(HOOK_LATE_UPDATE, &Component::onLateUpdate);
     }
-    compact();
+    {
+        BT_PROFILE_SCOPE("render");
+        eachSystem(sortedSystems(), *this, &System::render);
+    }
+    {
+        BT_PROFILE_SCOPE("overlay");
+        eachSystem(sortedSystems(), *this, &System::overlay);
+    }
+    {
+        BT_PROFILE_SCOPE("end of frame");
+        _routines.resume(_time, true);
+        processDestroys();
+        for (System* s : sortedSystems())
+        {
+            s->endFrame(*this);
+        }
+        compact();
+    }
     if (_endOfFrameAction)
     {
         auto action = std::move(_endOfFrameAction);
@@ -118,7 +148,10 @@ void World::runFixedSteps()
         _time.inFixedStep = true;
         Transform::beginFixedStep();
         runPendingStarts();
-        forEachLive(HOOK_FIXED_UPDATE, &Component::onFixedUpdate);
+        {
+            BT_PROFILE_SCOPE("fixed update");
+            forEachLive(HOOK_FIXED_UPDATE, &Component::onFixedUpdate);
+        }
         for (System* s : sortedSystems())
         {
             s->fixedStep(*this, _time.fixedDeltaTime);
