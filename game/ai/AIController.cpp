@@ -6,6 +6,7 @@
 #include "kits/shooter/CharacterRegistry.h"
 #include "kits/shooter/CombatCharacter.h"
 #include "kits/shooter/HitRecord.h"
+#include "kits/shooter/KitGun.h"
 
 #include <algorithm>
 
@@ -287,10 +288,18 @@ void AIController::updateFiring(CombatCharacter& motor)
         motor.inputCornerPeek();
     }
     motor.inputZoom();
-    if (windowOpen)
+    if (windowOpen && isMuzzleClear(motor))
     {
         motor.inputFire();
     }
+}
+
+bool AIController::isMuzzleClear(const CombatCharacter& motor)
+{
+    // The round leaves the muzzle, not the eyes: eyes that clear a wall's top may look over what
+    // the gun, a hand lower, would put every round into. Aiming raises the gun until it clears.
+    const KitGun* g = motor.gun();
+    return !g || seesFrom(g->muzzlePosition(), *_enemy, UNLIMITED);
 }
 
 void AIController::decide(CombatCharacter& motor, CombatCharacter& enemyMotor, NavAgent& agent)

@@ -128,6 +128,8 @@ private:
     // corner), and the point to aim at: the usual one when clear, else the part of the enemy seen.
     bt::Vec3 firingOrigin(const bt::CombatCharacter& motor) const;
     bt::Vec3 aimablePoint(const bt::CombatCharacter& motor, const bt::Vec3& p);
+    // Whether the enemy shows from the gun's muzzle, where the shot starts.
+    bool isMuzzleClear(const bt::CombatCharacter& motor);
     // Whether a friend stands anywhere in the cone this frame's shot may take (spread, scatter,
     // recoil and the gun still swinging), or the gun's aim ray meets one.
     bool isFriendInShotCone(const bt::CombatCharacter& motor, const bt::KitGun& gun) const;

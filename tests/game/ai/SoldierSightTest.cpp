@@ -73,6 +73,33 @@ TEST_F(SoldierSight, ACrouchedCharacterHidesHeadAndAllBehindAWaistHighWall)
     }
 }
 
+TEST_F(SoldierSight, BehindAWallItsEyesSeeOverButItsGunDoesNotItHoldsItsFire)
+{
+    // A plain wall (no cover) just in front of the soldier, higher than its muzzle and lower than
+    // its eyes: it sees the player and finds no cover, so it fights from where it stands, but
+    // every round it fired would strike the wall.
+    loadFight({0, 0, 0}, soldier("S", {0, 0, 12}) + "," + wall("Sill", {0, 0, 10.8f}, {3, 1.55f, 0.3f}));
+    health("Player").Health = health("Player").MaxHealth = 1e6f;
+    step();
+    ASSERT_TRUE(brain("S").isInSight(object("/Player"), 30.0f)) << "its eyes see the player over the wall";
+    brain("S").OnHit();
+    const KitGun& gun = component<KitGun>("/S/Gun");
+    int shots = 0;
+    int intoTheWall = 0;
+    int seen = gun.shotCount();
+    for (int i = 0; i < 5 * 60; ++i)
+    {
+        step();
+        if (gun.shotCount() != seen && gun.lastShot())
+        {
+            seen = gun.shotCount();
+            ++shots;
+            intoTheWall += gun.lastShot()->hit.get() == &object("/Sill") ? 1 : 0;
+        }
+    }
+    EXPECT_LE(intoTheWall * 10, shots) << intoTheWall << " of " << shots << " rounds into the wall";
+}
+
 TEST_F(SoldierSight, ItSeesTheHeadAndChestAtTheStanceOfBoth)
 {
     // A 1.2 m wall 1 m in front of whoever crouches behind it; the other stands 12 m off.

@@ -25,7 +25,8 @@ constexpr int MINUTE = 60 * 60;
 struct Tally
 {
     int shots = 0;
-    int atHidden = 0; // fired while nothing of the player showed from the muzzle
+    int atHidden = 0;        // fired while nothing of the player showed from the muzzle
+    bt::Vec3 lastFrom{0.0f}; // where its last shot started
 };
 
 struct Fight
@@ -104,6 +105,7 @@ Fight parkFight(bool behindWall)
             Tally& t = out.tally[b->object().name()];
             ++t.shots;
             ++out.shots;
+            t.lastFrom = from;
             t.atHidden += test::isWhollyHidden(motor, from) ? 1 : 0;
             if (gun->lastShot()->hit.get() == player)
             {
@@ -127,7 +129,9 @@ void print(const char* what, const Fight& f)
               << f.shots << " shots\n";
     for (const auto& [name, t] : f.tally)
     {
-        std::cout << "  " << name << ": " << t.shots << " shots, " << t.atHidden << " at a hidden target\n";
+        std::cout << "  " << name << ": " << t.shots << " shots, " << t.atHidden
+                  << " at a hidden target, the last from " << t.lastFrom.x << ", " << t.lastFrom.y << ", "
+                  << t.lastFrom.z << "\n";
     }
 }
 
