@@ -89,5 +89,12 @@ private:
     bool _failed = false;
     bool _stopped = false;
     PathStatus _status = PathStatus::Invalid;
+    // The path's length past the last corner the crowd steers by, walked once per such corner
+    // (remainingDistance asks every frame; the corner changes every few seconds).
+    mutable bool _tailKnown = false;
+    mutable Vec3 _tailFrom{0.0f};   // the crowd's last corner when it was walked
+    mutable Vec3 _tailTarget{0.0f}; // the corridor's target then
+    mutable uint32_t _tailPoly = 0; // the corridor's last polygon then
+    mutable float _tail = 0.0f;
 };
 } // namespace bt

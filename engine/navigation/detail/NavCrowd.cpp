@@ -40,7 +40,7 @@ NavCrowd::NavCrowd(NavMesh& owner) : _owner(owner) {}
 
 void NavCrowd::clearPath(NavAgent& a)
 {
-    a._hasDestination = a._pending = a._arrived = a._failed = false;
+    a._hasDestination = a._pending = a._arrived = a._failed = a._tailKnown = false;
     a._status = PathStatus::Invalid;
 }
 
@@ -183,6 +183,7 @@ void NavCrowd::pushParams(NavAgent& a, const dtCrowdAgent& ag)
 bool NavCrowd::place(NavAgent& a, const Vec3& position)
 {
     a._needsPlacement = false;
+    a._tailKnown = false; // polygon ids mean nothing across placements
     a._writtenStamp = a.transform().worldChangeStamp();
     if (!_crowd || !finite(position))
     {

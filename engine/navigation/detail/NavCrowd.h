@@ -61,6 +61,9 @@ private:
     void followObject(NavAgent& agent);
     void readBack(NavAgent& agent, float dt);
     float distanceToEnd(const dtCrowdAgent& ag) const;
+    // The path's length from the crowd's last corner of the agent (`toCorner` metres away along
+    // the crowd's corners) to the end.
+    float pathPast(dtCrowdAgent& ag, const Vec3& corner, float toCorner);
     static void clearPath(NavAgent& agent);
 
     NavMesh& _owner;

@@ -7,6 +7,8 @@
 #include "engine/navigation/detail/NavCrowdMath.h"
 #include "engine/navigation/detail/NavMeshState.h"
 
+#include <algorithm>
+
 namespace bt::detail
 {
 float NavCrowd::distanceToEnd(const dtCrowdAgent& ag) const
@@ -64,6 +66,7 @@ bool NavCrowd::setDestination(NavAgent& a, const Vec3& target)
     a._hasDestination = true;
     a._destination = snapped;
     a._pending = true;
+    a._tailKnown = false;
     a._arrived = a._failed = false;
     a._status = PathStatus::Invalid;
     return true;
@@ -133,27 +136,58 @@ float NavCrowd::remainingDistance(const NavAgent& a)
     {
         return nearEnd;
     }
-    // Far from the end: walk the corridor's corners (more than the crowd keeps).
+    // Far from the end: the crowd's own corners, then the rest of the path past the last of them,
+    // which stays the same until the crowd steers by another last corner or another path.
+    float total = 0.0f;
+    Vec3 from = toVec(ag->npos);
+    for (int i = 0; i < ag->ncorners; ++i)
+    {
+        total += glm::length(toVec(&ag->cornerVerts[i * 3]) - from);
+        from = toVec(&ag->cornerVerts[i * 3]);
+    }
+    const Vec3 target = toVec(ag->corridor.getTarget());
+    const uint32_t lastPoly = ag->corridor.getLastPoly();
+    if (!a._tailKnown || a._tailFrom != from || a._tailTarget != target || a._tailPoly != lastPoly)
+    {
+        a._tail = pathPast(*_crowd->getEditableAgent(a._crowdIndex), from, total);
+        a._tailFrom = from;
+        a._tailTarget = target;
+        a._tailPoly = lastPoly;
+        a._tailKnown = true;
+    }
+    return total + a._tail;
+}
+
+float NavCrowd::pathPast(dtCrowdAgent& ag, const Vec3& corner, float toCorner)
+{
+    // Walk the corridor's corners (more than the crowd keeps) and measure from `corner` on.
     constexpr int MAX = 64;
     float verts[MAX * 3];
     unsigned char flags[MAX];
     dtPolyRef polys[MAX];
-    dtCrowdAgent* editable = _crowd->getEditableAgent(a._crowdIndex);
-    NavMeshState& mesh = _owner.state();
-    const int n = editable->corridor.findCorners(verts, flags, polys, MAX, mesh.query.get(),
-                                                 _crowd->getFilter(ag->params.queryFilterType));
-    float total = 0.0f;
-    Vec3 from = toVec(ag->npos);
-    for (int i = 0; i < n; ++i)
+    const int n = ag.corridor.findCorners(verts, flags, polys, MAX, _owner.state().query.get(),
+                                          _crowd->getFilter(ag.params.queryFilterType));
+    constexpr float SAME_POINT = 1e-3f; // metres: the crowd's corners come from the same portals
+    int first = -1;
+    for (int i = 0; i < n && first < 0; ++i)
     {
-        total += glm::length(toVec(&verts[i * 3]) - from);
+        first = glm::length(toVec(&verts[i * 3]) - corner) < SAME_POINT ? i : -1;
+    }
+    const Vec3 target = toVec(ag.corridor.getTarget());
+    // With no corner in common (the corridor moved on), the whole walk less the way to the corner.
+    const int start = first < 0 ? 0 : first + 1;
+    float length = 0.0f;
+    Vec3 from = first < 0 ? toVec(ag.npos) : corner;
+    for (int i = start; i < n; ++i)
+    {
+        length += glm::length(toVec(&verts[i * 3]) - from);
         from = toVec(&verts[i * 3]);
     }
     if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END))
     {
-        total += glm::length(toVec(ag->corridor.getTarget()) - from);
+        length += glm::length(target - from);
     }
-    return total;
+    return first < 0 ? std::max(length - toCorner, glm::length(target - corner)) : length;
 }
 
 Vec3 NavCrowd::desiredVelocity(const NavAgent& a) const
