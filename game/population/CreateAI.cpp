@@ -154,13 +154,21 @@ void CreateAI::onStart()
 
 void CreateAI::takeBack(bt::SceneObject& object)
 {
+    // A wreck is pooled where it lies and may be cleared away later: one entry, or the pool would
+    // hand the same car out twice.
+    const auto keep = [&object](std::vector<bt::ObjectRef>& pool) {
+        if (std::find(pool.begin(), pool.end(), object.ref()) == pool.end())
+        {
+            pool.push_back(object.ref());
+        }
+    };
     if (object.getComponent<AIVehicle>())
     {
-        availableVehicleList.push_back(object.ref());
+        keep(availableVehicleList);
     }
     else if (object.getComponent<AiHuman>())
     {
-        availableHumanList.push_back(object.ref());
+        keep(availableHumanList);
     }
 }
 
@@ -182,6 +190,15 @@ void CreateAI::onCarWrecked(bt::SceneObject& car)
 void CreateAI::onUpdate()
 {
     const float dt = bt::Time::deltaTime();
+    if (_humanLimit >= 0 || _vehicleLimit >= 0)
+    {
+        _trimTimer -= dt;
+        if (_trimTimer <= 0.0f)
+        {
+            trimToLimits();
+            _trimTimer = TRIM_INTERVAL;
+        }
+    }
     if (fillAtStart && !_filled)
     {
         _filled = true;
@@ -318,7 +335,7 @@ void CreateAI::CreateAIHuman()
 {
     forgetGoneHumans();
     std::erase_if(availableHumanList, gone);
-    if (availableHumanList.empty() && currentHumans >= maxHumans)
+    if ((availableHumanList.empty() && currentHumans >= maxHumans) || !humanRoom())
     {
         return;
     }
@@ -335,7 +352,7 @@ void CreateAI::fillCrowd()
     forgetGoneHumans();
     std::erase_if(availableHumanList, gone);
     for (int tries = FILL_TRIES_PER_HUMAN * std::max(0, maxHumans);
-         tries > 0 && (!availableHumanList.empty() || currentHumans < maxHumans); --tries)
+         tries > 0 && (!availableHumanList.empty() || currentHumans < maxHumans) && humanRoom(); --tries)
     {
         bt::Vec3 point;
         if (walkablePointInReach(point) && !anyTagged(point, FILL_HUMAN_FROM_PLAYER, {"Player"}, _touching) &&
@@ -349,7 +366,8 @@ void CreateAI::fillCrowd()
 void CreateAI::CreateAIVehicle()
 {
     std::erase_if(availableVehicleList, gone);
-    if (availableVehicleList.empty() && currentVehicles == maxVehicles)
+    std::erase_if(_madeVehicles, gone);
+    if ((availableVehicleList.empty() && currentVehicles == maxVehicles) || !vehicleRoom())
     {
         return;
     }
@@ -381,7 +399,7 @@ void CreateAI::fillTraffic()
     shuffle(nodes);
     for (const bt::Ref<bt::Collider>& ref : nodes)
     {
-        if (availableVehicleList.empty() && currentVehicles >= maxVehicles)
+        if ((availableVehicleList.empty() && currentVehicles >= maxVehicles) || !vehicleRoom())
         {
             return;
         }
@@ -394,7 +412,7 @@ void CreateAI::fillTraffic()
 
 void CreateAI::EnableVehicle(bt::Transform& currentNode)
 {
-    if (blocked(currentNode.position(), false)) // pedestrians do not block a car
+    if (!vehicleRoom() || blocked(currentNode.position(), false)) // pedestrians do not block a car
     {
         return;
     }
@@ -425,6 +443,7 @@ void CreateAI::EnableVehicle(bt::Transform& currentNode)
     if (bt::SceneObject* car =
             bt::instantiate(chosen, currentNode.position(), bt::Quat(1, 0, 0, 0), TRAFFIC_CONTAINER.get()))
     {
+        _madeVehicles.push_back(car->ref());
         ActivateCar(*car, currentNode);
     }
 }

@@ -37,6 +37,7 @@ public:
     // About half the size of what appears, for the camera's view test.
     static constexpr float HUMAN_VIEW_RADIUS = 1.0f;
     static constexpr float CAR_VIEW_RADIUS = 3.0f;
+    static constexpr float TRIM_INTERVAL = 1.0f; // how often a surplus over the live limits is sent back
 
     // The spawner of the loaded scene, and the containers new objects are put under.
     static inline bt::Ref<CreateAI> CREATE_AI;
@@ -82,6 +83,16 @@ public:
     // Keeps a switched-off pedestrian (AiHuman) or traffic car (AIVehicle) for reuse.
     void takeBack(bt::SceneObject& object);
 
+    // How many pedestrians and cars may be out at once, below the caps (negative: up to the caps).
+    // Lowering them sends the surplus that is out of the camera's view back to the pools, a few
+    // each second, and keeps new ones from being placed; raising them lets the spawner fill up.
+    void setLiveLimits(int32_t humans, int32_t vehicles);
+    int32_t humanLimit() const { return _humanLimit; }
+    int32_t vehicleLimit() const { return _vehicleLimit; }
+    // Pedestrians and cars made here that are out now (neither pooled nor switched off).
+    int32_t liveHumans() const;
+    int32_t liveVehicles() const;
+
     void onStart() override;
     void onUpdate() override;
 
@@ -90,6 +101,13 @@ private:
     // random walkable points away from the player get pedestrians, up to the caps.
     void fillTraffic();
     void fillCrowd();
+    // Under the live limit (always, with none set).
+    bool humanRoom() const;
+    bool vehicleRoom() const;
+    // Switches off and pools the surplus over the live limits that the camera does not see.
+    void trimToLimits();
+    static int32_t trimSurplus(std::vector<bt::ObjectRef>& made, std::vector<bt::ObjectRef>& pool, int32_t surplus,
+                               float viewRadius);
     // A walkable point near the spawner, drawn from a random source within 100 of it (most near
     // it), or for the first fill evenly over its reach; false when none.
     bool walkablePointNear(bt::Vec3& point) const;
@@ -109,6 +127,10 @@ private:
 
     bool _filled = false;
     std::vector<bt::ObjectRef> _madeHumans;
+    std::vector<bt::ObjectRef> _madeVehicles;
+    int32_t _humanLimit = -1;
+    int32_t _vehicleLimit = -1;
+    float _trimTimer = 0.0f;
     mutable std::vector<bt::Ref<bt::Collider>> _touching; // what a spawn point's test finds
 };
 } // namespace game

@@ -44,6 +44,16 @@ void DistanceClearing::onUpdate()
     time -= bt::Time::deltaTime();
 }
 
+bool DistanceClearing::clearNow()
+{
+    if (!mayClear())
+    {
+        return false;
+    }
+    clear();
+    return true;
+}
+
 // A pedestrian killed by a car lies as a ragdoll until it is destroyed: it must not come back.
 bool AiHuman::mayClear() const { return getComponent<AICharacterControl>() != nullptr; }
 

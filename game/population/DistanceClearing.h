@@ -22,6 +22,9 @@ public:
     void onStart() override;
     void onUpdate() override;
 
+    // Clears the object now, near or far, when it may go; false when it may not.
+    bool clearNow();
+
 protected:
     // Whether the object may go now that it is too far (a dead pedestrian or a driven car may not).
     virtual bool mayClear() const { return true; }

@@ -617,6 +617,12 @@ HUMAN_ATTEMPT_TIME = 0.0
 HUMAN_ATTEMPTS = 4
 HUMAN_SPACING = 6.0
 VEHICLE_ATTEMPT_TIME = 0.25
+# On a device that cannot keep up, the population steps down from those caps (which the options'
+# density scales) while frames stay over the budget, to a floor that still fills the streets round
+# the player: about the population that costs a quarter of a millisecond on a desktop core.
+FRAME_BUDGET_MS = 16.7
+FLOOR_HUMANS = 30
+FLOOR_VEHICLES = 10
 
 
 def player():
@@ -635,6 +641,9 @@ def player():
         "nodeMask": 1 << NODE_LAYER,
         "humanTemplates": ["people/" + n for n in LOOKS],
         "vehicleTemplates": ["traffic/" + m for m in CAR_MODELS]})
+    p["components"].append({
+        "type": "PopulationBudget", "budgetMs": FRAME_BUDGET_MS, "floorHumans": FLOOR_HUMANS,
+        "floorVehicles": FLOOR_VEHICLES})
     return p
 
 

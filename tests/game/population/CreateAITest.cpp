@@ -1,6 +1,7 @@
 #include "game/population/CreateAI.h"
 
 #include "engine/physics/Physics.h"
+#include "game/common/GameEvents.h"
 #include "game/population/AICharacterControl.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "kits/spline/SplineMover.h"
@@ -251,6 +252,17 @@ TEST_F(CreateAITest, PoolEntriesWhoseObjectIsGoneAreDroppedNotReused)
     step();
     EXPECT_TRUE(spawner().availableVehicleList.empty());
     EXPECT_EQ(traffic().size(), 1u);
+}
+
+TEST_F(CreateAITest, AWreckPooledWhereItLiesAndClearedLaterIsInThePoolOnce)
+{
+    loadCity(trafficSpawner(1), path("Road", node(1, {150, 0, 0})));
+    step();
+    ASSERT_EQ(traffic().size(), 1u);
+    bt::SceneObject& car = *traffic()[0];
+    GameEvents::of(*world).publish(CarWrecked{car});
+    spawner().takeBack(car); // the clean-up switches it off far from the player later
+    EXPECT_EQ(spawner().availableVehicleList.size(), 1u) << "else the pool hands the same car out twice";
 }
 
 TEST_F(CreateAITest, ContainersAreMadeAgainAfterASceneReload)

@@ -89,8 +89,8 @@ TEST_F(DistanceClearingTest, AReusedPedestrianIsTestedAboutASecondAfterItComesBa
     EXPECT_TRUE(object("/Walker").activeSelf());
     step(15);
     EXPECT_FALSE(object("/Walker").activeSelf());
-    EXPECT_EQ(component<CreateAI>("/Player").availableHumanList.size(), 2u)
-        << "pooled once per time it was switched off";
+    EXPECT_EQ(component<CreateAI>("/Player").availableHumanList.size(), 1u)
+        << "pooled once however often it was switched off: the pool must not hand it out twice";
 }
 
 TEST_F(DistanceClearingTest, TheDeadTheDrivenCarAndAMissingPlayerKeepTheirObjects)
