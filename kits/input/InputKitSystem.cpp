@@ -84,8 +84,10 @@ void InputKitSystem::routeTouches(const Input& in)
 {
     UiSystem& ui = _world.system<UiSystem>();
     const std::vector<Touch>& touches = in.currentTouches();
-    // Copy: a control's or button's reaction may switch controls on or off.
-    const std::vector<Ref<OnScreenControl>> controls = _controls;
+    // Walk a copy: a control's or button's reaction may switch controls on or off. The copy lives
+    // in a buffer kept between frames, so a steady frame allocates nothing.
+    std::vector<Ref<OnScreenControl>> controls = std::move(_controlsWalk);
+    controls = _controls;
     for (const Ref<OnScreenControl>& r : controls)
     {
         OnScreenControl* c = r.get();
@@ -107,6 +109,8 @@ void InputKitSystem::routeTouches(const Input& in)
                       return !p.second || std::none_of(touches.begin(), touches.end(),
                                                        [&p](const Touch& t) { return t.fingerId == p.first; });
                   });
+    controls.clear(); // keeps its room for the next frame
+    _controlsWalk = std::move(controls);
 
     for (const Touch& t : touches)
     {
