@@ -2,7 +2,8 @@
 // traffic cars of the game's own template riding a spline loop, 12 shooter characters casting 5
 // sight rays a second) in a city of blocks, run headless frame by frame on one core. Prints
 // "city k=<k> frame_ms <p50> <p95>" for k = 1, 2, 5, 10 and the log-log slope of the frame time
-// over k as "growth exponent <x>" (1 is linear: each group costs the same whatever the crowd).
+// over k as "growth exponent <x>" (1 is linear: each group costs the same whatever the crowd), and
+// "city k=<k> allocations per frame <n>": heap allocations of a steady frame, after the first 600.
 #include "engine/content/Assets.h"
 #include "engine/content/Template.h"
 #include "engine/core/Core.h"
@@ -12,6 +13,8 @@
 #include "kits/spline/SplineMover.h"
 #include "kits/spline/SplinePath.h"
 #include "kits/vehicle/VehicleController.h"
+
+#include "bench/support/CountingAllocator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +34,7 @@ namespace
 constexpr float SIDE = 300.0f; // metres; the same city for every k
 constexpr float BLOCK = 50.0f; // a block and its streets
 constexpr float DT = 1.0f / 60.0f;
-constexpr int WARM_UP_FRAMES = 120;
+constexpr int WARM_UP_FRAMES = 600;
 constexpr int MEASURED_FRAMES = 600;
 constexpr int WALKERS = 30;
 constexpr int CARS = 15;
@@ -207,8 +210,15 @@ double percentile(std::vector<double> v, double q)
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-// p50 and p95 of the frame time in milliseconds.
-std::pair<double, double> run(int k)
+struct Figures
+{
+    double p50 = 0.0;
+    double p95 = 0.0;
+    double allocationsPerFrame = 0.0;
+};
+
+// p50 and p95 of the frame time in milliseconds, and the heap allocations of a measured frame.
+Figures run(int k)
 {
     City c;
     c.world = std::make_unique<World>();
@@ -228,13 +238,18 @@ std::pair<double, double> run(int k)
         c.world->frame(DT);
     }
     std::vector<double> ms;
+    ms.reserve(MEASURED_FRAMES); // the bench's own list must not count as the frame's
+    long allocations = 0;
     for (int f = 0; f < MEASURED_FRAMES; ++f)
     {
+        const long before = allocationsSoFar();
         const auto start = std::chrono::steady_clock::now();
         c.world->frame(DT);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        allocations += allocationsSoFar() - before;
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    return {percentile(ms, 0.5), percentile(ms, 0.95)};
+    return {percentile(ms, 0.5), percentile(ms, 0.95), static_cast<double>(allocations) / MEASURED_FRAMES};
 }
 } // namespace
 } // namespace bt::bench
@@ -245,19 +260,21 @@ int main(int argc, char** argv)
     if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) // one k alone: bench_city 10
     {
         const int k = std::max(1, std::atoi(argv[1]));
-        const auto [p50, p95] = bt::bench::run(k);
-        std::printf("city k=%d frame_ms %.3f %.3f\n", k, p50, p95);
+        const bt::bench::Figures f = bt::bench::run(k);
+        std::printf("city k=%d frame_ms %.3f %.3f\n", k, f.p50, f.p95);
+        std::printf("city k=%d allocations per frame %.1f\n", k, f.allocationsPerFrame);
         return 0;
     }
     const int ks[] = {1, 2, 5, 10};
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int k : ks)
     {
-        const auto [p50, p95] = bt::bench::run(k);
-        std::printf("city k=%d frame_ms %.3f %.3f\n", k, p50, p95);
+        const bt::bench::Figures f = bt::bench::run(k);
+        std::printf("city k=%d frame_ms %.3f %.3f\n", k, f.p50, f.p95);
+        std::printf("city k=%d allocations per frame %.1f\n", k, f.allocationsPerFrame);
         std::fflush(stdout);
         const double x = std::log(static_cast<double>(k));
-        const double y = std::log(p50);
+        const double y = std::log(f.p50);
         sx += x;
         sy += y;
         sxx += x * x;

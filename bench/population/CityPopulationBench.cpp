@@ -2,8 +2,9 @@
 // once at the default population (30 pedestrians, 15 traffic cars, spawned as the game does) and
 // once at ten times the caps, placed at the start (the spawn timers and the 25 m spacing cannot
 // reach that within a minute), both without the soldiers' squads; then the whole scene with them.
-// Prints "city frame_ms <run> p50 p95", the population reached and
-// the cost of one spawn attempt of each kind.
+// Prints "city frame_ms <run> p50 p95", the population reached, the cost of one spawn attempt of
+// each kind and "allocations per frame <n> (<run>)": heap allocations of a steady frame, counted
+// after the first 600 frames.
 #include "engine/app/PointerPresses.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/SceneManager.h"
@@ -16,6 +17,8 @@
 #include "game/population/CityCensus.h"
 #include "game/population/CreateAI.h"
 
+#include "bench/support/CountingAllocator.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,7 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+constexpr int SETTLING_FRAMES = 600; // spawning and the start's first paths: not a steady frame
 
 double msSince(Clock::time_point start)
 {
@@ -138,11 +142,17 @@ void run(const char* label, int scale, bool squads = false)
     game::CityCensus census;
     std::vector<double> frames;
     frames.reserve(static_cast<size_t>(count));
+    long allocations = 0;
     for (int f = 1; f <= count; ++f)
     {
+        const long before = bt::bench::allocationsSoFar();
         const Clock::time_point start = Clock::now();
         world.frame(1.0f / 60.0f);
         frames.push_back(msSince(start));
+        if (f > SETTLING_FRAMES)
+        {
+            allocations += bt::bench::allocationsSoFar() - before;
+        }
         if (f % 60 == 0)
         {
             census.sample(world, 1.0f);
@@ -151,6 +161,8 @@ void run(const char* label, int scale, bool squads = false)
     std::printf("city frame_ms %s p50 %.3f p95 %.3f max %.3f\n", label, percentile(frames, 0.5),
                 percentile(frames, 0.95), percentile(frames, 1.0));
     std::printf("%s (%s)\n", census.summary().c_str(), label);
+    std::printf("allocations per frame %.1f (%s)\n",
+                static_cast<double>(allocations) / std::max(1, count - SETTLING_FRAMES), label);
     if (spawner)
     {
         Clock::time_point start = Clock::now();
