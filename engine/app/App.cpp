@@ -5,6 +5,7 @@
 #include "engine/app/detail/PageLife.h"
 #include "engine/app/detail/QuitSignals.h"
 #include "engine/app/PointerPresses.h"
+#include "engine/app/ProfileRun.h"
 #include "engine/app/RunReport.h"
 #include "engine/app/SettingsCommand.h"
 #include "engine/audio/Audio.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Display.h"
+#include "engine/render/ProfilerOverlay.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -213,6 +215,8 @@ bool prepareWorld(World& world, const AppOptions& o)
     // Widgets and the overlay pass run in every world, headless ones included.
     world.system<UiSystem>();
     world.system<DebugDrawKey>();
+    world.system<ProfilerKey>();
+    ProfilerOverlay::install(world);
     if (o.debugDraw)
     {
         DebugDraw::setEnabled(true);
@@ -253,7 +257,7 @@ int runHeadless(const AppSetup& setup, const AppOptions& o)
     World world;
     setUp(world, setup);
     world.system<Input>().setScreenSize(o.width, o.height);
-    if (!prepareWorld(world, o) || !startScene(world, o))
+    if (!prepareWorld(world, o) || !startProfiling(o, std::cerr) || !startScene(world, o))
     {
         return 1;
     }
@@ -267,9 +271,10 @@ int runHeadless(const AppSetup& setup, const AppOptions& o)
     reportSignal();
     std::cout << "frames=" << ran << " objects=" << world.objectCount() << "\n";
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    const bool profiled = finishProfiling(o, std::cout, std::cerr);
     // Taking the scene down is what writes what waits to be saved (a wallet's count, for one).
     world.clearScene();
-    return 0;
+    return profiled ? 0 : 1;
 }
 
 bool displayReachable()
@@ -358,7 +363,7 @@ int runWindowed(const AppSetup& setup, const AppOptions& o)
             }
         });
     }
-    if (!prepareWorld(world, o) || !startScene(world, o))
+    if (!prepareWorld(world, o) || !startProfiling(o, std::cerr) || !startScene(world, o))
     {
         return 1;
     }
@@ -413,6 +418,10 @@ int runWindowed(const AppSetup& setup, const AppOptions& o)
         }
     }
     printRunReport(world, o.watch, o.dump, o.stateHash, std::cout);
+    if (!finishProfiling(o, std::cout, std::cerr))
+    {
+        code = 1;
+    }
     world.clearScene();
     Audio::shutdown();
     return code;

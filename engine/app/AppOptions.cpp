@@ -64,6 +64,9 @@ const char* usageText()
            "  --fullscreen          fullscreen window (default: the saved option)\n"
            "  --safe-area L,T,R,B   pixels of each edge a phone's notch and corners cover (left, top, right, bottom)\n"
            "  --debug-draw          show what the game's code draws for debugging (F3 toggles it)\n"
+           "  --profile FILE        time the run's parts and write, per part, its time per frame at p50, p95\n"
+           "                        and worst as JSON (the frame's own and each profiler scope's, in ms)\n"
+           "  --profile-overlay     show the profiler on screen: frame-time graph and a bar per part (F4 toggles it)\n"
            "  --gles                draw through OpenGL ES 3.0 (what the browser and phones have)\n"
            "  --check-content       validate every file under content/ and exit\n"
            "  --list-components     print every component kind with its fields and defaults as JSON\n"
@@ -103,6 +106,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         else if (a == "--fullscreen") o.fullscreen = o.fullscreenGiven = true;
         else if (a == "--debug-draw") o.debugDraw = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--profile-overlay") o.profileOverlay = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--watch") { if (!value(v)) return false; o.watch.push_back(v); }
@@ -116,6 +120,15 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             {
                 // An empty folder would be ignored and the player's own store used instead.
                 error = "--data-dir needs a folder, not an empty text";
+                return false;
+            }
+        }
+        else if (a == "--profile")
+        {
+            if (!value(o.profile)) return false;
+            if (o.profile.empty())
+            {
+                error = "--profile needs a file to write the report to";
                 return false;
             }
         }

@@ -20,6 +20,8 @@ struct AppOptions
     bool showHelp = false;
     bool debugDraw = false;         // start with the debug drawing on (F3 toggles it)
     bool gles = false;              // draw through OpenGL ES 3.0, as the browser and phones do
+    bool profileOverlay = false;    // start with the profiler's overlay shown (F4 toggles it)
+    std::string profile;            // where the run's profile report goes (JSON), if anywhere
     std::string scene;              // empty: the project's start scene
     int frames = 0;                 // 0: run until quit (a headless run needs a count)
     std::optional<float> fixedDt;   // frame time in seconds instead of the clock

@@ -26,13 +26,15 @@ uint64_t steadyNow()
             .count());
 }
 
+// A name in a place of the tree.
 struct Scope
 {
-    const char* name = nullptr;
+    int name = 0;
     int parent = Profiler::NO_PARENT;
     int depth = 0;
-    bool placed = false; // parent known
-    int open = 0;        // entries under way (a scope inside itself counts once)
+    int firstChild = -1;
+    int nextSibling = -1;
+    int open = 0; // entries under way (a scope right inside itself counts once)
     uint64_t frameNs = 0;
     uint64_t frameCalls = 0;
     uint64_t calls = 0; // in the frames recorded
@@ -51,24 +53,26 @@ struct Record
 
 struct Open
 {
-    int id;
+    int scope;
     uint64_t start;
 };
 
 struct State
 {
     Profiler::Clock clock = &steadyNow;
+    std::array<const char*, Profiler::MAX_NAMES> names{};
+    int nameCount = 0;
     std::array<Scope, Profiler::MAX_SCOPES> scopes;
     int scopeCount = 0;
+    int firstRoot = -1;
     std::array<Open, Profiler::MAX_DEPTH> stack{};
     int depth = 0;
-    int overflow = 0; // entries past MAX_DEPTH, not measured
     bool haveMark = false;
     uint64_t lastMark = 0;
     std::array<float, Profiler::RECENT_FRAMES> recentFrameMs{};
     int recentPos = 0; // slot of the next finished frame
     int recentCount = 0;
-    std::unique_ptr<Record[]> records; // MAX_SCOPES + 1 while recording
+    std::unique_ptr<Record[]> records; // MAX_SCOPES + 1 once recording started
     int recordedFrames = 0;
 };
 
@@ -121,6 +125,42 @@ void closeFrame(State& s, uint64_t frameNs)
     }
 }
 
+const Scope& scopeOf(int id) { return state().scopes[static_cast<size_t>(id)]; }
+
+int firstChildOf(const State& s, int parent)
+{
+    return parent == Profiler::NO_PARENT ? s.firstRoot : s.scopes[static_cast<size_t>(parent)].firstChild;
+}
+
+// The scope of a name under a parent, made on first meeting (-1 once the tree is full).
+int placeScope(State& s, int name, int parent)
+{
+    int last = -1;
+    for (int c = firstChildOf(s, parent); c >= 0; c = s.scopes[static_cast<size_t>(c)].nextSibling)
+    {
+        if (s.scopes[static_cast<size_t>(c)].name == name)
+        {
+            return c;
+        }
+        last = c;
+    }
+    if (s.scopeCount == Profiler::MAX_SCOPES)
+    {
+        return -1;
+    }
+    const int id = s.scopeCount++;
+    Scope& scope = s.scopes[static_cast<size_t>(id)];
+    scope = Scope{};
+    scope.name = name;
+    scope.parent = parent;
+    scope.depth = parent == Profiler::NO_PARENT ? 0 : s.scopes[static_cast<size_t>(parent)].depth + 1;
+    int& link = last >= 0                       ? s.scopes[static_cast<size_t>(last)].nextSibling
+                : parent == Profiler::NO_PARENT ? s.firstRoot
+                                                : s.scopes[static_cast<size_t>(parent)].firstChild;
+    link = id;
+    return id;
+}
+
 int recentSlot(const State& s, int framesBack)
 {
     return ((s.recentPos - 1 - framesBack) % Profiler::RECENT_FRAMES + Profiler::RECENT_FRAMES) %
@@ -160,66 +200,99 @@ void Profiler::measureFor(unsigned reason, bool on)
     }
 }
 
-int Profiler::scopeId(const char* name)
+int Profiler::nameId(const char* name)
 {
     State& s = state();
-    for (int id = 0; id < s.scopeCount; ++id)
+    for (int id = 0; id < s.nameCount; ++id)
     {
-        if (std::strcmp(s.scopes[static_cast<size_t>(id)].name, name) == 0)
+        if (std::strcmp(s.names[static_cast<size_t>(id)], name) == 0)
         {
             return id;
         }
     }
-    if (s.scopeCount == MAX_SCOPES)
+    if (s.nameCount == MAX_NAMES)
     {
-        s.scopes[MAX_SCOPES - 1].name = "(other scopes)";
-        return MAX_SCOPES - 1;
+        s.names[MAX_NAMES - 1] = "(other scopes)";
+        return MAX_NAMES - 1;
     }
-    s.scopes[static_cast<size_t>(s.scopeCount)].name = name;
-    return s.scopeCount++;
+    s.names[static_cast<size_t>(s.nameCount)] = name;
+    return s.nameCount++;
 }
 
 int Profiler::scopeCount() { return state().scopeCount; }
-const char* Profiler::scopeName(int id) { return state().scopes[static_cast<size_t>(id)].name; }
-int Profiler::scopeParent(int id) { return state().scopes[static_cast<size_t>(id)].parent; }
-int Profiler::scopeDepth(int id) { return state().scopes[static_cast<size_t>(id)].depth; }
+const char* Profiler::scopeName(int id) { return state().names[static_cast<size_t>(scopeOf(id).name)]; }
+int Profiler::scopeParent(int id) { return scopeOf(id).parent; }
+int Profiler::scopeDepth(int id) { return scopeOf(id).depth; }
 
-void Profiler::begin(int id)
+int Profiler::findScope(const char* name, int parent)
+{
+    const State& s = state();
+    for (int c = firstChildOf(s, parent); c >= 0; c = s.scopes[static_cast<size_t>(c)].nextSibling)
+    {
+        if (std::strcmp(scopeName(c), name) == 0)
+        {
+            return c;
+        }
+    }
+    return -1;
+}
+
+int Profiler::treeOrder(int* ids, int capacity)
+{
+    const State& s = state();
+    int count = 0;
+    // Depth first without a stack: down to the first child, else on to the next sibling of the
+    // nearest scope that has one.
+    for (int c = s.firstRoot; c >= 0 && count < capacity;)
+    {
+        ids[count++] = c;
+        const Scope* at = &s.scopes[static_cast<size_t>(c)];
+        if (at->firstChild >= 0)
+        {
+            c = at->firstChild;
+            continue;
+        }
+        while (at->nextSibling < 0 && at->parent != NO_PARENT)
+        {
+            at = &s.scopes[static_cast<size_t>(at->parent)];
+        }
+        c = at->nextSibling;
+    }
+    return count;
+}
+
+bool Profiler::begin(int name)
 {
     State& s = state();
     if (s.depth == MAX_DEPTH)
     {
-        ++s.overflow;
-        return;
+        return false;
     }
-    Scope& scope = s.scopes[static_cast<size_t>(id)];
-    if (!scope.placed)
+    const int parent = s.depth > 0 ? s.stack[static_cast<size_t>(s.depth - 1)].scope : NO_PARENT;
+    const int id = parent != NO_PARENT && s.scopes[static_cast<size_t>(parent)].name == name
+                       ? parent
+                       : placeScope(s, name, parent);
+    if (id < 0)
     {
-        scope.placed = true;
-        scope.parent = s.depth > 0 ? s.stack[static_cast<size_t>(s.depth - 1)].id : NO_PARENT;
-        scope.depth = s.depth > 0 ? s.scopes[static_cast<size_t>(scope.parent)].depth + 1 : 0;
+        return false;
     }
-    ++scope.open;
+    ++s.scopes[static_cast<size_t>(id)].open;
     s.stack[static_cast<size_t>(s.depth++)] = {id, s.clock()};
+    return true;
 }
 
-void Profiler::end(int id)
+void Profiler::end()
 {
     State& s = state();
-    if (s.overflow > 0)
-    {
-        --s.overflow;
-        return;
-    }
-    if (s.depth == 0 || s.stack[static_cast<size_t>(s.depth - 1)].id != id)
+    if (s.depth == 0)
     {
         return; // reset() while the scope was open
     }
-    const uint64_t start = s.stack[static_cast<size_t>(--s.depth)].start;
-    Scope& scope = s.scopes[static_cast<size_t>(id)];
+    const Open entry = s.stack[static_cast<size_t>(--s.depth)];
+    Scope& scope = s.scopes[static_cast<size_t>(entry.scope)];
     if (--scope.open == 0)
     {
-        scope.frameNs += s.clock() - start;
+        scope.frameNs += s.clock() - entry.start;
     }
     ++scope.frameCalls;
 }
@@ -292,15 +365,11 @@ void Profiler::reset()
     s.records.reset();
     s.recordedFrames = 0;
     s.depth = 0;
-    s.overflow = 0;
     s.haveMark = false;
     s.recentPos = 0;
     s.recentCount = 0;
     s.recentFrameMs.fill(0.0f);
-    for (int id = 0; id < s.scopeCount; ++id)
-    {
-        Scope& scope = s.scopes[static_cast<size_t>(id)];
-        scope = Scope{scope.name};
-    }
+    s.scopeCount = 0;
+    s.firstRoot = -1;
 }
 } // namespace bt

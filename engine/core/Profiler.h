@@ -1,11 +1,14 @@
 // Named timing scopes over the frame: where a frame's time goes, for the on-screen overlay and
 // the run's report.
 //     BT_PROFILE_SCOPE("physics step");
-// A scope counts from that line to the end of its block. A name is a scope: every line with the
-// same name adds to the same figure, and a scope met again inside itself counts once. Scopes are
-// kept in fixed arrays (at most MAX_SCOPES names), so measuring allocates nothing per frame.
-// While nothing measures (no overlay shown, no report recording) a scope costs one branch; with
-// BT_PROFILER_OFF defined (the build's profiler option off) it is nothing at all. Main thread only.
+// A scope counts from that line to the end of its block. Scopes nest into a tree: a name met
+// inside another scope is a scope of its own under that one (the query sync under the spawner and
+// under the physics step are two), every line with the same name in the same place adds to the
+// same figure, and a scope met again right inside itself counts once. The tree lives in fixed
+// arrays (MAX_NAMES names, MAX_SCOPES places), so measuring allocates nothing per frame. While
+// nothing measures (no overlay shown, no report recording) a scope costs one branch; with
+// BT_PROFILER_OFF defined (the build's profiler option off) it is nothing at all, and the overlay
+// and the report show the frame's time alone. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,8 @@ extern unsigned g_profilerWanted; // the reasons measuring is on for
 
 namespace Profiler
 {
-constexpr int MAX_SCOPES = 64;
+constexpr int MAX_NAMES = 64;
+constexpr int MAX_SCOPES = 128;
 constexpr int MAX_DEPTH = 32;
 constexpr int RECENT_FRAMES = 240; // what the overlay can show
 constexpr int NO_PARENT = -1;
@@ -41,16 +45,25 @@ void measureFor(unsigned reason, bool on);
 inline bool measuring() { return detail::g_profilerWanted != 0; }
 
 // The id of a scope's name, registered on first use (a name's text must outlive the program:
-// scope names are literals). Past MAX_SCOPES names, every new one shares the last slot.
-int scopeId(const char* name);
+// scope names are literals). Past MAX_NAMES names, every new one shares the last.
+int nameId(const char* name);
+
+// The scopes met so far, each a name in a place of the tree; ids run from 0 to scopeCount() - 1.
+// Past MAX_SCOPES places, scopes met in new places are not measured (their time stays in the
+// scope around them).
 int scopeCount();
 const char* scopeName(int id);
-// The scope a scope was first met inside, and how deep that is (0 at the top).
-int scopeParent(int id);
-int scopeDepth(int id);
+int scopeParent(int id); // NO_PARENT at the top
+int scopeDepth(int id);  // 0 at the top
+// The scope of that name right under `parent` (NO_PARENT: at the top), or -1.
+int findScope(const char* name, int parent = NO_PARENT);
+// Fills `ids` with the scopes in tree order (each followed by the scopes inside it, in the order
+// they were first met); returns how many.
+int treeOrder(int* ids, int capacity);
 
-void begin(int id);
-void end(int id);
+// False when this entry is not measured (past MAX_DEPTH or MAX_SCOPES); end() only follows a true.
+bool begin(int nameId);
+void end();
 
 // Closes the frame that began at the previous mark and opens the next one; the world calls it at
 // the start of every frame, so a frame's time runs from one frame's start to the next one's.
@@ -71,32 +84,26 @@ bool recording();
 int recordedFrames();
 void writeReport(std::ostream& out);
 
-// Forgets every timing and stops measuring; names stay registered (for tests).
+// Forgets every timing and scope and stops measuring; names stay registered (for tests).
 void reset();
 } // namespace Profiler
 
 class ProfileScope
 {
 public:
-    explicit ProfileScope(int id) : _id(Profiler::measuring() ? id : -1)
-    {
-        if (_id >= 0)
-        {
-            Profiler::begin(_id);
-        }
-    }
+    explicit ProfileScope(int nameId) : _measured(Profiler::measuring() && Profiler::begin(nameId)) {}
     ~ProfileScope()
     {
-        if (_id >= 0)
+        if (_measured)
         {
-            Profiler::end(_id);
+            Profiler::end();
         }
     }
     ProfileScope(const ProfileScope&) = delete;
     ProfileScope& operator=(const ProfileScope&) = delete;
 
 private:
-    int _id;
+    bool _measured;
 };
 
 } // namespace bt
@@ -107,6 +114,6 @@ private:
 #define BT_PROFILE_SCOPE(name) static_cast<void>(0)
 #else
 #define BT_PROFILE_SCOPE(name)                                                                                         \
-    static const int BT_PROFILE_JOIN(btProfileId, __LINE__) = ::bt::Profiler::scopeId(name);                           \
+    static const int BT_PROFILE_JOIN(btProfileId, __LINE__) = ::bt::Profiler::nameId(name);                            \
     const ::bt::ProfileScope BT_PROFILE_JOIN(btProfileScope, __LINE__) { BT_PROFILE_JOIN(btProfileId, __LINE__) }
 #endif

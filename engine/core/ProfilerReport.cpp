@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace bt
 {
@@ -70,10 +71,19 @@ void writeFigures(std::ostream& out, const ProfileRecordView& r, uint64_t frames
     writeMs(out, "mean_ms", frames > 0 ? static_cast<double>(r.totalUs) / static_cast<double>(frames) : 0.0);
 }
 
+// "update/spawner/physics query sync": the names from the top down to the scope.
+std::string pathOf(int id)
+{
+    const int parent = Profiler::scopeParent(id);
+    return (parent == Profiler::NO_PARENT ? std::string() : pathOf(parent) + "/") + Profiler::scopeName(id);
+}
+
 void writeScope(std::ostream& out, int id, const ProfileRecordView& r, uint64_t frames)
 {
     out << "    {\"name\": ";
     writeName(out, Profiler::scopeName(id));
+    out << ", \"path\": ";
+    writeName(out, pathOf(id).c_str());
     out << ", \"parent\": ";
     if (Profiler::scopeParent(id) == Profiler::NO_PARENT)
     {
@@ -81,7 +91,7 @@ void writeScope(std::ostream& out, int id, const ProfileRecordView& r, uint64_t 
     }
     else
     {
-        writeName(out, Profiler::scopeName(Profiler::scopeParent(id)));
+        writeName(out, pathOf(Profiler::scopeParent(id)).c_str());
     }
     out << ", \"depth\": " << Profiler::scopeDepth(id) << ", \"frames\": " << r.frames << ", \"calls\": " << r.calls
         << ", ";
@@ -103,8 +113,11 @@ void Profiler::writeReport(std::ostream& out)
     writeFigures(out, frame, frames);
     out << "},\n  \"scopes\": [";
     bool first = true;
-    for (int id = 0; id < scopeCount(); ++id)
+    int ids[MAX_SCOPES];
+    const int count = treeOrder(ids, MAX_SCOPES);
+    for (int i = 0; i < count; ++i)
     {
+        const int id = ids[i];
         ProfileRecordView r{};
         if (!detail::profileRecord(id, r) || (r.frames == 0 && r.calls == 0))
         {

@@ -2,6 +2,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profiler.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationInput.h"
@@ -251,6 +252,7 @@ void NavMesh::afterUpdate(World& world) { stepAgents(world.time().deltaTime); }
 
 void NavMesh::stepAgents(float dt)
 {
+    BT_PROFILE_SCOPE("crowd");
     ensureBuilt();
     _crowd->step(std::isfinite(dt) ? std::max(0.0f, dt) : 0.0f);
 }

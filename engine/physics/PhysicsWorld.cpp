@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Profiler.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 
@@ -49,6 +50,7 @@ PhysicsWorld::Impl::~Impl()
 
 void PhysicsWorld::Impl::step(float dt)
 {
+    BT_PROFILE_SCOPE("physics step");
     syncFromScene();
     for (size_t i = 0; i < listeners.size(); ++i)
     {
@@ -72,7 +74,10 @@ void PhysicsWorld::Impl::step(float dt)
             b->preAngular.setZero();
         }
     }
-    dynamics.stepSimulation(dt, 0, dt);
+    {
+        BT_PROFILE_SCOPE("bullet step");
+        dynamics.stepSimulation(dt, 0, dt);
+    }
     ++steps;
     writeBack();
     std::vector<ContactEvent> events;

@@ -1,6 +1,7 @@
 #include "engine/render/Display.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Profiler.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/detail/Batch2D.h"
@@ -286,6 +287,7 @@ void Display::handleEvent(const SDL_Event& e)
 
 void Display::render(World& world)
 {
+    BT_PROFILE_SCOPE("scene draw");
     if (!_window)
     {
         return;
@@ -302,6 +304,7 @@ void Display::endFrame(World&) { finish2D(); }
 
 void Display::finish2D()
 {
+    BT_PROFILE_SCOPE("2D draw");
     if (_batch && _batch->open())
     {
         glBindFramebuffer(GL_FRAMEBUFFER, g_target.fbo);

@@ -1,5 +1,6 @@
 #include "game/hud/PlayerHud.h"
 
+#include "engine/core/Profiler.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Overlay.h"
 #include "game/ai/AIController.h"
@@ -163,6 +164,7 @@ PlayerHud::Layout PlayerHud::layout(float width, float height) const
 
 void PlayerHud::onOverlay()
 {
+    BT_PROFILE_SCOPE("HUD");
     const Readout r = readout();
     if (!r.visible)
     {

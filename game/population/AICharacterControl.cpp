@@ -1,6 +1,7 @@
 #include "game/population/AICharacterControl.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Profiler.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Physics.h"
@@ -64,6 +65,7 @@ void AICharacterControl::DisableRagdoll(bool active)
 
 void AICharacterControl::onUpdate()
 {
+    BT_PROFILE_SCOPE("pedestrians");
     bt::NavAgent* a = _agent.get();
     if (!a || !a->isActiveAndEnabled())
     {

@@ -1,5 +1,6 @@
 #include "game/population/CreateAI.h"
 
+#include "engine/core/Profiler.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "game/common/GameEvents.h"
@@ -189,6 +190,7 @@ void CreateAI::onCarWrecked(bt::SceneObject& car)
 
 void CreateAI::onUpdate()
 {
+    BT_PROFILE_SCOPE("spawner");
     const float dt = bt::Time::deltaTime();
     if (_humanLimit >= 0 || _vehicleLimit >= 0)
     {

@@ -1,5 +1,6 @@
 #include "game/population/DistanceClearing.h"
 
+#include "engine/core/Profiler.h"
 #include "game/common/SceneLinks.h"
 #include "game/population/AICharacterControl.h"
 #include "game/population/CreateAI.h"
@@ -28,6 +29,7 @@ void DistanceClearing::onStart()
 
 void DistanceClearing::onUpdate()
 {
+    BT_PROFILE_SCOPE("clean-up");
     if (time <= 0.0f)
     {
         // Measured from wherever the player is now: on foot, or in whichever car they drive. With

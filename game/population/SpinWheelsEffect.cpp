@@ -1,5 +1,6 @@
 #include "game/population/SpinWheelsEffect.h"
 
+#include "engine/core/Profiler.h"
 #include "game/population/TrafficCarBehaviour.h"
 #include "kits/spline/SplineMover.h"
 #include "kits/vehicle/VehicleController.h"
@@ -37,6 +38,7 @@ void SpinWheelsEffect::onStart()
 
 void SpinWheelsEffect::onUpdate()
 {
+    BT_PROFILE_SCOPE("wheel spin");
     const bt::SplineMover* mover = sm.get();
     const TrafficCarBehaviour* traffic = carBehaviour.get();
     if (!mover || !mover->enabled() || !traffic || traffic->braked)

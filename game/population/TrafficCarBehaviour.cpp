@@ -1,5 +1,6 @@
 #include "game/population/TrafficCarBehaviour.h"
 
+#include "engine/core/Profiler.h"
 #include "engine/physics/Physics.h"
 #include "game/common/SceneLinks.h"
 #include "kits/spline/SplineMover.h"
@@ -101,6 +102,7 @@ void TrafficCarBehaviour::onTriggerExit(bt::Collider& other)
 
 void TrafficCarBehaviour::onUpdate()
 {
+    BT_PROFILE_SCOPE("traffic");
     if (!checkForDistanceToPlayer)
     {
         // What it stopped for went without leaving its sensor (a wreck cleared away, a car pooled).

@@ -1,5 +1,6 @@
 #include "game/vehicles/CarComponents.h"
 
+#include "engine/core/Profiler.h"
 #include "game/common/GameEvents.h"
 #include "game/data/BasicFunctions.h"
 #include "kits/walking/WalkAnimation.h"
@@ -51,6 +52,7 @@ bt::Routine CarComponents::seatDriver()
 
 void CarComponents::onUpdate()
 {
+    BT_PROFILE_SCOPE("car parts");
     bt::SceneObject* figure = driver.get();
     if (figure && init && !driving && figure->transform().parent())
     {

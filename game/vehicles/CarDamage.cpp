@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Profiler.h"
 #include "game/common/GameEvents.h"
 #include "game/data/BasicFunctions.h"
 #include "game/vehicles/CharacterHealth.h"
@@ -51,6 +52,7 @@ void CarDamage::onEnable()
 
 void CarDamage::onUpdate()
 {
+    BT_PROFILE_SCOPE("car damage");
     if (!init)
     {
         return;

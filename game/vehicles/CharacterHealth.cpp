@@ -1,3 +1,4 @@
+#include "engine/core/Profiler.h"
 #include "game/vehicles/CharacterHealth.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ void CharacterHealth::onEnable()
 
 void CharacterHealth::onLateUpdate()
 {
+    BT_PROFILE_SCOPE("character health");
     Health = std::clamp(Health + Regeneration * bt::Time::deltaTime(), 0.0f, std::max(MaxHealth, 0.0f));
 }
 } // namespace game

@@ -1,5 +1,6 @@
 // Keeping Bullet and the scene's transforms in step: before a step, bodies and colliders moved by
 // code follow their objects; after it, dynamic bodies write their poses back.
+#include "engine/core/Profiler.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 
 namespace bt
@@ -75,6 +76,7 @@ void PhysicsWorld::Impl::takeMoves()
     {
         return;
     }
+    BT_PROFILE_SCOPE("physics query sync");
     world.takeMovedObjects(movedScratch, reparentedScratch);
     // Re-parented first: what moved under another body is rebuilt, not just moved.
     for (SceneObject* o : reparentedScratch)

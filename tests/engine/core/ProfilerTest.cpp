@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace bt
 {
@@ -40,11 +42,11 @@ protected:
         return v;
     }
 
-    static const Value* scope(const Value& report, const std::string& name)
+    static const Value* scope(const Value& report, const std::string& path)
     {
         for (const Value& s : report.find("scopes")->asArray())
         {
-            if (s.find("name")->asString() == name)
+            if (s.find("path")->asString() == path)
             {
                 return &s;
             }
@@ -90,7 +92,7 @@ TEST_F(ProfilerTest, ReportGivesEachScopesPercentilesPerFrameOverTheRun)
     };
     const Case cases[] = {
         {"test outer", 0.5, 0.95, 1.0, 0.505, 100, nullptr},
-        {"test inner", 0.05, 0.095, 0.1, 0.051, 100, "test outer"}, // figures to the microsecond
+        {"test outer/test inner", 0.05, 0.095, 0.1, 0.051, 100, "test outer"}, // figures to the microsecond
         // 75 frames without it count as 0: p50 0, p95 one of the 3 ms frames.
         {"test every fourth frame", 0.0, 3.0, 3.0, 0.75, 25, nullptr},
     };
@@ -151,14 +153,18 @@ TEST_F(ProfilerTest, ScopesNestAndAScopeInsideItselfCountsOnce)
         stepOuter(100, 40);
     }
     Profiler::frameMark();
-    const int part = Profiler::scopeId("test frame part");
-    const int outer = Profiler::scopeId("test outer");
-    const int inner = Profiler::scopeId("test inner");
-    const int rec = Profiler::scopeId("test recursion");
-    EXPECT_EQ(Profiler::scopeParent(outer), part);
+    const int part = Profiler::findScope("test frame part");
+    const int outer = Profiler::findScope("test outer", part);
+    const int inner = Profiler::findScope("test inner", outer);
+    const int rec = Profiler::findScope("test recursion", part);
+    ASSERT_GE(part, 0);
+    ASSERT_GE(outer, 0);
+    ASSERT_GE(inner, 0);
+    ASSERT_GE(rec, 0);
     EXPECT_EQ(Profiler::scopeParent(inner), outer);
     EXPECT_EQ(Profiler::scopeDepth(inner), 2);
-    EXPECT_EQ(Profiler::scopeParent(rec), part);
+    EXPECT_EQ(Profiler::findScope("test recursion", rec), -1) << "right inside itself it is the same scope";
+    EXPECT_EQ(Profiler::findScope("test outer"), -1) << "met only inside another";
     EXPECT_FLOAT_EQ(Profiler::recentScopeMs(rec, 0), 0.03f);
     EXPECT_FLOAT_EQ(Profiler::recentScopeMs(outer, 0), 0.1f);
     EXPECT_FLOAT_EQ(Profiler::recentScopeMs(inner, 0), 0.04f);
@@ -196,12 +202,17 @@ TEST_F(ProfilerTest, TheWorldsFrameOpensAFrameAndTimesItsPhases)
     world.frame(0.02f);
     world.frame(0.02f);
     EXPECT_EQ(Profiler::recentFrames(), 1);
-    for (const char* phase : {"input", "fixed steps", "update", "late update", "render", "overlay", "end of frame"})
+    int order[Profiler::MAX_SCOPES];
+    const int count = Profiler::treeOrder(order, Profiler::MAX_SCOPES);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
     {
-        const int id = Profiler::scopeId(phase);
-        EXPECT_EQ(Profiler::scopeParent(id), Profiler::NO_PARENT) << phase;
+        names.push_back(std::string(Profiler::scopeDepth(order[i]), ' ') + Profiler::scopeName(order[i]));
     }
-    EXPECT_EQ(Profiler::scopeParent(Profiler::scopeId("fixed update")), Profiler::scopeId("fixed steps"));
+    const std::vector<std::string> expected = {
+        "input",       "fixed steps", " fixed update", "update",      "after update", "routines and delayed calls",
+        "late update", "render",      "overlay",       "end of frame"};
+    EXPECT_EQ(names, expected);
 }
 } // namespace
 } // namespace bt
