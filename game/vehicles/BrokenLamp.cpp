@@ -12,8 +12,10 @@ void BrokenLamp::onStart() { startRoutine("Blinking"); }
 
 void BrokenLamp::setChildrenActive(bool on)
 {
-    // Switching may reorder nothing, but a child could be destroyed in between: copy first.
-    std::vector<bt::ObjectRef> children;
+    // Switching may reorder nothing, but a child could be destroyed in between: copy first, into
+    // a buffer the lamp keeps, so a blink allocates nothing once it has grown.
+    std::vector<bt::ObjectRef> children = std::move(_children);
+    children.clear();
     for (bt::Transform* child : transform().children())
     {
         children.push_back(child->object().ref());
@@ -25,6 +27,8 @@ void BrokenLamp::setChildrenActive(bool on)
             c->setActive(on);
         }
     }
+    children.clear();
+    _children = std::move(children);
 }
 
 bt::Routine BrokenLamp::Blinking()

@@ -5,6 +5,8 @@
 
 #include "engine/core/Core.h"
 
+#include <vector>
+
 namespace game
 {
 class BrokenLamp : public bt::Component
@@ -23,5 +25,7 @@ public:
 
 private:
     void setChildrenActive(bool on);
+
+    std::vector<bt::ObjectRef> _children; // the blink's copy of the children, reused
 };
 } // namespace game
