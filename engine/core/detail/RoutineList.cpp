@@ -48,11 +48,12 @@ RoutineId RoutineList::start(Component& owner, Routine routine, std::string name
                    ": its object is inactive");
         return {};
     }
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry = takeSpare();
     entry->owner = ComponentRef(&owner);
     entry->id = RoutineId{_nextId++};
-    entry->name = std::move(name);
+    entry->name.assign(name); // into the room a spare entry kept
     entry->handle = routine.release();
+    entry->running = entry->cancelled = false;
     Entry& e = *entry;
     _entries.push_back(std::move(entry));
     _lastStarted = e.id;
@@ -167,19 +168,48 @@ void RoutineList::resume(const TimeState& time, bool endOfFramePhase)
             runOne(i, *owner);
         }
     }
-    // Sweep finished and stopped routines.
-    std::erase_if(_entries, [](std::unique_ptr<Entry>& e) {
-        if (e->running)
-        {
-            return false;
-        }
-        if (e->handle && (e->cancelled || e->handle.done()))
+    sweep();
+}
+
+void RoutineList::sweep()
+{
+    // Finished and stopped routines leave the list; their entries wait for the next start, so a
+    // routine started every few frames allocates no entry once the spares have grown.
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i)
+    {
+        std::unique_ptr<Entry>& e = _entries[i];
+        if (!e->running && e->handle && (e->cancelled || e->handle.done()))
         {
             e->handle.destroy();
             e->handle = {};
         }
-        return !e->handle;
-    });
+        if (e->running || e->handle)
+        {
+            if (kept != i)
+            {
+                _entries[kept] = std::move(e);
+            }
+            ++kept;
+        }
+        else
+        {
+            e->owner = ComponentRef();
+            _spare.push_back(std::move(e));
+        }
+    }
+    _entries.resize(kept);
+}
+
+std::unique_ptr<RoutineList::Entry> RoutineList::takeSpare()
+{
+    if (_spare.empty())
+    {
+        return std::make_unique<Entry>();
+    }
+    std::unique_ptr<Entry> e = std::move(_spare.back());
+    _spare.pop_back();
+    return e;
 }
 
 void RoutineList::runOne(size_t index, Component& owner)

@@ -51,8 +51,11 @@ private:
     static void cancel(Entry& e);
     static bool isDue(Routine::promise_type& p, const TimeState& time, bool endOfFramePhase);
     void runOne(size_t index, Component& owner);
+    void sweep();
+    std::unique_ptr<Entry> takeSpare();
 
     std::vector<std::unique_ptr<Entry>> _entries; // entries never move, so a resumed one stays put
+    std::vector<std::unique_ptr<Entry>> _spare;   // entries of finished routines, for the next ones
     uint64_t _nextId = 1;
     RoutineId _lastStarted;
 };

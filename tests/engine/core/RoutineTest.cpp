@@ -113,6 +113,33 @@ TEST_F(Routines, NamedRoutinesWithArgumentsAndEveryKindOfWait)
     EXPECT_EQ(lamp.steps, (std::vector<std::string>{"go3", "next", "end", "child", "after child"}));
 }
 
+TEST_F(Routines, ARoutineStartedWhereAStoppedOneWasCarriesNothingOfIt)
+{
+    // Stopped by name or by id, or finished: the next routine takes that place as a new one.
+    Lamp& lamp = world->createObject("Lamp").addComponent<Lamp>();
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(lamp.startRoutine("Blinking", 0.1f));
+        step(1, 0.02f);
+        lamp.stopRoutine("Blinking");
+        lamp.startRoutine("GoFurther", round);
+        step(10, 0.05f); // the stopped one and the finished one are swept
+        ASSERT_EQ(world->routineCount(), 0u) << round;
+
+        const RoutineId unnamed = lamp.startRoutine(lamp.blinking(0.1f));
+        const int blinks = lamp.blinks;
+        lamp.stopRoutine("Blinking");
+        lamp.stopRoutine("GoFurther");
+        step(15, 0.02f);
+        EXPECT_GT(lamp.blinks, blinks) << "the names of earlier routines stop nothing now, round " << round;
+        EXPECT_EQ(world->routineCount(), 1u);
+        lamp.stopRoutine(unnamed);
+        step(1, 0.02f);
+        EXPECT_EQ(world->routineCount(), 0u);
+    }
+    EXPECT_EQ(lamp.steps.size(), 3u * 5u) << "each GoFurther ran to its end";
+}
+
 TEST_F(Routines, DeactivationStopsRoutinesForGoodButDisablingTheComponentDoesNot)
 {
     Lamp& lamp = world->createObject("Lamp").addComponent<Lamp>();
