@@ -90,7 +90,7 @@ private:
     bool _alwaysShown = false;
     bool _routing = false;
     std::vector<Ref<OnScreenControl>> _controls;
-    std::vector<Ref<OnScreenControl>> _controlsWalk; // the routing walk's copy of _controls, reused
+    std::vector<Ref<OnScreenControl>> _controlsWalk;         // the routing walk's copy of _controls, reused
     std::vector<std::pair<int, Ref<Button>>> _pendingClicks; // finger -> button pressed on lift
     std::array<bool, MOUSE_BUTTON_COUNT> _mouseOnUi{};       // a press that began over a widget
 

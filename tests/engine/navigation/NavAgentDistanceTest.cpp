@@ -15,10 +15,10 @@ constexpr uint32_t WALK = 1; // the walls' own area is kept off the paths
 // crowd keeps corners for.
 std::string slalom()
 {
-    return navScene({navGround(40, 40), navBox("W1", {-10, 1.5f, -4}, {1, 3, 32}, "NotWalkable"),
-                     navBox("W2", {-4, 1.5f, 4}, {1, 3, 32}, "NotWalkable"),
-                     navBox("W3", {2, 1.5f, -4}, {1, 3, 32}, "NotWalkable"),
-                     navBox("W4", {8, 1.5f, 4}, {1, 3, 32}, "NotWalkable"), navAgentObject("A", {-16, 0, 0}, R"("areaMask": 1)")});
+    return navScene(
+        {navGround(40, 40), navBox("W1", {-10, 1.5f, -4}, {1, 3, 32}, "NotWalkable"),
+         navBox("W2", {-4, 1.5f, 4}, {1, 3, 32}, "NotWalkable"), navBox("W3", {2, 1.5f, -4}, {1, 3, 32}, "NotWalkable"),
+         navBox("W4", {8, 1.5f, 4}, {1, 3, 32}, "NotWalkable"), navAgentObject("A", {-16, 0, 0}, R"("areaMask": 1)")});
 }
 
 TEST_F(NavAgentDistanceTest, RemainingDistanceIsThePathStillToWalkRoundEveryTurn)
