@@ -12,14 +12,30 @@
 
 namespace
 {
-void WalletKillTrials(benchmark::State& state)
+int trialCount()
 {
     const char* env = std::getenv("BT_KILL_TRIALS");
-    const int trials = env && *env ? std::atoi(env) : 10000;
+    return env && *env ? std::atoi(env) : 10000;
+}
+
+// A fresh folder for the trials' store; empty (with the benchmark skipped) when none can be made.
+std::string trialFolder(benchmark::State& state)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "blocktown-kill-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
     {
         state.SkipWithError("no temporary folder");
+        return {};
+    }
+    return pattern;
+}
+
+void WalletKillTrials(benchmark::State& state)
+{
+    const int trials = trialCount();
+    const std::string pattern = trialFolder(state);
+    if (pattern.empty())
+    {
         return;
     }
     for (auto _ : state)
@@ -40,12 +56,10 @@ BENCHMARK(WalletKillTrials)->Iterations(1)->Unit(benchmark::kSecond);
 
 void PurchaseKillTrials(benchmark::State& state)
 {
-    const char* env = std::getenv("BT_KILL_TRIALS");
-    const int trials = env && *env ? std::atoi(env) : 10000;
-    std::string pattern = (std::filesystem::temp_directory_path() / "blocktown-kill-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const int trials = trialCount();
+    const std::string pattern = trialFolder(state);
+    if (pattern.empty())
     {
-        state.SkipWithError("no temporary folder");
         return;
     }
     for (auto _ : state)
